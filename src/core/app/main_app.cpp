@@ -1,0 +1,431 @@
+#include "core/app/main_app.h"
+
+#include "audio/music.h"
+#include "audio/record.h"
+#include "config/language.h"
+#include "config/options.h"
+#include "core/commandline.h"
+#include "core/helper.h"
+#include "core/numbers.h"
+#include "core/log.h"
+#include "core/path.h"
+#include "core/platform.h"
+#include "core/singletons.h"
+#include "core/vxtime.h"
+#include "game/game.h"
+#include "net/netvocalumen.h"
+#include "render/graphics.h"
+#include "render/window.h"
+#include "screens/screens.h"
+#include "songs/covers.h"
+#include "songs/songs.h"
+#include "theme/theme.h"
+#include "ui/display.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace vx {
+
+namespace {
+TMain* gMainApp = nullptr;
+const char* const kErrorTitle = "Vocalumen Error";
+const char* const kAppName = "Vocalumen 1.1.0";
+
+// Creates a singleton, keeps it and publishes it through its global reference.
+template <typename T, typename... Args>
+T* Publish(std::unique_ptr<T>& owner, T*& global, Args&&... args) {
+  owner = std::make_unique<T>(std::forward<Args>(args)...);
+  global = owner.get();
+  return global;
+}
+
+template <typename T> void Release(std::unique_ptr<T>& owner, T*& global) {
+  global = nullptr;
+  owner.reset();
+}
+} // namespace
+
+TMain* MainApp() { return gMainApp; }
+
+TMain::TMain(std::vector<std::string> args, std::string gamePath)
+    : FArgs(std::move(args)), FGamePath(std::move(gamePath)) {
+  if (FArgs.empty())
+    FArgs.push_back("vocalumen");
+  gMainApp = this;
+}
+
+TMain::~TMain() {
+  FreeObj();
+  if (gMainApp == this)
+    gMainApp = nullptr;
+}
+
+void TMain::Fail(const std::string& text) {
+  Log().Error(text);
+  ShowMessage(kErrorTitle, text);
+}
+
+int TMain::Run() {
+  Log().Info("TMain.Run");
+  std::srand(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+  FMutex = std::make_unique<TGlobalMutex>();
+  if (!FMutex->Valid() || FMutex->Lock() == -1) {
+    ShowMessage(kErrorTitle, "Multi-threading not working");
+    FMutex.reset();
+    return 1;
+  }
+  FMutex->Unlock();
+  SetGlobalMutex(FMutex.get());
+
+  if (!StartUp()) {
+    FreeObj();
+    return 1;
+  }
+  ShowAndProcessLoadingScreen();
+  MainLoop();
+  FreeObj();
+  return 0;
+}
+
+bool TMain::StartUp() {
+  Publish(FHelper, Helper);
+  Publish(FCommandLine, CommandLine, FArgs);
+  Publish(FTime, VXTime);
+  Publish(FPath, Path, FGamePath);
+  Publish(FEvents, Events);
+  FEvents->OnQuit = [this] { SetDone(); };
+
+  Publish(FOptions, Options);
+  FOptions->SetPath(FPath->GamePath);
+  FOptions->LoadAll();
+  ApplySongsFolder();
+
+  Publish(FGameMode, GameMode);
+  Publish(FMusic, Music);
+  FMusic->SetSoundsPath(FPath->SoundPath);
+  FMusic->Init();
+  Publish(FMusicVocalumen, vx::MusicVocalumen);
+  Publish(FRecord, Record);
+  ApplyBufferSize();
+  ListSoundCards();
+  FOptions->LoadSoundCards();
+
+  Publish(FProfile, Profile);
+  FProfile->SetFolder(FPath->ProfilesPath);
+  FProfile->LoadProfiles();
+  FOptions->LoadNames();
+  AssignProfileNumbers();
+
+  Publish(FSkin, Skin);
+  Publish(FColors, Colors);
+  Publish(FElementFactory, vx::ElementFactory);
+  Publish(FScoring, vx::Scoring);
+
+  Publish(FTheme, Theme);
+  FTheme->SetFolder(FPath->ThemePath);
+  FTheme->LoadList();
+  ListThemes();
+  FOptions->LoadTheme();
+  FSkin->OnThemeChange();
+  FOptions->LoadSkin();
+  FColors->SetThemeColor(FOptions->Settings.Color);
+
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+    // Without audio the game can still be shown; without video it cannot.
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+      Fail(std::string("Cannot start the video system: ") + SDL_GetError());
+      return false;
+    }
+    Log().Error(std::string("TMain.Run: no audio: ") + SDL_GetError());
+  }
+  FSdlStarted = true;
+
+  Publish(FDisplay, Display);
+  Publish(FCg, Cg);
+  Publish(FWindow, Window);
+  if (FCommandLine->Settings.Direct3D) {
+    Log().Info("TMain.Run: the -direct3d window system is not available on this platform, "
+               "staying on SDL");
+  }
+
+  ListResolutions();
+  FOptions->LoadCustomResolution();
+  FOptions->LoadResolution();
+  ChooseDefaultResolution();
+  ApplyResolution();
+  if (!OpenWindow())
+    return false;
+
+  Publish(FGraphics, Graphics);
+  FGraphics->SetWindow(FWindow.get());
+  FGraphics->SetHandle(FWindow->Handle());
+  if (std::string error = FGraphics->Initialize(); !error.empty()) {
+    Fail("Cannot start the graphics device: " + error);
+    return false;
+  }
+  FDisplay->SetGraphics(FGraphics.get());
+  FCg->Initialize();
+  CheckQuality();
+
+  Publish(FPlayers, Players);
+  Publish(FLanguage, Language, FPath->LanguagesPath);
+  ChooseSystemLanguage();
+  FOptions->CloseIni();
+  ApplyLanguage();
+
+  Publish(FScores, Scores);
+  FScores->LoadScoresAllProfiles();
+  FOptions->TranslateAll();
+
+  if (FOptions->Settings.SkinNo < 0) {
+    Fail("Can't load skin");
+    return false;
+  }
+  ApplySkin();
+
+  Publish(FNoteMods, NoteMods);
+  Publish(FNetVocalumen, vx::NetVocalumen);
+  ApplyTheme();
+
+  Publish(FCategoryCovers, CategoryCovers);
+  FCategoryCovers->SetFolder(FPath->CoversPath);
+  FCategoryCovers->Load();
+  Publish(FCovers, Covers);
+  FCovers->LoadList();
+
+  Publish(FSongs, Songs);
+  Publish(FCatSongs, CatSongs);
+  FCatSongs->Sorting = FOptions->Settings.Sorting;
+  Publish(FEffects, Effects);
+  Publish(FSongsDisplay, SongsDisplay);
+  Publish(FSingDraw, SingDraw);
+  FGraphics->InitializeTextures();
+
+  Publish(FScreens, Screens);
+  FScreens->LoadNextScreen();
+  FScreens->LoadNextScreen();
+  return true;
+}
+
+void TMain::ApplySongsFolder() {
+  if (!FOptions->Settings.Songs.empty())
+    FPath->SongPath = WithTrailingDelimiter(FOptions->Settings.Songs);
+}
+
+void TMain::ApplyBufferSize() {
+  int32_t buffer = FOptions->Settings.Buffer;
+  if (buffer == 0) {
+    FMusic->SetBufferSize(-1);
+    return;
+  }
+  std::string text = FOptions->IniNameOf("Sound", "Buffer", buffer);
+  auto value = ParseInt(text);
+  FMusic->SetBufferSize(value ? *value : -1);
+}
+
+void TMain::ListSoundCards() {
+  int count = FMusic->GetSoundCardCount();
+  auto& cards = FOptions->Settings.CardList;
+  cards.assign(static_cast<size_t>(count < 0 ? 0 : count), TSoundCard{});
+  for (size_t i = 0; i < cards.size(); ++i) {
+    cards[i].Name = FMusic->GetSoundCardDescription(static_cast<int>(i));
+    cards[i].Input = cards[i].ChannelL = cards[i].ChannelR = 0;
+    cards[i].Available = true;
+  }
+}
+
+void TMain::AssignProfileNumbers() {
+  auto& s = FOptions->Settings;
+  for (size_t i = 0; i < s.ProfileNum.size(); ++i)
+    s.ProfileNum[i] = FProfile->GetProfileNumber(s.Name[i]);
+}
+
+void TMain::ListThemes() {
+  FOptions->ClearSettings("Themes", "Theme");
+  for (const auto& theme : FTheme->Themes)
+    FOptions->AddSetting("Themes", "Theme", theme.Name, theme.Name);
+}
+
+void TMain::ListResolutions() {
+  for (const auto& mode : FWindow->GetResolutions())
+    FOptions->AddSetting("Graphics", "Resolution", ResolutionText({mode.Width, mode.Height}),
+                         ResolutionText({mode.Width, mode.Height}));
+}
+
+void TMain::ChooseDefaultResolution() {
+  if (FOptions->Settings.Resolution != -1)
+    return;
+  std::vector<std::string> allowed;
+  if (const auto* option = FOptions->FindOption("Graphics", "Resolution"))
+    for (const auto& value : option->Settings)
+      allowed.push_back(value.IniName);
+  TWindowResolution desktop = FWindow->GetDesktopSize();
+  std::optional<TScreenSize> desktopSize;
+  if (desktop.Width > 0 && desktop.Height > 0)
+    desktopSize = TScreenSize{desktop.Width, desktop.Height};
+  FOptions->Settings.Resolution = vx::ChooseDefaultResolution(allowed, desktopSize);
+}
+
+void TMain::ApplyResolution() {
+  std::string stored = FOptions->IniNameOf("Graphics", "Resolution", FOptions->Settings.Resolution);
+  if (stored.empty()) {
+    // Nothing offered matched: fall back to the desktop size, then 800 x 600.
+    TWindowResolution desktop = FWindow->GetDesktopSize();
+    stored = desktop.Width > 0 ? ResolutionText({desktop.Width, desktop.Height}) : "800x600";
+  }
+  TScreenSize size = vx::ApplyResolution(stored, FCommandLine->Settings, FCommandLine->FirstArg());
+  FDisplay->Screens = FOptions->Settings.Screens + 1;
+  FDisplay->ScreenWSingle = size.Width;
+  FDisplay->ScreenH = size.Height;
+  FDisplay->ScreenAspect = static_cast<float>(size.Width) / static_cast<float>(size.Height);
+  FDisplay->ScreenAspectW = FDisplay->ScreenAspect / (4.0f / 3.0f);
+  FDisplay->ScreenW = size.Width * FDisplay->Screens;
+  FWindow->SetWidth(FDisplay->ScreenW);
+  FWindow->SetHeight(size.Height);
+}
+
+bool TMain::OpenWindow() {
+  FWindow->SetAppName(kAppName);
+  FWindow->SetFullScreen(FOptions->Settings.FullScreen == 1);
+  if (!FWindow->CreateMainWindow()) {
+    std::string reason = FWindow->SDL() ? FWindow->SDL()->LastError() : "no window system";
+    Fail("Cannot open the game window: " + reason);
+    return false;
+  }
+  Log().Info("TMain.OpenWindow: " + std::to_string(FWindow->Width()) + "x" +
+             std::to_string(FWindow->Height()) +
+             (FWindow->FullScreen() ? " full screen" : " windowed"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return true;
+}
+
+void TMain::CheckQuality() {
+  QualityReduced = false;
+  FOptions->OldSettings = FOptions->Settings;
+  int32_t quality = FCg->SetQualityAutoLow(FOptions->Settings.Quality);
+  FOptions->Settings.Quality = quality;
+  if (quality != FOptions->OldSettings.Quality)
+    QualityReduced = true;
+}
+
+void TMain::ChooseSystemLanguage() {
+  FOptions->Settings.Language =
+      FOptions->IndexOfSetting("Game", "Language", FLanguage->GetSystemLanguage());
+  FOptions->LoadLanguage();
+}
+
+void TMain::ApplyLanguage() {
+  FLanguage->ChangeLanguage(FOptions->IniNameOf("Game", "Language", FOptions->Settings.Language));
+}
+
+void TMain::ApplySkin() {
+  FSkin->LoadSkin(FOptions->IniNameOf("Themes", "Skin", FOptions->Settings.SkinNo));
+}
+
+void TMain::ApplyTheme() {
+  std::string name = FOptions->IniNameOf("Themes", "Theme", FOptions->Settings.ThemeI);
+  if (FCommandLine->Settings.ThemeDebug)
+    name += "Debug";
+  FTheme->LoadTheme(name, FOptions->Settings.Color);
+}
+
+void TMain::ShowAndProcessLoadingScreen() {
+  Log().Debug("TMain.ShowAndProcessLoadingScreen begin");
+  FDisplay->ActualScreen = FScreens->ScreenLoading();
+  if (FDisplay->ActualScreen) {
+    FDisplay->ActualScreen->Show(false);
+    FDisplay->ActualScreen->ShowFinish();
+  }
+  FDisplay->Model();
+  FDisplay->View();
+  Log().Debug("TMain.ShowAndProcessLoadingScreen end");
+}
+
+void TMain::MainLoop() {
+  Log().Info("TMain.MainLoop");
+  FStats.Start();
+  FPSLimit = 60;
+  // SDL2 repeats keys by itself at the desktop's rate; the game handles
+  // repeated key events like fresh presses.
+  FMutex->Lock();
+  FFrameCount = 0;
+  while (!FDone)
+    DoFrame();
+  FMutex->Unlock();
+}
+
+void TMain::DoFrame() {
+  ++FFrameCount;
+  if (FTime)
+    FTime->NextFrame();
+  FStats.Update(TimeSkip, TVXTime::GetTime());
+  if (FDisplay->NextScreen == nullptr)
+    FEvents->CheckEvents();
+  FDisplay->Model();
+  FDisplay->View();
+  FMutex->Unlock();
+  SDL_Delay(1);
+  FMutex->Lock();
+}
+
+void TMain::Restart() {
+  if (FOptions)
+    FOptions->SaveAll();
+  FRestartRequested = true;
+  SetDone();
+}
+
+std::vector<std::string> TMain::RestartArgs() const { return RestartArguments(FArgs); }
+
+void TMain::FreeObj() {
+  if (!FHelper && !FMutex)
+    return;
+  Log().Info("TMain.FreeObj");
+  Release(FScreens, Screens);
+  Release(FSingDraw, SingDraw);
+  Release(FSongsDisplay, SongsDisplay);
+  Release(FEffects, Effects);
+  Release(FCatSongs, CatSongs);
+  Release(FSongs, Songs);
+  Release(FCovers, Covers);
+  Release(FCategoryCovers, CategoryCovers);
+  Release(FNetVocalumen, vx::NetVocalumen);
+  delete Video; // created by the sing screen on the first song
+  Video = nullptr;
+  Release(FNoteMods, NoteMods);
+  Release(FScores, Scores);
+  Release(FLanguage, Language);
+  Release(FPlayers, Players);
+  Release(FGraphics, Graphics);
+  Release(FWindow, Window);
+  Release(FCg, Cg);
+  Release(FDisplay, Display);
+  Release(FTheme, Theme);
+  Release(FColors, Colors);
+  Release(FSkin, Skin);
+  Release(FProfile, Profile);
+  Release(FMusicVocalumen, vx::MusicVocalumen);
+  Release(FMusic, Music);
+  Release(FRecord, Record);
+  Release(FGameMode, GameMode);
+  Release(FOptions, Options);
+  Release(FEvents, Events);
+  Release(FPath, Path);
+  Release(FTime, VXTime);
+  Release(FCommandLine, CommandLine);
+  Release(FHelper, Helper);
+  // The element factory and the scoring rules live until the process ends.
+  SetGlobalMutex(nullptr);
+  FMutex.reset();
+  if (FSdlStarted) {
+    SDL_Quit();
+    FSdlStarted = false;
+  }
+  Log().Info("TMain.FreeObj end");
+}
+
+} // namespace vx

@@ -1,0 +1,78 @@
+#pragma once
+// File helpers: whole-file reads, atomic replacement, folder listing and
+// resolving names read from game files (songs, themes, skins) inside a folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+namespace fs = std::filesystem;
+
+// UTF-8 text of a path, and a path from UTF-8 text.
+std::string PathToUtf8(const fs::path& path);
+fs::path Utf8ToPath(std::string_view text);
+
+// Reads a whole file. Refuses files larger than `maxBytes` (a hostile file
+// must not exhaust memory). `error` gets a short reason on failure.
+std::optional<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes = 64u << 20,
+                                         std::string* error = nullptr);
+
+// Replaces `path` with `data` atomically: a temporary file in the same
+// folder is written, flushed to disk and renamed over the target, so a crash
+// leaves either the old or the new file, never a torn one. `mode` are the
+// permission bits of a newly created file.
+bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error = nullptr,
+                     unsigned mode = 0644);
+
+// Resolves a relative name read from a file against `base`, keeping it inside
+// `base`: "\" counts as a separator, absolute names and ".." that would climb
+// out of `base` are refused, and each component that does not exist as
+// written is looked up without regard to ASCII case. Returns the path of an
+// existing entry, or nothing.
+std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view relativeName);
+
+// Like ResolveInside but does not require the entry to exist: the lexical
+// join of `base` and the cleaned name, or nothing when it would leave `base`.
+std::optional<fs::path> JoinInside(const fs::path& base, std::string_view relativeName);
+
+// The entry of `folder` named `name` (one component), matched exactly or else
+// without regard to ASCII case. Nothing when there is none.
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name);
+
+// True for a name that is one plain path component: not empty, no "/" or "\",
+// no control characters, not "." or "..".
+bool IsPlainFileName(std::string_view name);
+
+// Folder listing, sorted by case-folded name so that runs repeat; ties are
+// broken by the exact bytes.
+struct TSearchEntry {
+  std::string Name; // UTF-8 file name without folder
+  uint64_t Size = 0;
+  bool IsDirectory = false;
+  bool IsHidden = false; // a leading "."
+  fs::file_time_type LastWrite{};
+};
+
+enum class TListFilter {
+  FilesOnly,        // excludes folders and hidden entries
+  FilesAndFolders,  // excludes hidden entries only
+};
+
+// Lists `folder` entries whose names match `pattern` ("*" and "?" wildcards,
+// case-insensitive, "*" matches everything). Entries that vanish or cannot be
+// inspected are skipped. "." and ".." are never listed.
+std::vector<TSearchEntry> ListFolder(const fs::path& folder, std::string_view pattern,
+                                     TListFilter filter);
+
+// Wildcard match without regard to ASCII case.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// The running executable itself (its folder is the game folder).
+fs::path ExecutablePath();
+
+} // namespace vx

@@ -1,0 +1,26 @@
+#pragma once
+// The frame clock. It reads the monotonic clock, which counts from the
+// machine's start and never jumps with the wall clock.
+
+#include <cstdint>
+
+namespace vx {
+
+// Seconds between the two latest frame marks. Set to 0 where the next frame
+// must move nothing (after a screen change, during loading).
+extern double TimeSkip;
+
+class TVXTime {
+public:
+  TVXTime();
+  // Seconds since the machine started.
+  static long double GetTime();
+  // Sets a new frame mark and recomputes TimeSkip.
+  void NextFrame();
+  void FirstFrame() { NextFrame(); }
+
+private:
+  int64_t FMarkNanoseconds = 0;
+};
+
+} // namespace vx

@@ -1,0 +1,54 @@
+#pragma once
+// Game rules and player data.
+// Foundation stage: the singletons exist and do nothing.
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+class TGameMode {
+public:
+  TGameMode() = default;
+  virtual ~TGameMode() = default;
+};
+
+class TProfile {
+public:
+  TProfile() = default;
+  virtual ~TProfile() = default;
+  void SetFolder(const std::string& folder) { FPath = folder; }
+  void LoadProfiles() {}
+  // Position of the profile named `name` in the list, or -1.
+  int32_t GetProfileNumber(const std::string& /*name*/) const { return -1; }
+
+private:
+  std::string FPath;
+};
+
+class TScoring {
+public:
+  TScoring() = default;
+  virtual ~TScoring() = default;
+};
+
+class TPlayers {
+public:
+  TPlayers() = default;
+  virtual ~TPlayers() = default;
+};
+
+class TScores {
+public:
+  TScores() = default;
+  virtual ~TScores() = default;
+  void LoadScoresAllProfiles() {}
+};
+
+class TNoteMods {
+public:
+  TNoteMods() = default;
+  virtual ~TNoteMods() = default;
+};
+
+} // namespace vx

@@ -1,0 +1,1 @@
+#include "songs/songs.h"

@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers shared by the tests.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vx::test {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return FPath; }
+  std::filesystem::path operator/(std::string_view name) const { return FPath / name; }
+
+private:
+  std::filesystem::path FPath;
+};
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// The source tree and the staged game folder, from the environment CTest sets.
+std::filesystem::path SourceDir();
+std::filesystem::path GameDir();
+
+// Runs `body` with the current folder changed, restoring it afterwards.
+class ScopedCurrentDir {
+public:
+  explicit ScopedCurrentDir(const std::filesystem::path& dir);
+  ~ScopedCurrentDir();
+
+private:
+  std::filesystem::path FPrevious;
+};
+
+} // namespace vx::test
