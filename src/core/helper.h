@@ -27,7 +27,8 @@ public:
   // Position and caption of one button in rows of at most three.
   static bool GetButtonData2Lines(const std::string& typ, int buttonNumber,
                                   TButtonData2Lines& data);
-  // The smallest power of two at or above `number`; 1 for 0 or less.
+  // The smallest power of two at or above `number`; 1 for 0 or less, and
+  // 2^30 (the largest an int32 holds) for anything above it.
   static int32_t NearestUp2(int32_t number);
 
   // Caption of button n of a layout code (empty for unknown codes).

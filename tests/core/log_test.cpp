@@ -1,0 +1,115 @@
+#include "core/log.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+
+namespace vx {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
+    lines.push_back(text.substr(start, at - start));
+  return lines;
+}
+
+TEST(Log, LineFormatPadsTheLevelAndKeepsLongWordsWhole) {
+  EXPECT_EQ("D T | INFO  | hello", TLog::FormatLine("INFO", "hello", "D T"));
+  EXPECT_EQ("D T | ERROR | x", TLog::FormatLine("ERROR", "x", "D T"));
+  EXPECT_EQ("D T | WARNING | x", TLog::FormatLine("WARNING", "x", "D T"));
+}
+
+TEST(Log, OneCallIsOneLineAndTextIsNeverAFormat) {
+  EXPECT_EQ("t | INFO  | a\\r\\nb %s %n", TLog::FormatLine("INFO", "a\r\nb %s %n", "t"));
+}
+
+TEST(Log, TimestampAlwaysCarriesTheTime) {
+  std::string stamp = TLog::Timestamp();
+  EXPECT_TRUE(std::regex_search(stamp, std::regex(" \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"))) << stamp;
+}
+
+TEST(Log, SecondRunEmptiesTheFileAndLevelsFilter) {
+  test::TempDir dir;
+  auto file = (dir / "Vocalumen.log").string();
+  {
+    TLog first(file);
+    first.Info("first run");
+  }
+  TLog log(file);
+  log.Info("info");
+  log.Debug("hidden: not enabled");
+  log.SetEnabled(true);
+  log.Debug("hidden: level too low");
+  log.SetLevel(llDebug);
+  log.Debug("debug");
+  log.SetLevel(llWarning);
+  log.Info("hidden: level lowered");
+  log.Error("error");
+  auto lines = Lines(test::ReadFile(file));
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find(" | INFO  | info"));
+  EXPECT_NE(std::string::npos, lines[1].find(" | DEBUG | debug"));
+  EXPECT_NE(std::string::npos, lines[2].find(" | ERROR | error"));
+}
+
+TEST(Log, StopsAtTheLineCap) {
+  test::TempDir dir;
+  auto file = (dir / "cap.log").string();
+  TLog log(file);
+  for (int i = 0; i < TLog::kMaxLines; ++i)
+    log.Error("x");
+  log.Error("the line past the cap");
+  EXPECT_EQ(TLog::kMaxLines, log.LineCount());
+  auto text = test::ReadFile(file);
+  EXPECT_EQ(std::string::npos, text.find("past the cap"));
+  EXPECT_EQ(static_cast<size_t>(TLog::kMaxLines), Lines(text).size());
+}
+
+TEST(Log, CreationIsRetriedWithTheNextLine) {
+  test::TempDir dir;
+  auto folder = dir / "later";
+  TLog log((folder / "game.log").string());
+  log.Info("lost: folder missing");
+  std::filesystem::create_directory(folder);
+  log.Info("kept");
+  auto lines = Lines(test::ReadFile(folder / "game.log"));
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("kept"));
+}
+
+TEST(Log, LinesFromSeveralThreadsStayWhole) {
+  test::TempDir dir;
+  auto file = (dir / "threads.log").string();
+  TLog log(file);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < 500; ++i)
+        log.Info("thread " + std::to_string(t) + " line " + std::to_string(i) + " end");
+    });
+  for (auto& thread : threads)
+    thread.join();
+  auto lines = Lines(test::ReadFile(file));
+  ASSERT_EQ(2000u, lines.size());
+  std::regex whole(".* \\| INFO  \\| thread \\d line \\d+ end$");
+  for (const auto& line : lines)
+    ASSERT_TRUE(std::regex_match(line, whole)) << line;
+}
+
+TEST(Benchmark, WritesStartAndStopWithThreeDecimals) {
+  test::TempDir dir;
+  test::ScopedCurrentDir cwd(dir.path());
+  // The process-wide log opens Vocalumen.log in the current folder on its first line.
+  Benchmark().Start("unit");
+  Benchmark().Stop("unit");
+  auto text = test::ReadFile(dir / "Vocalumen.log");
+  EXPECT_NE(std::string::npos, text.find("| INFO  | Benchmark (unit) start"));
+  EXPECT_TRUE(std::regex_search(text, std::regex("Benchmark \\(unit\\) stop: \\d+\\.\\d{3} s")));
+}
+
+} // namespace
+} // namespace vx
