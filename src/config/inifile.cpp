@@ -1,0 +1,314 @@
+#include "config/inifile.h"
+
+#include "core/files.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "core/text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// A name or value written to the file must stay on its own line.
+std::string OneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  return out;
+}
+
+bool IsCommentStart(char c) { return c == ';' || c == '#'; }
+
+// Splits the decoded text into lines, each with the line break that ended it.
+std::vector<std::pair<std::string, std::string>> SplitLines(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(std::string(text.substr(start)), std::string());
+      break;
+    }
+    size_t eolLength =
+        (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+    lines.emplace_back(std::string(text.substr(start, end - start)),
+                       std::string(text.substr(end, eolLength)));
+    start = end + eolLength;
+  }
+  return lines;
+}
+
+// The name of a "[Name]" line, or nothing for any other line. The name runs to
+// the last "]" so that names holding brackets ("Song [Live]") survive.
+std::optional<std::string> SectionHeaderName(std::string_view trimmed) {
+  if (trimmed.empty() || trimmed.front() != '[')
+    return std::nullopt;
+  size_t close = trimmed.rfind(']');
+  if (close == std::string_view::npos || close == 0)
+    return std::nullopt;
+  return std::string(Trim(trimmed.substr(1, close - 1)));
+}
+
+} // namespace
+
+TIniFile::TLine TIniFile::ClassifyLine(std::string text, std::string eol) {
+  TLine line;
+  line.Text = std::move(text);
+  line.Eol = std::move(eol);
+  std::string_view trimmed = Trim(line.Text);
+  if (trimmed.empty() || IsCommentStart(trimmed.front()))
+    return line;
+  size_t equals = line.Text.find('=');
+  if (equals == std::string::npos)
+    return line;
+  std::string_view key = Trim(std::string_view(line.Text).substr(0, equals));
+  if (key.empty())
+    return line;
+  line.Kind = TLineKind::Key;
+  line.Key = std::string(key);
+  line.ValueStart = equals + 1;
+  return line;
+}
+
+TIniFile TIniFile::Parse(std::string_view bytes) {
+  TIniFile ini;
+  ini.FHasBom = StartsWith(bytes, kBom);
+  std::string text = DecodeTextFile(bytes);
+  bool eolChosen = false;
+  for (auto& [lineText, eol] : SplitLines(text)) {
+    if (!eolChosen && !eol.empty()) {
+      ini.FEol = eol;
+      eolChosen = true;
+    }
+    if (auto name = SectionHeaderName(Trim(lineText))) {
+      TSection section;
+      section.HasHeader = true;
+      section.Name = std::move(*name);
+      section.HeaderText = std::move(lineText);
+      section.HeaderEol = std::move(eol);
+      ini.FSections.push_back(std::move(section));
+      continue;
+    }
+    ini.FSections.back().Lines.push_back(ClassifyLine(std::move(lineText), std::move(eol)));
+  }
+  ini.RebuildIndex();
+  return ini;
+}
+
+std::optional<TIniFile> TIniFile::Load(const std::filesystem::path& path, std::string* error,
+                                       uint64_t maxBytes) {
+  auto bytes = ReadFileBytes(path, maxBytes, error);
+  if (!bytes)
+    return std::nullopt;
+  return Parse(*bytes);
+}
+
+void TIniFile::RebuildIndex() {
+  FIndex.clear();
+  for (size_t i = 0; i < FSections.size(); ++i)
+    if (FSections[i].HasHeader)
+      FIndex[AsciiLower(FSections[i].Name)].push_back(i);
+}
+
+std::vector<size_t> TIniFile::SectionIndices(std::string_view section) const {
+  auto found = FIndex.find(AsciiLower(Trim(section)));
+  return found == FIndex.end() ? std::vector<size_t>{} : found->second;
+}
+
+const TIniFile::TLine* TIniFile::FindKey(std::string_view section, std::string_view key) const {
+  key = Trim(key);
+  for (size_t index : SectionIndices(section))
+    for (const TLine& line : FSections[index].Lines)
+      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key, key))
+        return &line;
+  return nullptr;
+}
+
+std::optional<std::string> TIniFile::Get(std::string_view section, std::string_view key) const {
+  const TLine* line = FindKey(section, key);
+  if (!line)
+    return std::nullopt;
+  return line->Text.substr(line->ValueStart);
+}
+
+bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return FindKey(section, key) != nullptr;
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view fallback) const {
+  auto value = Get(section, key);
+  return value ? *value : std::string(fallback);
+}
+
+int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
+                              int32_t fallback) const {
+  auto value = Get(section, key);
+  if (!value)
+    return fallback;
+  return ParseInt(Trim(*value)).value_or(fallback);
+}
+
+double TIniFile::ReadFloat(std::string_view section, std::string_view key, double fallback) const {
+  auto value = Get(section, key);
+  if (!value)
+    return fallback;
+  return ParseFloat(Trim(*value)).value_or(fallback);
+}
+
+bool TIniFile::HasSection(std::string_view section) const {
+  return FIndex.count(AsciiLower(Trim(section))) != 0;
+}
+
+std::vector<std::string> TIniFile::Sections() const {
+  // Each name once, as first written.
+  std::vector<std::string> names;
+  for (size_t i = 0; i < FSections.size(); ++i)
+    if (FSections[i].HasHeader && SectionIndices(FSections[i].Name).front() == i)
+      names.push_back(FSections[i].Name);
+  return names;
+}
+
+std::vector<std::string> TIniFile::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, bool> seen;
+  for (size_t index : SectionIndices(section))
+    for (const TLine& line : FSections[index].Lines)
+      if (line.Kind == TLineKind::Key && seen.emplace(AsciiLower(line.Key), true).second)
+        keys.push_back(line.Key);
+  return keys;
+}
+
+std::vector<std::pair<std::string, std::string>> TIniFile::Entries(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (size_t index : SectionIndices(section))
+    for (const TLine& line : FSections[index].Lines)
+      if (line.Kind == TLineKind::Key)
+        entries.emplace_back(line.Key, line.Text.substr(line.ValueStart));
+  return entries;
+}
+
+void TIniFile::EnsureLastLineBreak() {
+  for (auto section = FSections.rbegin(); section != FSections.rend(); ++section) {
+    if (!section->Lines.empty()) {
+      if (section->Lines.back().Eol.empty())
+        section->Lines.back().Eol = FEol;
+      return;
+    }
+    if (section->HasHeader) {
+      if (section->HeaderEol.empty())
+        section->HeaderEol = FEol;
+      return;
+    }
+  }
+}
+
+TIniFile::TSection& TIniFile::AppendSection(std::string_view name) {
+  bool empty = FSections.size() == 1 && FSections.front().Lines.empty();
+  EnsureLastLineBreak();
+  // A blank line between sections, as people write them.
+  if (!empty) {
+    TSection& last = FSections.back();
+    bool endsBlank = !last.Lines.empty() && Trim(last.Lines.back().Text).empty();
+    if (!endsBlank)
+      last.Lines.push_back(TLine{TLineKind::Other, std::string(), FEol, std::string(), 0});
+  }
+  TSection section;
+  section.HasHeader = true;
+  section.Name = OneLine(Trim(name));
+  section.HeaderText = "[" + section.Name + "]";
+  section.HeaderEol = FEol;
+  FSections.push_back(std::move(section));
+  FIndex[AsciiLower(FSections.back().Name)].push_back(FSections.size() - 1);
+  return FSections.back();
+}
+
+void TIniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  std::string cleanKey = OneLine(Trim(key));
+  std::string cleanValue = OneLine(value);
+  std::vector<size_t> indices = SectionIndices(section);
+  for (size_t index : indices)
+    for (TLine& line : FSections[index].Lines)
+      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key, cleanKey)) {
+        line.Text = line.Text.substr(0, line.ValueStart) + cleanValue;
+        return;
+      }
+
+  TSection& target = indices.empty() ? AppendSection(section) : FSections[indices.front()];
+  TLine line;
+  line.Kind = TLineKind::Key;
+  line.Key = cleanKey;
+  line.Text = cleanKey + "=" + cleanValue;
+  line.ValueStart = cleanKey.size() + 1;
+  line.Eol = FEol;
+
+  // After the last key of the section, so that comments and blank lines that
+  // lead into the next section stay with it.
+  auto& lines = target.Lines;
+  size_t insertAt = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].Kind == TLineKind::Key)
+      insertAt = i + 1;
+  // Only the document's last line may lack a line break; the line we follow
+  // might have been that one.
+  std::string& previousEol = insertAt == 0 ? target.HeaderEol : lines[insertAt - 1].Eol;
+  if (previousEol.empty())
+    previousEol = FEol;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
+}
+
+void TIniFile::SetInteger(std::string_view section, std::string_view key, int64_t value) {
+  Set(section, key, std::to_string(value));
+}
+
+void TIniFile::SetFloat(std::string_view section, std::string_view key, double value) {
+  Set(section, key, FormatShortest(value));
+}
+
+void TIniFile::EraseSection(std::string_view section) {
+  std::vector<size_t> indices = SectionIndices(section);
+  if (indices.empty())
+    return;
+  for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+    FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(*it));
+  RebuildIndex();
+}
+
+void TIniFile::EraseKey(std::string_view section, std::string_view key) {
+  key = Trim(key);
+  for (size_t index : SectionIndices(section))
+    std::erase_if(FSections[index].Lines, [&](const TLine& line) {
+      return line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key, key);
+    });
+}
+
+std::string TIniFile::Serialize() const {
+  std::string out;
+  if (FHasBom)
+    out += kBom;
+  for (const TSection& section : FSections) {
+    if (section.HasHeader) {
+      out += section.HeaderText;
+      out += section.HeaderEol;
+    }
+    for (const TLine& line : section.Lines) {
+      out += line.Text;
+      out += line.Eol;
+    }
+  }
+  return out;
+}
+
+bool TIniFile::Save(const std::filesystem::path& path, unsigned mode) const {
+  std::string error;
+  if (WriteFileAtomic(path, Serialize(), &error, mode))
+    return true;
+  Log().Error("TIniFile.Save: cannot write " + EscapeLineBreaks(PathToUtf8(path)) + ": " +
+              EscapeLineBreaks(error));
+  return false;
+}
+
+} // namespace vx
