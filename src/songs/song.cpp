@@ -1,0 +1,244 @@
+#include "songs/song.h"
+
+#include "core/files.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "songs/simfile.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace vx {
+
+TSong* CurrentSong = nullptr;
+
+namespace {
+int32_t Saturate(int64_t value) {
+  return static_cast<int32_t>(Clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                             std::numeric_limits<int32_t>::max()));
+}
+
+float ToFloat(double value) {
+  if (!std::isfinite(value))
+    return 0;
+  return static_cast<float>(
+      Clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+} // namespace
+
+// ---- TNote
+
+int32_t TNote::LastBeat() const { return Saturate(int64_t{BeatStart} + BeatLength - 1); }
+
+void TNote::RefreshExtData() {
+  ExtData.BeatValue = 1;
+  if (FreeStyle())
+    ExtData.BeatValue = 0;
+  if (Golden())
+    ExtData.BeatValue = 2;
+  // A note of no or negative length weighs nothing rather than taking value
+  // away from its line (scoring divides by these sums).
+  ExtData.NoteValue = Saturate(int64_t{ExtData.BeatValue} * std::max(BeatLength, 0));
+}
+
+// ---- TSentence
+
+const TNote* TSentence::NoteAtBeat(int32_t beat) const {
+  for (const TNote& note : Notes)
+    if (note.IsInBeat(beat))
+      return &note;
+  return nullptr;
+}
+
+bool TSentence::IsNoteAtBeat(int32_t beat) const { return NoteAtBeat(beat) != nullptr; }
+
+bool TSentence::IsGoldenAtBeat(int32_t beat) const {
+  return std::any_of(Notes.begin(), Notes.end(),
+                     [&](const TNote& n) { return n.IsInBeat(beat) && n.Golden(); });
+}
+
+bool TSentence::IsFreeStyleAtBeat(int32_t beat) const {
+  return std::any_of(Notes.begin(), Notes.end(),
+                     [&](const TNote& n) { return n.IsInBeat(beat) && n.FreeStyle(); });
+}
+
+float TSentence::GetNotePitchAtBeat(int32_t beat) const {
+  const TNote* note = NoteAtBeat(beat);
+  return note ? note->Tone : 0.0f;
+}
+
+int32_t TSentence::GetBeatValueAtBeat(int32_t beat) const {
+  const TNote* note = NoteAtBeat(beat);
+  return note ? note->ExtData.BeatValue : 0;
+}
+
+void TSentence::RefreshExtData() {
+  for (TNote& note : Notes)
+    note.RefreshExtData();
+  ExtData.Value = 0;
+  ExtData.Singable = false;
+  if (Notes.empty()) {
+    // Two sentence lines in a row: an empty line that spans nothing.
+    ExtData.FirstBeat = Start;
+    ExtData.LastBeat = Start;
+    ExtData.LowestPitch = 0;
+    return;
+  }
+  ExtData.FirstBeat = Notes.front().BeatStart;
+  ExtData.LastBeat = Notes.back().LastBeat();
+  ExtData.LowestPitch = Notes.front().Tone;
+  for (const TNote& note : Notes) {
+    ExtData.LowestPitch = std::min(ExtData.LowestPitch, note.Tone);
+    ExtData.Value += note.ExtData.NoteValue;
+    if (note.ExtData.NoteValue > 0)
+      ExtData.Singable = true;
+  }
+}
+
+// ---- TSongPart
+
+void TSongPart::AddNote(TNote note) {
+  if (Sentences.empty())
+    Sentences.emplace_back();
+  Sentences.back().AddNote(std::move(note));
+}
+
+bool TSongPart::IsNoteAtBeat(int32_t beat) const {
+  return std::any_of(Sentences.begin(), Sentences.end(),
+                     [&](const TSentence& s) { return s.IsNoteAtBeat(beat); });
+}
+
+bool TSongPart::IsGoldenAtBeat(int32_t beat) const {
+  return std::any_of(Sentences.begin(), Sentences.end(),
+                     [&](const TSentence& s) { return s.IsGoldenAtBeat(beat); });
+}
+
+bool TSongPart::IsFreeStyleAtBeat(int32_t beat) const {
+  return std::any_of(Sentences.begin(), Sentences.end(),
+                     [&](const TSentence& s) { return s.IsFreeStyleAtBeat(beat); });
+}
+
+float TSongPart::GetNotePitchAtBeat(int32_t beat) const {
+  for (const TSentence& sentence : Sentences)
+    if (float pitch = sentence.GetNotePitchAtBeat(beat); pitch != 0)
+      return pitch;
+  return 0;
+}
+
+int32_t TSongPart::GetBeatValueAtBeat(int32_t beat) const {
+  for (const TSentence& sentence : Sentences)
+    if (int32_t value = sentence.GetBeatValueAtBeat(beat); value != 0)
+      return value;
+  return 0;
+}
+
+int32_t TSongPart::GetSentenceNumAtBeat(int32_t beat) const {
+  for (size_t i = 0; i < Sentences.size(); ++i)
+    if (Sentences[i].Start <= beat && beat <= Sentences[i].ExtData.Finish)
+      return static_cast<int32_t>(i);
+  if (Sentences.empty() || beat < Sentences.back().Start)
+    return 0;
+  return static_cast<int32_t>(Sentences.size()) - 1;
+}
+
+void TSongPart::RefreshExtData() {
+  ExtData = {};
+  for (TSentence& sentence : Sentences)
+    sentence.RefreshExtData();
+  for (size_t i = 0; i < Sentences.size(); ++i) {
+    bool last = i + 1 == Sentences.size();
+    Sentences[i].ExtData.Finish =
+        last ? Sentences[i].ExtData.LastBeat : Saturate(int64_t{Sentences[i + 1].Start} - 1);
+  }
+  if (Sentences.empty())
+    return;
+  ExtData.FirstBeat = Sentences.front().ExtData.FirstBeat;
+  ExtData.LastBeat = Sentences.back().ExtData.LastBeat;
+  for (const TSentence& sentence : Sentences) {
+    ExtData.Value += sentence.ExtData.Value;
+    if (sentence.ExtData.Singable)
+      ++ExtData.SingableSentencesCount;
+  }
+}
+
+// ---- TSong
+
+TSong::TSong() = default;
+
+bool TSong::LoadHeader(const std::string& fullFileName, TSimFile& file, const char* operation) {
+  fs::path path = Utf8ToPath(fullFileName);
+  Header2.Dir = PathToUtf8(path.parent_path());
+  Header2.FileName = PathToUtf8(path.filename());
+  bool error = false;
+  Header = file.LoadHeaderFromFile(error);
+  if (!file.ReadError().empty())
+    Log().Error(std::string("TSong.") + operation + " cannot read \"" + fullFileName +
+                "\": " + file.ReadError());
+  return !error;
+}
+
+bool TSong::LoadFromFileHeaderOnly(const std::string& fullFileName) {
+  TSimFile file(fullFileName);
+  bool ok = LoadHeader(fullFileName, file, "LoadFromFileHeaderOnly");
+  Header2.Folder = PathToUtf8(Utf8ToPath(Header2.Dir).parent_path().filename());
+  std::string cover = ResolveFile(Header.Cover);
+  std::error_code ec;
+  Header2.CoverExists = !cover.empty() && fs::is_regular_file(Utf8ToPath(cover), ec);
+  return ok;
+}
+
+bool TSong::LoadFromFile(const std::string& fullFileName) {
+  TSimFile file(fullFileName);
+  if (!LoadHeader(fullFileName, file, "LoadFromFile"))
+    return false;
+  Part = file.LoadPartsFromFile(false);
+  return true;
+}
+
+std::string TSong::ResolveFile(const std::string& relativeName) const {
+  if (relativeName.empty())
+    return {};
+  auto found = ResolveInside(Utf8ToPath(Header2.Dir.empty() ? "." : Header2.Dir), relativeName);
+  return found ? PathToUtf8(*found) : std::string();
+}
+
+// ---- Beats and time
+
+double SecondsForBeats(double beats, double bpm) {
+  if (!(bpm > 0) || !std::isfinite(bpm))
+    return 0;
+  double seconds = beats * 60 / bpm;
+  return std::isfinite(seconds) ? seconds : 0;
+}
+
+double BeatsForSeconds(double seconds, double bpm) {
+  double beats = seconds * bpm / 60;
+  return std::isfinite(beats) ? beats : 0;
+}
+
+double SongTempo(const TSong& song) {
+  if (song.Header.BPM.empty())
+    return 0;
+  double bpm = song.Header.BPM.front().BPM;
+  return bpm > 0 && std::isfinite(bpm) ? bpm : 0;
+}
+
+double GetMidBeat(const TSong& song, double seconds) {
+  if (song.Header.BPM.empty())
+    return 0;
+  return BeatsForSeconds(seconds, SongTempo(song));
+}
+
+float GetTimeFromBeat(const TSong& song, double beat) {
+  if (song.Header.BPM.empty())
+    return 0;
+  return ToFloat(song.Header.GAP / 1000 + SecondsForBeats(beat, SongTempo(song)));
+}
+
+double GetMidBeat(double seconds) { return CurrentSong ? GetMidBeat(*CurrentSong, seconds) : 0; }
+
+float GetTimeFromBeat(double beat) { return CurrentSong ? GetTimeFromBeat(*CurrentSong, beat) : 0; }
+
+} // namespace vx

@@ -1,0 +1,209 @@
+#pragma once
+// The in-memory song: header records, the sung part with its lyric lines and
+// notes, the tempo list, the weights scoring relies on, and the conversions
+// between beats and seconds.
+//
+// Beats are integers counting quarter beats of the file's tempo (the model's
+// BPM is four times the file's value). Pitches are semitones. Times are
+// seconds unless a name says milliseconds.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+class TSimFile;
+
+struct TBPM {
+  double BPM = 0;      // model beats per minute
+  float StartBeat = 0; // the beat from which this tempo applies
+};
+
+struct TScore {
+  std::string Name;
+  int32_t Score = 0;
+  std::string Length;
+};
+
+struct TSongHeader {
+  int32_t ID = 0;
+  int32_t SongID = 0;
+  std::string Artist, Album, Title, Genre, Language, LanguageOrig;
+  int32_t Year = 0;
+  int32_t Length = 0;
+  std::string Creator, Edition;
+  int32_t Version = 0;
+  bool Lyrics = false;
+  bool Notes = false;
+  std::string Cover; // relative to the song folder
+  std::string MP3, Background, PreviewMP3, Video;
+  double PreviewStart = 0; // seconds; -1 when the file gives none
+  float VideoGAP = 0;      // seconds added to Start when seeking the video
+  bool VideoLoaded = false;
+  int32_t VideoDecoder = 0;
+  int32_t NotesGAP = 0;
+  float Start = 0;    // seconds into the audio where singing begins
+  int32_t Finish = 0; // milliseconds into the audio where the song ends; 0 = end of audio
+  bool Relative = false;
+  int32_t Resolution = 0;
+  std::vector<TBPM> BPM;
+  double GAP = 0; // milliseconds from the start of the audio to beat 0
+};
+
+struct TSongHeader2 {
+  std::string Dir;      // the song's folder, no trailing "/"
+  std::string FileName; // the song file's name with its extension
+  int32_t LoadID = 0;
+  std::string Folder; // name of the folder that holds the song's folder
+  bool CoverExists = false;
+};
+
+struct TNoteExtData {
+  int32_t BeatValue = 0;
+  int32_t NoteValue = 0;
+};
+
+// A note to be sung, or one a singer has sung.
+class TNote {
+public:
+  std::string TypeChar = ":"; // ":" normal, "*" golden, "F" freestyle
+  int32_t BeatStart = 0;
+  int32_t BeatLength = 0;
+  float Tone = 0;
+  int32_t Color = 0;
+  std::string Text;
+  bool Perfect = false;
+  float X = 0, Y = 0, Width = 0, Height = 0, Alpha = 0;
+  int16_t Direction = 0;
+  TNoteExtData ExtData;
+
+  // Saturates instead of overflowing for hostile beat numbers.
+  int32_t LastBeat() const;
+  bool FreeStyle() const { return TypeChar == "F"; }
+  bool Golden() const { return TypeChar == "*"; }
+  bool IsInBeat(int32_t beat) const { return BeatStart <= beat && beat <= LastBeat(); }
+  void RefreshExtData();
+};
+
+struct TSentenceExtData {
+  int32_t FirstBeat = 0;
+  int32_t LastBeat = 0;
+  int32_t Finish = 0;
+  float LowestPitch = 0;
+  double Value = 0;
+  bool Singable = false;
+};
+
+// One lyric line.
+class TSentence {
+public:
+  int32_t Start = 0; // the beat at which the line was opened
+  std::string Lyric;
+  float LyricWidth = 0;
+  std::string Translation;
+  TSentenceExtData ExtData;
+  std::vector<TNote> Notes; // in file order
+
+  int32_t GetNotesCount() const { return static_cast<int32_t>(Notes.size()); }
+  void AddNote(TNote note) { Notes.push_back(std::move(note)); }
+
+  bool IsNoteAtBeat(int32_t beat) const;
+  bool IsGoldenAtBeat(int32_t beat) const;
+  bool IsFreeStyleAtBeat(int32_t beat) const;
+  // The first note covering the beat decides; 0 when none does.
+  float GetNotePitchAtBeat(int32_t beat) const;
+  int32_t GetBeatValueAtBeat(int32_t beat) const;
+
+  // A line without notes is left with zero beats, Value 0 and not singable.
+  void RefreshExtData();
+
+private:
+  const TNote* NoteAtBeat(int32_t beat) const;
+};
+
+struct TSongPartExtData {
+  int32_t FirstBeat = 0;
+  int32_t LastBeat = 0;
+  double Value = 0;
+  int32_t SingableSentencesCount = 0;
+};
+
+// Everything that is sung in a song.
+class TSongPart {
+public:
+  int32_t Akt = 0; // the current line while singing
+  int32_t NotesGAP = 0;
+  TSongPartExtData ExtData;
+  std::vector<TSentence> Sentences; // in file order
+
+  int32_t GetSentencesCount() const { return static_cast<int32_t>(Sentences.size()); }
+  // Opens a first line at beat 0 when there is none yet.
+  void AddNote(TNote note);
+  void AddSentence(TSentence sentence) { Sentences.push_back(std::move(sentence)); }
+
+  bool IsNoteAtBeat(int32_t beat) const;
+  bool IsGoldenAtBeat(int32_t beat) const;
+  bool IsFreeStyleAtBeat(int32_t beat) const;
+  // The first non-zero answer of the lines in order (so pitch 0 reads as no note).
+  float GetNotePitchAtBeat(int32_t beat) const;
+  int32_t GetBeatValueAtBeat(int32_t beat) const;
+  // The line a beat belongs to; 0 for a part without lines.
+  int32_t GetSentenceNumAtBeat(int32_t beat) const;
+
+  void RefreshExtData();
+};
+
+// One entry of the library: a song, or a category entry of the categorised list.
+class TSong {
+public:
+  TSong();
+  virtual ~TSong() = default;
+
+  TSongHeader Header;
+  TSongHeader2 Header2;
+  TSongPart Part; // no lines until LoadFromFile
+  int32_t Number = 0;
+  std::vector<std::string> Category;
+  std::string Text;
+  std::array<std::vector<TScore>, 3> Score; // per difficulty
+  bool Visible = false;
+  bool Main = false;
+  bool Enabled = false;
+  int32_t ParentCatNum = 0;
+  int32_t OrderTyp = 0;
+
+  // Header only, as the library scan needs; false when artist or title is missing.
+  bool LoadFromFileHeaderOnly(const std::string& fullFileName);
+  // Header and notes for singing; call RefreshExtData before any beat query.
+  bool LoadFromFile(const std::string& fullFileName);
+  void RefreshExtData() { Part.RefreshExtData(); }
+
+  // The full path of a file the header names (MP3, Cover, ...), found inside
+  // the song's folder only; empty when it is missing or would lead outside.
+  std::string ResolveFile(const std::string& relativeName) const;
+
+private:
+  bool LoadHeader(const std::string& fullFileName, TSimFile& file, const char* operation);
+};
+
+// The song being sung (set by the sing screen and the song menu).
+extern TSong* CurrentSong;
+
+double SecondsForBeats(double beats, double bpm);
+double BeatsForSeconds(double seconds, double bpm);
+
+// The tempo that applies to a song; 0 when it has none or an unusable one.
+double SongTempo(const TSong& song);
+
+// Fractional beat at `seconds` after beat 0 (the caller subtracts GAP / 1000).
+double GetMidBeat(const TSong& song, double seconds);
+// Seconds from the start of the audio to `beat`.
+float GetTimeFromBeat(const TSong& song, double beat);
+
+// The same on CurrentSong; 0 when there is none.
+double GetMidBeat(double seconds);
+float GetTimeFromBeat(double beat);
+
+} // namespace vx
