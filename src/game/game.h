@@ -1,17 +1,13 @@
 #pragma once
-// Game rules and player data.
-// Foundation stage: the singletons exist and do nothing.
+// Game rules and player data: one include for everything the game set-up,
+// the sing screen and the score screens use.
+
+#include "game/game_mode.h"
 
 #include <cstdint>
 #include <string>
 
 namespace vx {
-
-class TGameMode {
-public:
-  TGameMode() = default;
-  virtual ~TGameMode() = default;
-};
 
 class TProfile {
 public:
