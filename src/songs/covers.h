@@ -1,27 +1,132 @@
 #pragma once
-// Cover cache and category covers.
-// Foundation stage: they exist and load nothing.
+// The cover cache (covers.cache: small copies of every song cover, so the
+// browser need not decode hundreds of pictures at start-up) and the catalogue
+// of category pictures from the Covers folder.
+//
+// covers.cache has no file header: records back to back until the end of the
+// file, integers little-endian:
+//   width (2) | height (2) | bits per pixel (1) | name length N (2) |
+//   name (N bytes) | pixels (width * height * bits / 8 bytes, RGB rows from the top)
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vx {
 
+class TIniFile;
+
+class TCover {
+public:
+  static constexpr uint16_t kDefaultSize = 128;
+
+  uint16_t FWidth = kDefaultSize;
+  uint16_t FHeight = kDefaultSize;
+  int32_t FBits = 24;
+  std::string FName;     // the cover file's full path
+  int32_t FPosition = 0; // offset of the pixels in the file, set when read
+  std::vector<uint8_t> FData;
+
+  // A cover holding a copy of `pixels` (GetSize() bytes are taken; fewer are
+  // padded with zeros).
+  static std::unique_ptr<TCover> FromPixels(std::string name, uint16_t width, uint16_t height,
+                                            int32_t bits, const uint8_t* pixels, size_t size);
+
+  uint64_t GetSize() const;
+};
+
+using TCoverList = std::vector<std::unique_ptr<TCover>>;
+
+class TCoversFile {
+public:
+  static constexpr size_t kRecordHeaderBytes = 7;
+
+  std::string FPath;                      // empty: the current folder
+  std::string FFileName = "covers.cache"; //
+
+  std::string FullName() const;
+  // The list in the file, an empty list when there is no file, nothing when
+  // it is damaged.
+  std::optional<TCoverList> LoadList() const;
+  // Replaces the file atomically; a failure is logged and gives false.
+  bool Save(const TCoverList& covers) const;
+
+  // Pure forms (tests, fuzzing).
+  static std::optional<TCoverList> Parse(std::string_view bytes);
+  static std::string Serialize(const TCoverList& covers);
+};
+
 class TCovers {
 public:
-  TCovers() = default;
+  TCovers();
   virtual ~TCovers() = default;
-  void LoadList() {}
+
+  // False when the file was damaged; the cache is then empty.
+  bool LoadList();
+  // Writes the file unless nothing changed since it was read or written.
+  bool Save();
+  // Takes ownership; false (and the cover dropped) when the name is already
+  // cached, empty, too long for the file, or the picture is not 24 or 32 bits.
+  bool AddCover(std::unique_ptr<TCover> cover);
+  bool CoverExists(std::string_view name) const;
+  // The first cover whose name equals `name` ignoring the case of A to Z.
+  const TCover* GetCover(std::string_view name) const;
+  void OptimizeList();
+  int32_t GetCount() const { return static_cast<int32_t>(FCovers.size()); }
+  bool Modified() const { return FModified; }
+
+  const std::string& GetPath() const { return FCoversFile.FPath; }
+  void SetPath(std::string path) { FCoversFile.FPath = std::move(path); }
+  const std::string& GetFileName() const { return FCoversFile.FFileName; }
+  void SetFileName(std::string name) { FCoversFile.FFileName = std::move(name); }
+
+  static uint8_t Hash(std::string_view name);
+
+  uint16_t FWidth = TCover::kDefaultSize;
+  uint16_t FHeight = TCover::kDefaultSize;
+
+private:
+  TCoverList FCovers;
+  TCoversFile FCoversFile;
+  std::array<std::vector<const TCover*>, 256> FOptimizedCovers;
+  bool FOptimized = false;
+  bool FModified = false;
+};
+
+struct TCategoryCover {
+  std::string Name;  // the category name (lower-cased file name, or a covers.ini key)
+  std::string Cover; // relative to the covers folder: kind + "/" + file
 };
 
 class TCategoryCovers {
 public:
+  // Kinds in the order they are loaded; each is a sub-folder and an ini section.
+  static constexpr std::array<const char*, 4> kKinds = {"artist", "genre", "edition", "language"};
+
   TCategoryCovers() = default;
   virtual ~TCategoryCovers() = default;
-  void SetFolder(const std::string& folder) { FFolder = folder; }
-  void Load() {}
+
+  void SetPath(const std::string& folder);
+  void SetFolder(const std::string& folder) { SetPath(folder); }
+  const std::string& GetPath() const { return FPath; }
+  void SetLogEnabled(bool enabled) { FLogEnabled = enabled; }
+
+  void Load();
+  // The full path of the picture for a category name, or empty.
+  std::string GetCover(std::string_view name) const;
+  const std::vector<TCategoryCover>& Covers() const { return FCovers; }
 
 private:
-  std::string FFolder;
+  void LoadFromFiles(const std::string& kind);
+  void LoadFromIni(const std::string& kind, const TIniFile& ini);
+
+  std::vector<TCategoryCover> FCovers;
+  std::string FPath; // ends with "/"
+  bool FLogEnabled = true;
 };
 
 } // namespace vx

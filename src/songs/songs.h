@@ -1,23 +1,119 @@
 #pragma once
-// The song list filled by the folder scan, and the categorised list.
-// Foundation stage: the lists exist empty; the library fills them in.
+// The song list filled by the folder scan (TSongs), and the categorised,
+// sorted and filtered list the song browser works in (TCatSongs).
+
+#include "songs/song.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vx {
 
+// Sort orders, in the order of the Sorting setting's values.
+enum TSortOrder : int32_t {
+  sEdition = 0,
+  sGenre = 1,
+  sLanguage = 2,
+  sFolder = 3,
+  sTitle = 4,
+  sArtist = 5,
+};
+
 class TSongs {
 public:
+  // Told the number of songs loaded after every 10th song.
+  using TProgress = std::function<void(int32_t loadedSongs)>;
+  static constexpr int32_t kProgressStep = 10;
+
   TSongs() = default;
   virtual ~TSongs() = default;
+
+  std::vector<std::unique_ptr<TSong>> Songs; // scan order until sorted; owns the songs
+  int32_t Selected = 0;
+
+  // Appends every song found below `dir`: the files of a folder before its
+  // sub-folders, each listing sorted by name so that runs repeat.
+  void LoadSongsFromDir(const std::string& dir);
+  int32_t GetCount() const { return static_cast<int32_t>(Songs.size()); }
+  void Clear() { Songs.clear(); }
+  // Reorders Songs (stable); see TSortOrder.
+  void Sort(int32_t order);
+
+  void SetProgress(TProgress progress) { FProgress = std::move(progress); }
+  // The loading screen's bar for `count` songs: approaches 1 as the library grows.
+  static double LoadingProgress(int32_t count);
+
+private:
+  void ScanFolder(const std::string& folder);
+  void LoadSongFile(const std::string& fileName);
+
+  TProgress FProgress;
+  std::set<std::pair<uint64_t, uint64_t>> FVisited; // device and inode of scanned folders
 };
 
 class TCatSongs {
 public:
   TCatSongs() = default;
   virtual ~TCatSongs() = default;
-  int32_t Sorting = 0;
+
+  int32_t Selected = 0;
+
+  int32_t SortOrder() const { return FSortOrder; }
+  void SetSortOrder(int32_t order) { FSortOrder = order; }
+  bool UseTabs() const { return FUseTabs; }
+  void SetUseTabs(bool useTabs) { FUseTabs = useTabs; }
+  int32_t CatNumShow() const { return FCatNumShow; }
+
+  // Sorts `songs` by the sort order and rebuilds the entries.
+  void Rebuild(TSongs& songs);
+
+  // Entries: songs (owned by TSongs) and category entries (owned here).
+  const std::vector<TSong*>& Entries() const { return FSongs; }
+  TSong* Entry(int32_t index) const;
+  int32_t GetSongCount() const { return static_cast<int32_t>(FSongs.size()); }
+  void ClearSongs();
+  void AddSong(TSong* song) { FSongs.push_back(song); }
+
+  void Filter(const std::string& filterString);
+  void ShowCategory(int32_t index);
+  void HideCategory(int32_t index);
+  void ClickCategoryButton(int32_t index);
+
+  int32_t GetVisibleCoversCount() const;
+  int32_t GetVisibleSongsCount() const;
+  int32_t GetVisibleTabsCount() const;
+  int32_t GetVisibleCoverIndexFromCoverIndex(int32_t coverIndex) const;
+  int32_t GetVisibleSongIndexFromCoverIndex(int32_t coverIndex) const;
+  int32_t GetVisibleTabIndexFromCoverIndex(int32_t coverIndex) const;
+  int32_t GetCoverIndexFromVisibleCoverIndex(int32_t visibleCoverIndex) const;
+  int32_t VisibleFirst() const;
+  int32_t VisibleLast() const;
+  int32_t GetNumByLoadID(int32_t loadId) const;
+
+  // Selection steps; on an empty list, or when no entry qualifies, they
+  // leave the selection where it is.
+  void SelectNextCover();
+  void SelectPreviousCover();
+  void SelectNextSong();
+  void SelectPreviousSong();
+  void SelectNextVisibleSong();
+  void SelectPreviousVisibleSong();
+
+private:
+  TSong* AddCategory(int32_t index, const std::string& name, const std::string& cover);
+  int32_t CountBefore(int32_t index, const std::function<bool(const TSong&)>& counts) const;
+  void StepUntil(int32_t step, const std::function<bool(const TSong&)>& accept);
+
+  int32_t FSortOrder = sArtist;
+  bool FUseTabs = false;
+  int32_t FCatNumShow = -1;
+  std::vector<TSong*> FSongs;
+  std::vector<std::unique_ptr<TSong>> FCategories;
 };
 
 } // namespace vx

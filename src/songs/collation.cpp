@@ -1,0 +1,97 @@
+#include "songs/collation.h"
+
+#include "core/log.h"
+#include "core/text.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <vector>
+
+namespace vx {
+
+struct TTextCollator::TImpl {
+  std::unique_ptr<icu::Collator> Collator;
+};
+
+TTextCollator::TTextCollator(const std::string& locale) : FImpl(std::make_unique<TImpl>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale where = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
+  FImpl->Collator.reset(icu::Collator::createInstance(where, status));
+  if (U_FAILURE(status) || !FImpl->Collator) {
+    Log().Error("TTextCollator.Create no collation for \"" + locale + "\": " + u_errorName(status));
+    FImpl->Collator.reset();
+    return;
+  }
+  // Secondary strength: letters and accents count, letter case does not.
+  FImpl->Collator->setStrength(icu::Collator::SECONDARY);
+}
+
+TTextCollator::~TTextCollator() = default;
+
+std::string TTextCollator::SortKey(std::string_view utf8) const {
+  if (!FImpl->Collator)
+    return AsciiLower(utf8);
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  uint8_t small[256];
+  int32_t size = FImpl->Collator->getSortKey(text, small, sizeof small);
+  if (size <= static_cast<int32_t>(sizeof small))
+    return std::string(reinterpret_cast<char*>(small), size > 0 ? size - 1 : 0);
+  std::vector<uint8_t> large(size);
+  FImpl->Collator->getSortKey(text, large.data(), size);
+  // The key ends with a zero byte that plain string comparison does not need.
+  return std::string(reinterpret_cast<char*>(large.data()), size - 1);
+}
+
+int TTextCollator::Compare(std::string_view a, std::string_view b) const {
+  if (!FImpl->Collator)
+    return CompareIgnoreAsciiCase(a, b);
+  UErrorCode status = U_ZERO_ERROR;
+  auto result = FImpl->Collator->compareUTF8(
+      icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+      icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+namespace {
+std::unique_ptr<TTextCollator>& CollatorSlot() {
+  static std::unique_ptr<TTextCollator> collator;
+  return collator;
+}
+
+template <typename Map> std::string MapCodePoints(std::string_view utf8, Map map) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size())
+    AppendUtf8(out, static_cast<char32_t>(map(static_cast<UChar32>(NextCodePoint(utf8, pos)))));
+  return out;
+}
+} // namespace
+
+const TTextCollator& SongCollator() {
+  auto& slot = CollatorSlot();
+  if (!slot)
+    slot = std::make_unique<TTextCollator>();
+  return *slot;
+}
+
+void SetSongCollationLocale(const std::string& locale) {
+  CollatorSlot() = std::make_unique<TTextCollator>(locale);
+}
+
+std::string UnicodeUpper(std::string_view utf8) { return MapCodePoints(utf8, u_toupper); }
+
+std::string UnicodeLower(std::string_view utf8) { return MapCodePoints(utf8, u_tolower); }
+
+char32_t FirstCharUpper(std::string_view utf8) {
+  if (utf8.empty())
+    return 0;
+  size_t pos = 0;
+  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(NextCodePoint(utf8, pos))));
+}
+
+} // namespace vx

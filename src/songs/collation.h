@@ -1,0 +1,39 @@
+#pragma once
+// Text order of the song browser: the user's locale collation, ignoring case.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+class TTextCollator {
+public:
+  // `locale` is an ICU locale name such as "de_DE"; empty means the user's.
+  explicit TTextCollator(const std::string& locale = {});
+  ~TTextCollator();
+  TTextCollator(const TTextCollator&) = delete;
+  TTextCollator& operator=(const TTextCollator&) = delete;
+
+  // Bytes that compare (as plain strings) in the collation order.
+  std::string SortKey(std::string_view utf8) const;
+  // Negative, zero or positive.
+  int Compare(std::string_view a, std::string_view b) const;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+// The collator the song lists sort with.
+const TTextCollator& SongCollator();
+// Replaces it (tests pin a locale so that runs repeat on every machine).
+void SetSongCollationLocale(const std::string& locale);
+
+// Unicode simple case mapping of every code point.
+std::string UnicodeUpper(std::string_view utf8);
+std::string UnicodeLower(std::string_view utf8);
+// The first code point of `utf8`, upper-cased; 0 for empty text.
+char32_t FirstCharUpper(std::string_view utf8);
+
+} // namespace vx
