@@ -199,7 +199,7 @@ bool TMain::StartUp() {
 
   Publish(FSongs, Songs);
   Publish(FCatSongs, CatSongs);
-  FCatSongs->Sorting = FOptions->Settings.Sorting;
+  FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
   Publish(FEffects, Effects);
   Publish(FSongsDisplay, SongsDisplay);
   Publish(FSingDraw, SingDraw);
