@@ -1,0 +1,363 @@
+#include "game/scores.h"
+
+#include "config/inifile.h"
+#include "core/log.h"
+#include "core/numbers.h"
+#include "core/singletons.h"
+#include "core/text.h"
+#include "game/check_value.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace vx {
+
+namespace {
+
+constexpr char kLevelLetters[kScoreLevels + 1] = "EMHDT";
+
+uint64_t NewScoreID() {
+  static const bool ready = sodium_init() >= 0;
+  (void)ready; // randombytes works without it, only slower to start
+  uint64_t id = 0;
+  randombytes_buf(&id, sizeof id);
+  return id;
+}
+
+std::string ScoreKey(int32_t level, int32_t k) {
+  return std::string("score") + kLevelLetters[level] + std::to_string(k);
+}
+
+std::string TimesPlayedKey(int32_t level) {
+  return std::string("timesplayed") + kLevelLetters[level];
+}
+
+std::optional<std::string> TrimmedValue(const TIniFile& ini, const std::string& section,
+                                        const std::string& key) {
+  std::optional<std::string> value = ini.Get(section, key);
+  if (value)
+    return std::string(Trim(*value));
+  return std::nullopt;
+}
+
+// A stored score, or nothing when it is malformed or fails its check value.
+std::optional<TProfileSongScore> ReadScore(const TIniFile& ini, const std::string& section,
+                                           const std::string& key, const TProfileSong& song) {
+  std::optional<int32_t> score = ParseInt(TrimmedValue(ini, section, key).value_or(""));
+  std::optional<uint64_t> id =
+      TScores::ParseHex64(TrimmedValue(ini, section, key + "ID").value_or(""));
+  std::optional<uint64_t> cs =
+      TScores::ParseHex64(TrimmedValue(ini, section, key + "CS").value_or(""));
+  if (!score || !id || !cs || MakeCheckValue(song.Artist, song.Title, *id, *score) != *cs)
+    return std::nullopt;
+  return TProfileSongScore{*score, *id, *cs};
+}
+
+void ReadLevel(const TIniFile& ini, const std::string& section, int32_t level, TProfileSong& song) {
+  std::optional<int32_t> played =
+      ParseInt(TrimmedValue(ini, section, TimesPlayedKey(level)).value_or(""));
+  song.TimesPlayed[level] = std::max(played.value_or(0), 0);
+  for (int32_t k = 1; k <= TScores::kMaxScoresPerLevel; ++k) {
+    std::string key = ScoreKey(level, k);
+    if (!ini.ValueExists(section, key))
+      break;
+    if (std::optional<TProfileSongScore> score = ReadScore(ini, section, key, song))
+      song.Score[level].push_back(*score);
+  }
+}
+
+bool SectionHoldsSong(const TIniFile& ini, const std::string& section, const TProfileSong& song) {
+  return ini.Get(section, "artist") == song.Artist && ini.Get(section, "title") == song.Title;
+}
+
+// The number of a song section ("song" + digits), or nothing.
+std::optional<int64_t> SongSectionNumber(std::string_view name) {
+  if (name.size() <= 4 || name.size() > 4 + 12 || !EqualsIgnoreAsciiCase(name.substr(0, 4), "song"))
+    return std::nullopt;
+  return ParseInt64(name.substr(4));
+}
+
+// A section in the way of song n belongs to another song (one that sat
+// behind a gap or a broken section and was never read). It moves to a new
+// number after every song section so that no score is written into it and
+// none of its data is lost.
+void MoveSectionAside(TIniFile& ini, const std::string& section) {
+  int64_t highest = 0;
+  for (const std::string& name : ini.Sections())
+    if (std::optional<int64_t> number = SongSectionNumber(name); number && *number > 0)
+      highest = std::max(highest, *number);
+  std::string target = TScores::SongSectionName(
+      static_cast<int32_t>(std::min<int64_t>(highest + 1, std::numeric_limits<int32_t>::max())));
+  for (const std::string& key : ini.Keys(section))
+    ini.Set(target, key, ini.Get(section, key).value_or(""));
+  ini.EraseSection(section);
+  Log().Info("TScores.SaveScoresForProfile: section " + section + " held another song, moved to " +
+             target);
+}
+
+bool SetIfDifferent(TIniFile& ini, const std::string& section, const std::string& key,
+                    const std::string& value) {
+  if (ini.Get(section, key) == value)
+    return false;
+  ini.Set(section, key, value);
+  return true;
+}
+
+bool WriteLevel(TIniFile& ini, const std::string& section, int32_t level,
+                const TProfileSong& song) {
+  bool changed = false;
+  if (song.TimesPlayed[level] > 0)
+    changed |= SetIfDifferent(ini, section, TimesPlayedKey(level),
+                              std::to_string(song.TimesPlayed[level]));
+  int32_t k = 1;
+  for (const TProfileSongScore& score : song.Score[level]) {
+    std::string key = ScoreKey(level, k++);
+    std::string text = std::to_string(score.Score);
+    std::string id = TScores::FormatHex64(score.ID);
+    std::string cs = TScores::FormatHex64(score.CS);
+    if (ini.Get(section, key) == text && ini.Get(section, key + "ID") == id &&
+        ini.Get(section, key + "CS") == cs)
+      continue;
+    ini.Set(section, key, text);
+    ini.Set(section, key + "ID", id);
+    ini.Set(section, key + "CS", cs);
+    changed = true;
+  }
+  return changed;
+}
+
+} // namespace
+
+char TScores::LevelLetter(int32_t level) {
+  return level >= 0 && level < kScoreLevels ? kLevelLetters[level] : '?';
+}
+
+std::string TScores::SongSectionName(int32_t songNum) {
+  char name[32];
+  std::snprintf(name, sizeof name, "song%05d", songNum);
+  return name;
+}
+
+std::string TScores::FormatHex64(uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::optional<uint64_t> TScores::ParseHex64(std::string_view text) {
+  if (text.size() != 16)
+    return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
+    value = value << 4 | static_cast<uint64_t>(digit);
+  }
+  return value;
+}
+
+TProfile* TScores::Profiles() const { return FProfiles ? FProfiles : vx::Profile; }
+
+TProfileEntry* TScores::Entry(int32_t profileNum) const {
+  TProfile* profiles = Profiles();
+  if (!profiles || !profiles->IsValidPosition(profileNum))
+    return nullptr;
+  return &profiles->Profile[static_cast<size_t>(profileNum)];
+}
+
+void TScores::ClearScoresForProfile(int32_t profileNum) {
+  if (TProfileEntry* entry = Entry(profileNum))
+    entry->Song.clear();
+}
+
+void TScores::ClearScoresAllProfiles() {
+  if (TProfile* profiles = Profiles())
+    for (TProfileEntry& entry : profiles->Profile)
+      entry.Song.clear();
+}
+
+bool TScores::LoadScoresForProfile(int32_t profileNum) {
+  TProfileEntry* entry = Entry(profileNum);
+  if (!entry)
+    return false;
+  std::filesystem::path file = Profiles()->ProfileFile(profileNum);
+  std::string error;
+  std::optional<TIniFile> ini = TIniFile::Load(file, &error);
+  if (!ini) {
+    entry->ScoresReadable = false;
+    Log().Error("TScores.LoadScoresForProfile: cannot read the scores of " +
+                EscapeLineBreaks(entry->Name) + ": " + error);
+    return false;
+  }
+  entry->ScoresReadable = true;
+  ReadSongs(*ini, *entry);
+  return true;
+}
+
+void TScores::ReadSongs(const TIniFile& ini, TProfileEntry& entry) {
+  for (int32_t n = 1; n < std::numeric_limits<int32_t>::max(); ++n) {
+    std::string section = SongSectionName(n);
+    std::optional<std::string> artist = ini.Get(section, "artist");
+    std::optional<std::string> title = ini.Get(section, "title");
+    if (!artist || !title)
+      break;
+    TProfileSong song;
+    song.Artist = *artist;
+    song.Title = *title;
+    song.Creator = ini.Get(section, "creator").value_or("");
+    song.Imported = ini.Get(section, "imported") == "yes";
+    for (int32_t level = 0; level < kScoreLevels; ++level)
+      ReadLevel(ini, section, level, song);
+    entry.Song.push_back(std::move(song));
+  }
+}
+
+void TScores::LoadScoresAllProfiles() {
+  TProfile* profiles = Profiles();
+  if (!profiles)
+    return;
+  for (int32_t i = 0; i < profiles->GetProfilesCount(); ++i)
+    LoadScoresForProfile(i);
+}
+
+int32_t TScores::FindSong(const TProfileEntry& entry, const std::string& artist,
+                          const std::string& title, const std::string& creator) const {
+  for (size_t i = 0; i < entry.Song.size(); ++i) {
+    const TProfileSong& song = entry.Song[i];
+    if (song.Artist == artist && song.Title == title && song.Creator == creator)
+      return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool TScores::AddScore(int32_t profileNum, const std::string& artist, const std::string& title,
+                       const std::string& creator, int32_t level, int32_t score) {
+  TProfileEntry* entry = Entry(profileNum);
+  if (!entry || level < 0 || level >= kScoreLevels)
+    return false;
+  uint64_t id = NewScoreID();
+  TProfileSongScore stored{score, id, MakeCheckValue(artist, title, id, score)};
+  int32_t songNum = FindSong(*entry, artist, title, creator);
+  if (songNum < 0) {
+    TProfileSong song;
+    song.Artist = artist;
+    song.Title = title;
+    song.Creator = creator;
+    song.TimesPlayed[level] = 1;
+    song.Score[level].push_back(stored);
+    entry->Song.push_back(std::move(song));
+    return true;
+  }
+  TProfileSong& song = entry->Song[static_cast<size_t>(songNum)];
+  song.Score[level].push_back(stored);
+  if (song.TimesPlayed[level] < std::numeric_limits<int32_t>::max())
+    ++song.TimesPlayed[level];
+  SortScoresForSong(profileNum, songNum);
+  if (song.Score[level].size() > kMaxScoresPerLevel)
+    song.Score[level].resize(kMaxScoresPerLevel);
+  return true;
+}
+
+void TScores::SortScoresForSong(int32_t profileNum, int32_t songNum) {
+  TProfileEntry* entry = Entry(profileNum);
+  if (!entry || songNum < 0 || static_cast<size_t>(songNum) >= entry->Song.size())
+    return;
+  // Stable: a new score equal to an old one ranks after it.
+  for (auto& scores : entry->Song[static_cast<size_t>(songNum)].Score)
+    std::stable_sort(
+        scores.begin(), scores.end(),
+        [](const TProfileSongScore& a, const TProfileSongScore& b) { return a.Score > b.Score; });
+}
+
+bool TScores::WriteSongs(TIniFile& ini, const std::vector<TProfileSong>& songs) {
+  bool changed = false;
+  for (size_t i = 0; i < songs.size(); ++i) {
+    const TProfileSong& song = songs[i];
+    std::string section = SongSectionName(static_cast<int32_t>(i + 1));
+    if (ini.HasSection(section) && !SectionHoldsSong(ini, section, song)) {
+      MoveSectionAside(ini, section);
+      changed = true;
+    }
+    if (!ini.HasSection(section)) {
+      ini.Set(section, "artist", song.Artist);
+      ini.Set(section, "title", song.Title);
+      ini.Set(section, "creator", song.Creator);
+      changed = true;
+    }
+    if ((song.Imported || song.BeImported) && ini.Get(section, "imported") != "yes") {
+      ini.Set(section, "imported", "yes");
+      changed = true;
+    }
+    for (int32_t level = 0; level < kScoreLevels; ++level)
+      changed |= WriteLevel(ini, section, level, song);
+  }
+  return changed;
+}
+
+bool TScores::SaveScoresForProfile(int32_t profileNum) {
+  TProfileEntry* entry = Entry(profileNum);
+  if (!entry)
+    return false;
+  if (!entry->ScoresReadable) {
+    Log().Error("TScores.SaveScoresForProfile: the scores of " + EscapeLineBreaks(entry->Name) +
+                " could not be read, so they are not saved over");
+    return false;
+  }
+  const std::vector<TProfileSong>& songs = entry->Song;
+  return Profiles()->EditProfileFile(
+      profileNum, [&](TIniFile& ini) { return WriteSongs(ini, songs); },
+      "TScores.SaveScoresForProfile");
+}
+
+bool TScores::SaveScoresAll() {
+  TProfile* profiles = Profiles();
+  if (!profiles)
+    return false;
+  bool allSaved = true;
+  for (int32_t i = 0; i < profiles->GetProfilesCount(); ++i)
+    allSaved = SaveScoresForProfile(i) && allSaved;
+  return allSaved;
+}
+
+int32_t TScores::GetTop5(const std::string& artist, const std::string& title,
+                         const std::string& creator, int32_t level,
+                         std::array<int32_t, kMaxScoresPerLevel>& top5P,
+                         std::array<int32_t, kMaxScoresPerLevel>& top5S) const {
+  TProfile* profiles = Profiles();
+  if (!profiles || level < 0 || level >= kScoreLevels)
+    return 0;
+  int32_t count = 0;
+  for (int32_t p = 0; p < profiles->GetProfilesCount(); ++p) {
+    const TProfileEntry& entry = profiles->Profile[static_cast<size_t>(p)];
+    int32_t songNum = FindSong(entry, artist, title, creator);
+    if (songNum < 0)
+      continue;
+    for (const TProfileSongScore& score : entry.Song[static_cast<size_t>(songNum)].Score[level]) {
+      int32_t place = 0;
+      while (place < count && top5S[place] >= score.Score)
+        ++place;
+      if (place >= kMaxScoresPerLevel)
+        continue;
+      count = std::min(count + 1, kMaxScoresPerLevel);
+      for (int32_t i = count - 1; i > place; --i) {
+        top5S[i] = top5S[i - 1];
+        top5P[i] = top5P[i - 1];
+      }
+      top5S[place] = score.Score;
+      top5P[place] = p;
+    }
+  }
+  return count;
+}
+
+} // namespace vx

@@ -1,0 +1,292 @@
+#include "game/scores.h"
+
+#include "game/check_value.h"
+#include "game_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+using test::WriteProfileFile;
+
+// The lines of one valid stored score.
+std::string ScoreLines(const std::string& artist, const std::string& title, const std::string& key,
+                       int32_t score, uint64_t id) {
+  return key + "=" + std::to_string(score) + "\n" + key + "ID=" + TScores::FormatHex64(id) + "\n" +
+         key + "CS=" + TScores::FormatHex64(MakeCheckValue(artist, title, id, score)) + "\n";
+}
+
+std::vector<int32_t> ScoresOf(const TProfileSong& song, int32_t level) {
+  std::vector<int32_t> scores;
+  for (const TProfileSongScore& s : song.Score[level])
+    scores.push_back(s.Score);
+  return scores;
+}
+
+class ScoresTest : public ::testing::Test {
+protected:
+  ScoresTest() : FScores(&FProfile) {
+    FProfiles = FTemp.path() / "Profiles";
+    fs::create_directories(FProfiles);
+    FProfile.SetFolder(FProfiles.string());
+  }
+
+  void Load() {
+    FProfile.LoadProfiles();
+    FScores.LoadScoresAllProfiles();
+  }
+
+  // Clears, reloads, adds and saves as the score screen does.
+  void Record(int32_t profile, int32_t level, int32_t score) {
+    FScores.ClearScoresForProfile(profile);
+    FScores.LoadScoresForProfile(profile);
+    ASSERT_TRUE(FScores.AddScore(profile, "Artist", "Title", "Me", level, score));
+    ASSERT_TRUE(FScores.SaveScoresForProfile(profile));
+  }
+
+  fs::path FileOf(std::string_view folder) const {
+    return FProfiles / std::string(folder) / "profile.vxp";
+  }
+
+  TempDir FTemp;
+  fs::path FProfiles;
+  TProfile FProfile;
+  TScores FScores;
+};
+
+TEST(ScoresFormatTest, SectionNamesAndHex) {
+  EXPECT_EQ(TScores::SongSectionName(1), "song00001");
+  EXPECT_EQ(TScores::SongSectionName(123456), "song123456");
+  EXPECT_EQ(TScores::FormatHex64(0xABCDEF0123456789ull), "ABCDEF0123456789");
+  EXPECT_EQ(TScores::FormatHex64(1), "0000000000000001");
+  EXPECT_EQ(TScores::ParseHex64("abcdef0123456789"), 0xABCDEF0123456789ull);
+  EXPECT_FALSE(TScores::ParseHex64("ABCDEF012345678").has_value());
+  EXPECT_FALSE(TScores::ParseHex64("ABCDEF01234567890").has_value());
+  EXPECT_FALSE(TScores::ParseHex64("ABCDEF012345678G").has_value());
+  EXPECT_FALSE(TScores::ParseHex64("-BCDEF0123456789").has_value());
+}
+
+TEST_F(ScoresTest, ScoresAreKeptHighestFirstWithPlayCount) {
+  ASSERT_TRUE(FProfile.CreateProfile("Anna"));
+  Record(0, 1, 7000);
+  Record(0, 1, 9000);
+  Record(0, 1, 8000);
+  std::string text = ReadFile(FileOf("Anna"));
+  EXPECT_NE(text.find("scoreM1=9000\n"), std::string::npos);
+  EXPECT_NE(text.find("scoreM2=8000\n"), std::string::npos);
+  EXPECT_NE(text.find("scoreM3=7000\n"), std::string::npos);
+  EXPECT_NE(text.find("timesplayedM=3\n"), std::string::npos);
+  EXPECT_NE(text.find("[song00001]\nartist=Artist\ntitle=Title\ncreator=Me\n"), std::string::npos);
+
+  FProfile.Profile[0].Song.clear();
+  ASSERT_TRUE(FScores.LoadScoresForProfile(0));
+  ASSERT_EQ(FProfile.Profile[0].Song.size(), 1u);
+  EXPECT_EQ(ScoresOf(FProfile.Profile[0].Song[0], 1), (std::vector<int32_t>{9000, 8000, 7000}));
+  EXPECT_EQ(FProfile.Profile[0].Song[0].TimesPlayed[1], 3);
+}
+
+TEST_F(ScoresTest, AFullLevelTakesOnlyScoresStrictlyAboveTheFifth) {
+  ASSERT_TRUE(FProfile.CreateProfile("Anna"));
+  for (int32_t score : {5000, 6000, 7000, 8000, 9000})
+    Record(0, 0, score);
+  Record(0, 0, 4000);
+  Record(0, 0, 5000); // equal to the fifth: not taken
+  const TProfileSong& song = FProfile.Profile[0].Song[0];
+  EXPECT_EQ(ScoresOf(song, 0), (std::vector<int32_t>{9000, 8000, 7000, 6000, 5000}));
+  EXPECT_EQ(song.TimesPlayed[0], 7);
+  uint64_t fifthID = song.Score[0][4].ID;
+  Record(0, 0, 5001);
+  EXPECT_EQ(ScoresOf(FProfile.Profile[0].Song[0], 0),
+            (std::vector<int32_t>{9000, 8000, 7000, 6000, 5001}));
+  EXPECT_NE(FProfile.Profile[0].Song[0].Score[0][4].ID, fifthID);
+}
+
+TEST_F(ScoresTest, EqualScoreRanksAfterTheOlderOne) {
+  ASSERT_TRUE(FProfile.CreateProfile("Anna"));
+  Record(0, 2, 8000);
+  uint64_t first = FProfile.Profile[0].Song[0].Score[2][0].ID;
+  Record(0, 2, 8000);
+  EXPECT_EQ(FProfile.Profile[0].Song[0].Score[2][0].ID, first);
+}
+
+TEST_F(ScoresTest, LevelOutsideTheFiveRecordsNothing) {
+  ASSERT_TRUE(FProfile.CreateProfile("Anna"));
+  EXPECT_FALSE(FScores.AddScore(0, "A", "T", "", 5, 100));
+  EXPECT_FALSE(FScores.AddScore(0, "A", "T", "", -1, 100));
+  EXPECT_FALSE(FScores.AddScore(3, "A", "T", "", 1, 100));
+  EXPECT_TRUE(FProfile.Profile[0].Song.empty());
+}
+
+TEST_F(ScoresTest, EditedOrMalformedScoresAreDroppedAloneWithTheRestKept) {
+  std::string text = "[profile]\nname=Anna\n[song00001]\nartist=A\ntitle=T\ntimesplayedM=4\n" +
+                     ScoreLines("A", "T", "scoreM1", 9000, 1);
+  // Edited by hand: 8500 was 8000.
+  std::string edited = ScoreLines("A", "T", "scoreM2", 8000, 2);
+  edited.replace(edited.find("8000"), 4, "8500");
+  text += edited;
+  text += "scoreM3=abc\nscoreM3ID=0000000000000003\nscoreM3CS=0000000000000003\n";
+  text += "scoreM4=7000\nscoreM4ID=XYZ\nscoreM4CS=0000000000000003\n";
+  text += ScoreLines("A", "T", "scoreM5", 6000, 5);
+  // Lower-case hex is read too.
+  std::string lower = ScoreLines("A", "T", "scoreE1", 100, 0xABCDEFull);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'F')
+      c = static_cast<char>(c - 'A' + 'a');
+  text += lower;
+  WriteProfileFile(FProfiles, "Anna", text);
+  Load();
+  ASSERT_EQ(FProfile.Profile[0].Song.size(), 1u);
+  const TProfileSong& song = FProfile.Profile[0].Song[0];
+  EXPECT_EQ(ScoresOf(song, 1), (std::vector<int32_t>{9000, 6000}));
+  EXPECT_EQ(song.TimesPlayed[1], 4);
+  EXPECT_EQ(ScoresOf(song, 0), (std::vector<int32_t>{100}));
+}
+
+TEST_F(ScoresTest, ScoresOfAnotherSongDoNotPass) {
+  // Copied from another song's section, the check value no longer matches.
+  WriteProfileFile(FProfiles, "Anna",
+                   "[profile]\nname=Anna\n[song00001]\nartist=A\ntitle=T\n" +
+                       ScoreLines("B", "T", "scoreH1", 9000, 1));
+  Load();
+  ASSERT_EQ(FProfile.Profile[0].Song.size(), 1u);
+  EXPECT_TRUE(FProfile.Profile[0].Song[0].Score[2].empty());
+}
+
+TEST_F(ScoresTest, TheFixtureFileLoadsAndSavesUnchanged) {
+  fs::path fixture = test::SourceDir() / "tests/game/fixtures/profile.vxp";
+  std::string original = ReadFile(fixture);
+  ASSERT_FALSE(original.empty());
+  WriteProfileFile(FProfiles, "Anna", original);
+  Load();
+  ASSERT_EQ(FProfile.GetProfilesCount(), 1);
+  const TProfileEntry& anna = FProfile.Profile[0];
+  ASSERT_EQ(anna.Song.size(), 2u) << "song00004 sits behind a gap and is not read";
+  EXPECT_EQ(anna.Song[0].Artist, "Example Artist");
+  EXPECT_EQ(anna.Song[0].Creator, "");
+  EXPECT_TRUE(anna.Song[1].Imported);
+  EXPECT_EQ(ScoresOf(anna.Song[0], 1), (std::vector<int32_t>{9130, 8000}));
+  EXPECT_EQ(ScoresOf(anna.Song[1], 4), (std::vector<int32_t>{4000}));
+
+  ASSERT_TRUE(FScores.SaveScoresForProfile(0));
+  EXPECT_EQ(ReadFile(FileOf("Anna")), original) << "nothing changed, nothing written";
+
+  TProfile again;
+  again.SetFolder(FProfiles.string());
+  TScores scores(&again);
+  again.LoadProfiles();
+  scores.LoadScoresAllProfiles();
+  ASSERT_EQ(again.Profile[0].Song.size(), 2u);
+  for (size_t s = 0; s < 2; ++s)
+    for (int32_t level = 0; level < kScoreLevels; ++level) {
+      EXPECT_EQ(ScoresOf(again.Profile[0].Song[s], level), ScoresOf(anna.Song[s], level));
+      EXPECT_EQ(again.Profile[0].Song[s].TimesPlayed[level], anna.Song[s].TimesPlayed[level]);
+    }
+}
+
+TEST_F(ScoresTest, ASectionBehindAGapIsNeverFilledWithAnotherSongsScores) {
+  WriteProfileFile(FProfiles, "Anna",
+                   "[profile]\nname=Anna\n[song00001]\nartist=A\ntitle=One\n"
+                   "[song00003]\nartist=Lost\ntitle=Three\ntimesplayedE=9\n" +
+                       ScoreLines("Lost", "Three", "scoreE1", 5000, 3));
+  Load();
+  ASSERT_EQ(FProfile.Profile[0].Song.size(), 1u);
+  ASSERT_TRUE(FScores.AddScore(0, "B", "Two", "", 0, 100));
+  ASSERT_TRUE(FScores.AddScore(0, "C", "New", "", 0, 200));
+  ASSERT_TRUE(FScores.SaveScoresForProfile(0));
+
+  FProfile.Profile[0].Song.clear();
+  ASSERT_TRUE(FScores.LoadScoresForProfile(0));
+  const auto& songs = FProfile.Profile[0].Song;
+  ASSERT_EQ(songs.size(), 4u);
+  EXPECT_EQ(songs[1].Title, "Two");
+  EXPECT_EQ(songs[2].Title, "New");
+  EXPECT_EQ(ScoresOf(songs[2], 0), std::vector<int32_t>{200});
+  EXPECT_EQ(songs[2].TimesPlayed[0], 1);
+  // The song that was in the way kept all of its data.
+  EXPECT_EQ(songs[3].Title, "Three");
+  EXPECT_EQ(ScoresOf(songs[3], 0), std::vector<int32_t>{5000});
+  EXPECT_EQ(songs[3].TimesPlayed[0], 9);
+}
+
+TEST_F(ScoresTest, ScoresThatCouldNotBeReadAreNeverSavedOver) {
+  std::string text = "[profile]\nname=Anna\n[song00001]\nartist=A\ntitle=T\n" +
+                     ScoreLines("A", "T", "scoreM1", 9000, 1);
+  WriteProfileFile(FProfiles, "Anna", text);
+  FProfile.LoadProfiles();
+  // The file is unreadable while the scores load...
+  fs::rename(FileOf("Anna"), FProfiles / "aside");
+  fs::create_directories(FileOf("Anna"));
+  EXPECT_FALSE(FScores.LoadScoresForProfile(0));
+  fs::remove(FileOf("Anna"));
+  fs::rename(FProfiles / "aside", FileOf("Anna"));
+  // ...so a new result must not replace the song it never saw.
+  ASSERT_TRUE(FScores.AddScore(0, "Other", "Song", "", 1, 100));
+  EXPECT_FALSE(FScores.SaveScoresForProfile(0));
+  EXPECT_EQ(ReadFile(FileOf("Anna")), text);
+}
+
+TEST_F(ScoresTest, AFailingWriteLeavesTheOldFileIntact) {
+  ASSERT_TRUE(FProfile.CreateProfile("Anna"));
+  Record(0, 1, 9000);
+  std::string before = ReadFile(FileOf("Anna"));
+  ASSERT_TRUE(FScores.AddScore(0, "Artist", "Title", "Me", 1, 9500));
+  {
+    test::ScopedFileSizeLimit full(before.size());
+    EXPECT_FALSE(FScores.SaveScoresForProfile(0));
+  }
+  EXPECT_EQ(ReadFile(FileOf("Anna")), before);
+  for (const auto& entry : fs::directory_iterator(FProfiles / "Anna"))
+    EXPECT_EQ(entry.path().filename(), "profile.vxp") << "no temporary file left behind";
+}
+
+TEST_F(ScoresTest, UnknownKeysAndSectionsSurviveSaves) {
+  WriteProfileFile(FProfiles, "Anna",
+                   "; mine\n[profile]\nname=Anna\ncolour=blue\n[song00001]\nartist=Artist\n"
+                   "title=Title\ncreator=Me\nnote=keep\n[extra]\na=b\n");
+  Load();
+  Record(0, 3, 1234567);
+  std::string text = ReadFile(FileOf("Anna"));
+  for (const char* kept : {"; mine\n", "colour=blue\n", "note=keep\n", "[extra]\na=b\n"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept;
+  EXPECT_NE(text.find("scoreD1=1234567\n"), std::string::npos);
+}
+
+TEST_F(ScoresTest, TopFiveAcrossProfilesKeepsProfileOrderForTies) {
+  ASSERT_TRUE(FProfile.CreateProfile("A"));
+  ASSERT_TRUE(FProfile.CreateProfile("B"));
+  ASSERT_TRUE(FProfile.CreateProfile("C"));
+  Record(0, 1, 9000);
+  Record(1, 1, 9000);
+  Record(2, 1, 8500);
+  Record(2, 1, 100);
+  Record(2, 0, 9999);
+  std::array<int32_t, 5> players{}, scores{};
+  ASSERT_EQ(FScores.GetTop5("Artist", "Title", "Me", 1, players, scores), 4);
+  EXPECT_EQ(scores, (std::array<int32_t, 5>{9000, 9000, 8500, 100, 0}));
+  EXPECT_EQ((std::vector<int32_t>(players.begin(), players.begin() + 4)),
+            (std::vector<int32_t>{0, 1, 2, 2}));
+  EXPECT_EQ(FScores.GetTop5("Artist", "Title", "Other", 1, players, scores), 0);
+}
+
+TEST_F(ScoresTest, TopFiveKeepsOnlyTheBestFive) {
+  for (const char* name : {"A", "B", "C"})
+    ASSERT_TRUE(FProfile.CreateProfile(name));
+  for (int32_t score : {100, 700, 300})
+    Record(0, 1, score);
+  for (int32_t score : {500, 700})
+    Record(1, 1, score);
+  for (int32_t score : {200, 600})
+    Record(2, 1, score);
+  std::array<int32_t, 5> players{}, scores{};
+  ASSERT_EQ(FScores.GetTop5("Artist", "Title", "Me", 1, players, scores), 5);
+  EXPECT_EQ(scores, (std::array<int32_t, 5>{700, 700, 600, 500, 300}));
+  EXPECT_EQ(players, (std::array<int32_t, 5>{0, 1, 2, 1, 0}));
+}
+
+} // namespace
+} // namespace vx
