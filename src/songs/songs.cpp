@@ -62,11 +62,14 @@ void TSongs::ScanFolder(const std::string& folder) {
       continue; // hidden
     std::error_code entryError;
     bool isFolder = it->is_directory(entryError);
-    if (!entryError && !isFolder && IsSongFileName(name) && !it->is_regular_file(entryError))
-      entryError = std::make_error_code(std::errc::invalid_argument); // fifo, device ...
     if (entryError) {
       if (IsSongFileName(name))
-        LogSkipped(folder + "/" + name, entryError.message());
+        LogSkipped(folder + "/" + name, entryError.message()); // a dangling link, say
+      continue;
+    }
+    if (!isFolder && IsSongFileName(name) && !it->is_regular_file(entryError)) {
+      // Reading a fifo or a device would block the scan.
+      LogSkipped(folder + "/" + name, "not a regular file");
       continue;
     }
     if (isFolder)

@@ -1,0 +1,251 @@
+#include "songs/collation.h"
+#include "songs/songs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+class CatSongsTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetSongCollationLocale("en_US"); }
+
+  TSong& Add(const std::string& artist, const std::string& title = "T",
+             const std::string& genre = "Unknown") {
+    auto song = std::make_unique<TSong>();
+    song->Header.Artist = artist;
+    song->Header.Title = title;
+    song->Header.Genre = genre;
+    song->Header.Edition = "Unknown";
+    song->Header.Language = "Unknown";
+    song->Header2.LoadID = static_cast<int32_t>(FSongs.Songs.size()) + 1;
+    FSongs.Songs.push_back(std::move(song));
+    return *FSongs.Songs.back();
+  }
+
+  // Entry texts: "[Name]" for a category entry, the artist for a song.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> out;
+    for (TSong* e : FCat.Entries())
+      out.push_back(e->Main ? "[" + e->Header.Artist + "]" : e->Header.Artist);
+    return out;
+  }
+
+  std::vector<std::string> Visible() const {
+    std::vector<std::string> out;
+    for (TSong* e : FCat.Entries())
+      if (e->Visible)
+        out.push_back(e->Main ? "[" + e->Header.Artist + "]" : e->Header.Artist);
+    return out;
+  }
+
+  TSongs FSongs;
+  TCatSongs FCat;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(CatSongsTest, ArtistInitialsWithDigitsAndPolishLetters) {
+  for (const char* artist : {"\xC5\x81za", "abc", "Zorro", "\xC5\xB9rebak", "\xC5\xBBuk", "1up",
+                             "Abba", "9lives", "\xC3\x98rn", "Cuba"})
+    Add(artist);
+  FCat.SetUseTabs(true);
+  FCat.SetSortOrder(sArtist);
+  FCat.Rebuild(FSongs);
+  EXPECT_EQ(Entries(),
+            (Strings{"[0-9]", "1up", "9lives", "[A]", "Abba", "abc", "[C]", "Cuba", "[\xC5\x81]",
+                     "\xC5\x81za", "[Z]", "Zorro", "[\xC5\xBB]", "\xC5\xBBuk", "[\xC5\xB9]",
+                     "\xC5\xB9rebak", "[\xC3\x98]", "\xC3\x98rn"}));
+  // Only the category entries are visible after a rebuild with tabs.
+  EXPECT_EQ(FCat.GetVisibleTabsCount(), 8);
+  EXPECT_EQ(FCat.GetVisibleSongsCount(), 0);
+  EXPECT_EQ(FCat.Entry(3)->Header.Title, "( 2 SING_SONGS )");
+  EXPECT_EQ(FCat.Entry(4)->ParentCatNum, 1);
+}
+
+TEST_F(CatSongsTest, WithoutTabsEverySongIsVisible) {
+  Add("b");
+  Add("a");
+  FCat.Rebuild(FSongs);
+  EXPECT_EQ(Visible(), (Strings{"a", "b"}));
+}
+
+TEST_F(CatSongsTest, GenreCategoryIgnoresCaseButGroupsDoNot) {
+  Add("C", "t", "pop");
+  Add("A", "t", "Pop");
+  Add("B", "t", "Rock");
+  Add("D", "t", "Pop");
+  FCat.SetUseTabs(true);
+  FCat.SetSortOrder(sGenre);
+  FCat.Rebuild(FSongs);
+  auto entries = Entries();
+  ASSERT_EQ(entries.size(), 6u);
+  EXPECT_EQ(entries[0], "[Pop]"); // named as the first song of the group writes it
+  EXPECT_EQ(FCat.Entry(0)->Header.Title, "( 3 SING_SONGS )");
+  EXPECT_EQ(entries[4], "[Rock]");
+  // Inside a group, songs are in artist order.
+  EXPECT_EQ(Strings(entries.begin() + 1, entries.begin() + 4).size(), 3u);
+  Strings popGroup(entries.begin() + 1, entries.begin() + 4);
+  // "Pop" songs A, D stay together and ordered; "pop" C is its own group.
+  EXPECT_TRUE(popGroup == (Strings{"A", "D", "C"}) || popGroup == (Strings{"C", "A", "D"}));
+}
+
+TEST_F(CatSongsTest, GroupedOrdersSortGroupsInTextOrderAndArtistsInside) {
+  Add("Zed").Header.Edition = "beta";
+  Add("Amy").Header.Edition = "Alpha";
+  Add("Bob").Header.Edition = "beta";
+  Add("Cid").Header.Edition = "Alpha";
+  FCat.SetSortOrder(sEdition);
+  FCat.Rebuild(FSongs);
+  EXPECT_EQ(Entries(), (Strings{"Amy", "Cid", "Bob", "Zed"}));
+}
+
+TEST_F(CatSongsTest, TitleOrder) {
+  Add("x", "beta");
+  Add("y", "Alpha");
+  Add("z", "alpha");
+  FCat.SetSortOrder(sTitle);
+  FCat.Rebuild(FSongs);
+  EXPECT_EQ(Entries(), (Strings{"y", "z", "x"})); // stable for equal titles
+}
+
+TEST_F(CatSongsTest, CrowdedInitialIsStillAlphabetical) {
+  for (int count : {50, 51}) {
+    SCOPED_TRACE(count);
+    FSongs.Clear();
+    Strings expected;
+    for (int i = 0; i < count; ++i) {
+      std::string artist =
+          std::string("M") + static_cast<char>('z' - i % 26) + static_cast<char>('a' + i / 26);
+      Add(artist);
+      expected.push_back(artist);
+    }
+    std::sort(expected.begin(), expected.end());
+    FCat.SetUseTabs(false);
+    FCat.SetSortOrder(sArtist);
+    FCat.Rebuild(FSongs);
+    EXPECT_EQ(Entries(), expected);
+  }
+}
+
+TEST_F(CatSongsTest, ClickOpensAndClosesCategories) {
+  for (const char* artist : {"a1", "b1", "b2", "c1", "d1", "e1", "f1"})
+    Add(artist);
+  FCat.SetUseTabs(true);
+  FCat.Rebuild(FSongs);
+  // Entries: [A] a1 [B] b1 b2 [C] c1 [D] d1 [E] e1 [F] f1
+  FCat.ClickCategoryButton(7); // [D]
+  EXPECT_EQ(FCat.CatNumShow(), 3);
+  EXPECT_EQ(Visible(), (Strings{"[A]", "[B]", "[C]", "[D]", "d1", "[E]", "[F]"}));
+  FCat.ClickCategoryButton(8); // d1, in the open category: closes it
+  EXPECT_EQ(FCat.CatNumShow(), -1);
+  EXPECT_EQ(FCat.GetVisibleSongsCount(), 0);
+  FCat.ClickCategoryButton(2);  // [B]
+  FCat.ClickCategoryButton(11); // f1's category replaces it
+  EXPECT_EQ(Visible(), (Strings{"[A]", "[B]", "[C]", "[D]", "[E]", "[F]", "f1"}));
+  FCat.ClickCategoryButton(-1);
+  FCat.ClickCategoryButton(999);
+  EXPECT_EQ(FCat.CatNumShow(), 5);
+}
+
+TEST_F(CatSongsTest, FilterAndIndexConversions) {
+  Add("Anna", "One");
+  Add("anna", "Two");
+  Add("Bert", "Anna's song");
+  Add("\xC3\xA9mile", "Three"); // lower-case e acute
+  FCat.SetUseTabs(true);
+  FCat.Rebuild(FSongs);
+  FCat.Filter("anna|");
+  EXPECT_EQ(Visible(), (Strings{"Anna", "anna"}));
+  FCat.Filter("\xC3\x89MILE"); // upper-case E acute finds it
+  EXPECT_EQ(Visible(), (Strings{"\xC3\xA9mile"}));
+  FCat.Filter("anna");
+  EXPECT_EQ(Visible(), (Strings{"Anna", "anna", "Bert"}));
+  // Entries: [A] Anna anna [B] Bert [É] émile
+  EXPECT_EQ(FCat.GetVisibleCoversCount(), 3);
+  EXPECT_EQ(FCat.VisibleFirst(), 1);
+  EXPECT_EQ(FCat.VisibleLast(), 4);
+  EXPECT_EQ(FCat.GetVisibleCoverIndexFromCoverIndex(4), 2);
+  EXPECT_EQ(FCat.GetVisibleCoverIndexFromCoverIndex(99), 0);
+  EXPECT_EQ(FCat.GetVisibleSongIndexFromCoverIndex(4), 2);
+  EXPECT_EQ(FCat.GetVisibleTabIndexFromCoverIndex(4), 0);
+  EXPECT_EQ(FCat.GetCoverIndexFromVisibleCoverIndex(2), 4);
+  EXPECT_EQ(FCat.GetCoverIndexFromVisibleCoverIndex(3), -1);
+  FCat.Filter("");
+  EXPECT_EQ(Visible(), (Strings{"[A]", "[B]", "[\xC3\x89]"}));
+  FCat.Filter("nobody");
+  EXPECT_EQ(FCat.VisibleFirst(), 0);
+  EXPECT_EQ(FCat.VisibleLast(), 6);
+}
+
+TEST_F(CatSongsTest, LoadIdLookup) {
+  Add("b");
+  Add("a");
+  FCat.Rebuild(FSongs);
+  EXPECT_EQ(FCat.GetNumByLoadID(1), 1);
+  EXPECT_EQ(FCat.GetNumByLoadID(2), 0);
+  EXPECT_EQ(FCat.GetNumByLoadID(77), 0);
+}
+
+TEST_F(CatSongsTest, EmptyKeyOfFirstSongStillOpensACategory) {
+  Add("a").Header2.Folder = "";
+  Add("b").Header2.Folder = "Rock";
+  FCat.SetUseTabs(true);
+  FCat.SetSortOrder(sFolder);
+  FCat.Rebuild(FSongs);
+  EXPECT_EQ(Entries(), (Strings{"[]", "a", "[Rock]", "b"}));
+  EXPECT_EQ(FCat.Entry(1)->ParentCatNum, 0);
+}
+
+TEST_F(CatSongsTest, SelectionSteps) {
+  FCat.SelectNextCover();
+  FCat.SelectPreviousCover();
+  FCat.SelectNextSong();
+  FCat.SelectPreviousVisibleSong();
+  EXPECT_EQ(FCat.Selected, 0);
+
+  Add("a1");
+  Add("a2");
+  Add("b1");
+  FCat.SetUseTabs(true);
+  FCat.Rebuild(FSongs); // [A] a1 a2 [B] b1
+  FCat.SelectPreviousCover();
+  EXPECT_EQ(FCat.Selected, 4);
+  FCat.SelectNextCover();
+  EXPECT_EQ(FCat.Selected, 0);
+  FCat.SelectNextSong();
+  EXPECT_EQ(FCat.Selected, 1);
+  FCat.Selected = 2;
+  FCat.SelectNextSong();
+  EXPECT_EQ(FCat.Selected, 4);
+  // No song visible: the visible-song steps stay put.
+  FCat.SelectNextVisibleSong();
+  EXPECT_EQ(FCat.Selected, 4);
+  FCat.ShowCategory(0);
+  FCat.SelectNextVisibleSong();
+  EXPECT_EQ(FCat.Selected, 1);
+  FCat.SelectPreviousVisibleSong();
+  EXPECT_EQ(FCat.Selected, 2);
+  FCat.Selected = -7; // out of range from an outside caller
+  FCat.SelectNextCover();
+  EXPECT_GE(FCat.Selected, 0);
+  EXPECT_LT(FCat.Selected, 5);
+}
+
+TEST(Collation, PinnedLocaleIgnoresCaseNotAccents) {
+  TTextCollator german("de_DE");
+  EXPECT_EQ(german.Compare("apple", "APPLE"), 0);
+  EXPECT_LT(german.Compare("apple", "Banana"), 0);
+  EXPECT_LT(german.Compare("\xC3\xA4pfel", "Banane"), 0); // a umlaut sorts with a
+  EXPECT_NE(german.Compare("\xC3\xA4", "a"), 0);
+  EXPECT_EQ(german.SortKey("Abc"), german.SortKey("aBC"));
+  EXPECT_LT(german.SortKey("abc"), german.SortKey("abd"));
+  TTextCollator swedish("sv_SE");
+  EXPECT_GT(swedish.Compare("\xC3\xA4pple", "zebra"), 0); // a umlaut after z in Swedish
+}
+
+} // namespace
+} // namespace vx
