@@ -3,6 +3,7 @@
 // the sing screen and the score screens use.
 
 #include "game/game_mode.h"
+#include "game/note_mods.h"
 #include "game/profile.h"
 #include "game/scores.h"
 
@@ -21,12 +22,6 @@ class TPlayers {
 public:
   TPlayers() = default;
   virtual ~TPlayers() = default;
-};
-
-class TNoteMods {
-public:
-  TNoteMods() = default;
-  virtual ~TNoteMods() = default;
 };
 
 } // namespace vx
