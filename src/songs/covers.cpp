@@ -291,10 +291,15 @@ void TCategoryCovers::LoadFromIni(const std::string& kind, const TIniFile& ini) 
       continue;
     }
     // The value names a file inside the covers folder and nowhere else.
+    bool absolute =
+        value.front() == '/' || value.front() == '\\' || (value.size() > 1 && value[1] == ':');
     std::string relative = kind + "/" + value;
-    auto found = ResolveInside(folder, relative);
-    if (!found)
-      found = JoinInside(folder, relative);
+    std::optional<fs::path> found;
+    if (!absolute) {
+      found = ResolveInside(folder, relative);
+      if (!found)
+        found = JoinInside(folder, relative);
+    }
     if (!found) {
       Log().Error("TCategoryCovers.LoadFromIni refused \"" + EscapeLineBreaks(value) + "\" for \"" +
                   EscapeLineBreaks(key) + "\": outside the covers folder");
