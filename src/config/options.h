@@ -2,13 +2,18 @@
 // Every user setting (`Settings`) and the registry of allowed values, stored
 // in config.ini in the game folder.
 //
-// Foundation stage: the record, the registry and the start-up operations
-// exist; reading and writing config.ini is filled in with the settings store.
+// Most settings live in the file as the *name* of the chosen value ("Sorting"
+// = "Artist") and in memory as the *index* of that value in the registry, so
+// the options screens can step through the allowed values. Value names match
+// case-sensitively; section and key names do not.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "config/ini.h"
 
 namespace vx {
 
@@ -79,8 +84,15 @@ struct TOptionsSettings {
   int32_t Null = 0;
 };
 
+class TLanguage;
+
 class TOptions {
 public:
+  // More remembered capture devices than this in config.ini are ignored: the
+  // list is shown and saved whole, and a hostile file must not make it huge.
+  static constexpr int32_t kMaxSoundCards = 32;
+  static constexpr int32_t kMaxChannel = 6; // channels carry a singer number, 0 = nobody
+
   TOptions();
   virtual ~TOptions() = default;
 
@@ -88,11 +100,60 @@ public:
   TOptionsSettings OldSettings;
   std::vector<TOptionCategory> Categories;
 
-  // The folder of config.ini, with a trailing "/".
-  void SetPath(const std::string& folder);
-  const std::string& Path() const { return FPath; }
+  // Until the game ships its own skins, start without one instead of stopping
+  // with "Can't load skin" when the current theme lists none.
+  bool AllowStartWithoutSkin = true;
 
-  void LoadAll();
+  // Number of inputs of capture device `card` (as listed now); when set,
+  // inputs read from the file are kept below it.
+  std::function<int32_t(int32_t card)> InputCountOf;
+
+  // The folder of config.ini, kept with a trailing "/".
+  void SetPath(const std::string& folder);
+  const std::string& GetPath() const { return FIni.GetPath(); }
+  const std::string& Path() const { return FIni.GetPath(); }
+  void SetFileName(const std::string& fileName);
+  const std::string& GetFileName() const { return FIni.GetFileName(); }
+
+  // Registry by number: counts are 0 and numbers -1 for anything out of range.
+  int32_t GetCategoryCount() const;
+  int32_t GetOptionsCount(int32_t categoryNum) const;
+  int32_t GetSettingsCount(int32_t categoryNum, int32_t optionNum) const;
+  int32_t GetCategoryNumber(const std::string& categoryName) const;
+  int32_t GetOptionNumber(int32_t categoryNum, const std::string& optionName) const;
+  int32_t GetSettingNumber(int32_t categoryNum, int32_t optionNum,
+                           const std::string& settingIniName) const;
+  std::string GetSettingIniName(int32_t categoryNum, int32_t optionNum, int32_t settingNum) const;
+  // "asd" for an index out of range, as the options screens have always shown.
+  std::string GetSettingTranslatedName(int32_t categoryNum, int32_t optionNum,
+                                       int32_t settingNum) const;
+
+  // Registry by names; nothing happens (or the not-found value comes back)
+  // when the category or option does not exist.
+  void ClearSettings(const std::string& category, const std::string& option);
+  void AddSetting(const std::string& category, const std::string& option,
+                  const std::string& iniName, const std::string& translateName);
+  int32_t GetSettingsCount(const std::string& category, const std::string& option) const;
+  int32_t GetSettingNumber(const std::string& category, const std::string& option,
+                           const std::string& iniName) const;
+  std::string GetSettingIniName(const std::string& category, const std::string& option,
+                                int32_t settingNum) const;
+
+  // Short names used by the start-up code.
+  TOptionEntry* FindOption(const std::string& category, const std::string& option);
+  const TOptionEntry* FindOption(const std::string& category, const std::string& option) const;
+  int32_t IndexOfSetting(const std::string& category, const std::string& option,
+                         const std::string& iniName) const;
+  std::string IniNameOf(const std::string& category, const std::string& option,
+                        int32_t index) const;
+
+  // Display names of every allowed value in the current language (the global
+  // language object; nothing when there is none).
+  void TranslateAll();
+  void TranslateAll(const TLanguage& language);
+
+  // config.ini. LoadAll and the saves refuse to run while the file is open.
+  bool LoadAll();
   void LoadSoundCards();
   void LoadNames();
   void LoadTheme();
@@ -101,24 +162,21 @@ public:
   void LoadResolution();
   void LoadLanguage();
   void CloseIni();
-  void TranslateAll();
   bool SaveAll();
+  bool SaveNames();
+  bool SaveProfile();
+  void Dump() const {}
 
-  // Registry access by section and key; null when there is no such option.
-  TOptionEntry* FindOption(const std::string& category, const std::string& option);
-  const TOptionEntry* FindOption(const std::string& category, const std::string& option) const;
-  void ClearSettings(const std::string& category, const std::string& option);
-  void AddSetting(const std::string& category, const std::string& option,
-                  const std::string& iniName, const std::string& translateName);
-  // Index of the value stored as `iniName`, or -1.
-  int32_t IndexOfSetting(const std::string& category, const std::string& option,
-                         const std::string& iniName) const;
-  // Stored name of value `index`, or empty when out of range.
-  std::string IniNameOf(const std::string& category, const std::string& option,
-                        int32_t index) const;
+  TIniFileMode IniMode() const { return FIni.Mode(); }
 
 private:
-  std::string FPath;
+  void BuildRegistry();
+  void LoadOption(const char* category, const char* option, int32_t& field);
+  void SaveOption(const char* category, const char* option, int32_t field);
+  void LoadSoundCard(int32_t n);
+  void ClampSoundCard(size_t index);
+
+  TIni FIni;
 };
 
 } // namespace vx
