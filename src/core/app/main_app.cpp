@@ -121,12 +121,16 @@ bool TMain::StartUp() {
   AssignProfileNumbers();
 
   Publish(FSkin, Skin);
+  FSkin->LoadList(FPath->SkinsPath);
   Publish(FColors, Colors);
   Publish(FElementFactory, vx::ElementFactory);
   Publish(FScoring, vx::Scoring);
 
   Publish(FTheme, Theme);
   FTheme->SetFolder(FPath->ThemePath);
+  FColors->OnThemeColorChanged = [theme = FTheme.get()](const THSL& hsl) {
+    theme->SelColorHSL = hsl;
+  };
   FTheme->LoadList();
   ListThemes();
   FOptions->LoadTheme();
