@@ -1,30 +1,152 @@
 #pragma once
-// Music and sound-effect playback, output set-up and capture devices.
-// Foundation stage: the operations exist and do nothing.
+// Music and sound-effect playback, output set-up, the capture-device list,
+// starting and stopping capture for a song and the singers' echo.
 
+#include "audio/backend.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vx {
 
+class TSoundEngine;
+
+struct TMusicBassSoundCardInput {
+  std::string Name;
+};
+
+struct TMusicBassSoundCard {
+  std::string Description; // the device's name, made unique
+  std::vector<TMusicBassSoundCardInput> Input;
+  uint32_t BassRecordStream = 0;
+  uint32_t BassPlayStream = 0;
+};
+
+// The only class that talks to the sound engine.
+class TMusicBass {
+public:
+  // Capture words live for the whole run; the engine hands a pointer to one
+  // to every capture callback.
+  static constexpr size_t kMaxCaptureDevices = 64;
+
+  explicit TMusicBass(std::unique_ptr<IAudioBackend> backend);
+  virtual ~TMusicBass();
+
+  bool InitBassAll();
+  bool SetBufferSize(int32_t bufferSize);
+  bool LoadSounds();
+  bool OpenMusic(const std::string& fileName, bool precise);
+  void SetMusicVolume(float volume);
+  std::string GetMusicFileName() const { return FBassFileName; }
+  double GetMusicLength();
+  void MusicSkipTo(double time);
+  double GetMusicPosition();
+  void MusicPlay();
+  bool Finished();
+  void Stop();
+  void Close();
+  void PlayClick();
+  void PlayStart();
+  void PlayBack();
+  void PlayChange();
+  bool InitRecord();
+  const std::vector<TMusicBassSoundCard>& GetSoundCards() const { return FSoundCards; }
+  bool StartRecord(uint8_t deviceNum, uint8_t playerLeft, uint8_t playerRight);
+  bool StopRecord(uint8_t deviceNum);
+  bool StartEcho(uint8_t deviceNum);
+  bool StopEcho(uint8_t deviceNum);
+
+  bool Loaded() const { return FLoaded; }
+  TSoundEngine& Engine() { return *FEngine; }
+  // The capture word of device `deviceNum` (left + 256 x right singer).
+  uint32_t CaptureWord(size_t deviceNum) const {
+    return deviceNum < FCaptureWords.size() ? FCaptureWords[deviceNum] : 0;
+  }
+
+  std::string FSoundsPath;
+  uint32_t FBass = 0;
+  uint32_t FBassClick = 0, FBassStart = 0, FBassBack = 0, FBassChange = 0, FBassOption = 0;
+  int32_t FBassInfoMinBuf = -1;
+  uint32_t FUpdatePeriod = 20;
+
+private:
+  bool InitDevice();
+  bool ReadDeviceInfo();
+  bool SetUpdatePeriod(uint32_t period);
+  bool SetAutoBufferSize();
+  bool SetFixedBufferSize(int32_t bufferMs);
+  bool OpenEffect(const std::string& fileName, uint32_t& handle);
+  void PlayEffect(uint32_t handle);
+
+  std::unique_ptr<TSoundEngine> FEngine;
+  std::vector<TMusicBassSoundCard> FSoundCards;
+  std::array<uint32_t, kMaxCaptureDevices> FCaptureWords{};
+  std::string FBassFileName;
+  bool FLoaded = false;
+};
+
+// The facade the rest of the game calls.
 class TMusic {
 public:
   TMusic() = default;
-  virtual ~TMusic() = default;
-  void SetSoundsPath(const std::string& folder) { FSoundsPath = folder; }
-  void Init() {}
-  void SetBufferSize(int /*bufferSize*/) {}
-  int GetSoundCardCount() const { return 0; }
-  std::string GetSoundCardDescription(int /*deviceNum*/) const { return {}; }
+  virtual ~TMusic();
+
+  void SetSoundsPath(const std::string& value) { FSoundsPath = value; }
+  // Devices to use instead of SDL's (tests); before Init.
+  void UseBackend(std::unique_ptr<IAudioBackend> backend) { FBackend = std::move(backend); }
+  void Init();
+  int32_t GetSoundCardCount() const;
+  std::string GetSoundCardDescription(int32_t deviceNum) const;
+  int32_t GetSoundCardInputCount(int32_t deviceNum) const;
+  std::string GetSoundCardInputName(int32_t deviceNum, int32_t inputNum) const;
+  void SetBufferSize(int32_t bufferSize);
+  void SetMusicVolume(double volume);
+  bool OpenMusic(const std::string& fileName, bool precise = false);
+  void MoveTo(double time);
+  void Play();
+  void Stop();
+  void Close();
+  double GetMusicLength();
+  double Position();
+  std::string FileName() const;
+  bool Finished();
+  void PlayClick();
+  void PlayStart();
+  void PlayBack();
+  void PlayChange();
+  void PlayOption() {}
+  void StartRecord();
+  void CaptureStop();
+  int32_t TestForProperConfiguration(int32_t& sc1, int32_t& sc2, int32_t& player) const;
+  // Lists the capture devices again.
+  bool InitRecord();
+
+  TMusicBass* Bass() const { return FBass.get(); }
 
 private:
   std::string FSoundsPath;
+  std::unique_ptr<IAudioBackend> FBackend;
+  std::unique_ptr<TMusicBass> FBass;
 };
 
-// The menu-music player.
+// The one TMusicBass of the running game (null before TMusic.Init).
+TMusicBass* MusicBass();
+
+// Plays the theme's menu music.
 class TMusicVocalumen {
 public:
   TMusicVocalumen() = default;
   virtual ~TMusicVocalumen() = default;
+  void PlayMenuMusic();
+
+  // Where the menu music lies: the skin folder and the theme's file name
+  // (empty when the theme names none). The theme sets this up.
+  using TMenuMusicSource = std::function<std::pair<std::string, std::string>()>;
+  static void SetMenuMusicSource(TMenuMusicSource source);
 };
 
 } // namespace vx

@@ -1,5 +1,7 @@
 #include "audio/record.h"
 
+#include "audio/music.h"
+
 #include "config/options.h"
 #include "core/platform.h"
 #include "core/singletons.h"
@@ -52,9 +54,6 @@ public:
 private:
   TGlobalMutex* FMutex;
 };
-
-// Share of the mean dissimilarity within which a shorter lag beats the best.
-constexpr float kShorterLagMargin = 0.02f;
 
 } // namespace
 
@@ -138,7 +137,7 @@ void TBuffer::AnalizujByAutocorrelation() {
   std::array<float, kTones> similarity{};
   for (int32_t i = 0; i < kTones; ++i)
     similarity[i] = AnalyzeAutocorrelationFreq(ToneFrequency(i));
-  const int32_t best = PickCandidate(similarity.data(), kTones);
+  const int32_t best = PickCandidate(similarity.data(), kTones, kShorterLagMargin);
   if (Peak < ThresholdLevel(AudioSettings().Threshold))
     return;
   SzczytJest = true;
@@ -152,7 +151,7 @@ void TBuffer::AnalizujByAutocorrelationDynamic() {
   std::array<float, kFineSteps> similarity{};
   for (int32_t k = 0; k < kFineSteps; ++k)
     similarity[k] = AnalyzeAutocorrelationFreq(ToneFrequency(k / 8.0));
-  const int32_t best = PickCandidate(similarity.data(), kFineSteps);
+  const int32_t best = PickCandidate(similarity.data(), kFineSteps, kShorterLagMargin);
   if (Peak < ThresholdLevel(AudioSettings().Threshold))
     return;
   SzczytJest = true;
@@ -179,14 +178,14 @@ int32_t PickLargest(const float* similarity, int32_t count) {
   return best;
 }
 
-int32_t PickCandidate(const float* similarity, int32_t count) {
+int32_t PickCandidate(const float* similarity, int32_t count, float share) {
   const int32_t best = PickLargest(similarity, count);
   if (best < 0)
     return best;
   double dissimilarity = 0;
   for (int32_t i = 0; i < count; ++i)
     dissimilarity += 1.0 - similarity[i];
-  const float margin = static_cast<float>(kShorterLagMargin * dissimilarity / count);
+  const float margin = static_cast<float>(share * dissimilarity / count);
   // Higher candidates have shorter lags: take the highest one close enough
   // to the best, then settle on the top of its own peak.
   int32_t pick = best;
@@ -200,6 +199,10 @@ int32_t PickCandidate(const float* similarity, int32_t count) {
     ++pick;
   while (pick > 0 && similarity[pick - 1] > similarity[pick])
     --pick;
+  // Neighbours with the same rounded lag score the same: the lowest of them
+  // is the one the plain rule would report.
+  while (pick > 0 && similarity[pick - 1] == similarity[pick])
+    --pick;
   return pick;
 }
 
@@ -211,6 +214,8 @@ void TRecord::Init() {
   Buffer.clear();
   for (int32_t i = 0; i < kBuffers; ++i)
     Buffer.push_back(std::make_unique<TBuffer>(i));
+  if (Music)
+    Music->InitRecord();
 }
 
 void TRecord::ClearForNewSong() {

@@ -84,13 +84,16 @@ private:
   float OldestPeak() const;
 };
 
+// Share of the mean dissimilarity within which a shorter lag beats the best.
+inline constexpr float kShorterLagMargin = 0.02f;
+
 // Picks the candidate the detectors report from their similarities: the
 // best one, except that a shorter lag whose similarity lies within a small
 // fraction of the mean dissimilarity of the best is preferred, because the
 // signal also repeats after two or three periods and rounding of the lags
 // can make such a sub-harmonic score a hair better. Returns -1 when no
 // similarity is above 0.
-int32_t PickCandidate(const float* similarity, int32_t count);
+int32_t PickCandidate(const float* similarity, int32_t count, float margin = kShorterLagMargin);
 // The same choice without the preference: the plain largest similarity,
 // lowest index on ties (kept to compare the two in the accuracy table).
 int32_t PickLargest(const float* similarity, int32_t count);

@@ -1,0 +1,97 @@
+#pragma once
+// Our sound engine: decoded file streams and callback-fed streams mixed into
+// one 44100 Hz stereo 16-bit output, and capture from the devices of an
+// audio backend. Handles are non-zero 32-bit numbers; 0 means failure.
+
+#include "audio/backend.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+class TAudioDecoder;
+
+class TSoundEngine {
+public:
+  static constexpr int32_t kRate = 44100;
+  static constexpr int32_t kDefaultBufferFrames = 1024;
+
+  // Fills `bytes` bytes of 16-bit mono at 44100 Hz; returns the bytes written.
+  using FillProc = std::function<uint32_t(uint32_t handle, void* buffer, uint32_t bytes)>;
+  // Receives interleaved 16-bit stereo; false stops nothing (kept for shape).
+  using RecordProc = bool (*)(uint32_t handle, const void* buffer, uint32_t bytes, void* user);
+
+  explicit TSoundEngine(std::unique_ptr<IAudioBackend> backend);
+  ~TSoundEngine();
+  TSoundEngine(const TSoundEngine&) = delete;
+  TSoundEngine& operator=(const TSoundEngine&) = delete;
+
+  // Opens the output; streams keep playing across a reopen.
+  bool OpenOutput(int32_t bufferFrames = kDefaultBufferFrames);
+  bool SetBufferMs(int32_t ms);
+  bool OutputOpen() const;
+  int32_t MinBufferMs() const;
+  std::string LastError() const;
+  IAudioBackend& Backend() { return *FBackend; }
+
+  uint32_t StreamCreateFile(const std::string& path);
+  uint32_t StreamCreate(FillProc fill);
+  bool StreamFree(uint32_t handle);
+  // From the start when `restart`, else from the current position.
+  bool Play(uint32_t handle, bool restart);
+  // Stops; the position stays where the listener was.
+  bool Stop(uint32_t handle);
+  // Playing and not yet heard to its end.
+  bool IsActive(uint32_t handle);
+  // In frames; -1 when unknown or no such stream.
+  int64_t Length(uint32_t handle);
+  // The frame being heard now; never goes backwards while playing; -1 with
+  // no such stream.
+  int64_t Position(uint32_t handle);
+  bool SetPosition(uint32_t handle, int64_t frame);
+  bool SetVolume(uint32_t handle, float volume);
+
+  std::vector<std::string> CaptureDevices();
+  uint32_t RecordStart(int32_t device, RecordProc proc, void* user);
+  // Waits for a capture callback in progress to end.
+  bool RecordStop(uint32_t handle);
+
+  // The output callback: mixes every playing stream into `out`.
+  void Mix(int16_t* out, int32_t frames);
+
+private:
+  struct TChannel {
+    std::unique_ptr<TAudioDecoder> Decoder;
+    std::shared_ptr<FillProc> Fill;
+    bool Busy = false; // the decoder is lent to a seek
+    float Volume = 1;
+    bool Playing = false;
+    bool Ended = false;
+    int64_t Handed = 0; // frames given to the output so far
+    double MixTime = -1;
+    int64_t Base = 0;      // where the current run of playing began
+    int64_t Heard = 0;     // the last position reported
+    int64_t ResumeAt = -1; // where a stopped stream goes on
+  };
+
+  TChannel* Find(uint32_t handle);
+  int64_t HeardLocked(TChannel& channel);
+  bool SeekChannel(uint32_t handle, int64_t frame);
+
+  std::unique_ptr<IAudioBackend> FBackend;
+  mutable std::mutex FMutex;
+  std::map<uint32_t, TChannel> FChannels;
+  uint32_t FNextHandle = 1;
+  int32_t FBufferFrames = kDefaultBufferFrames;
+  // Mixing space, used only by the output thread.
+  std::vector<int32_t> FSum;
+  std::vector<int16_t> FPart;
+};
+
+} // namespace vx

@@ -1,0 +1,67 @@
+#pragma once
+// Signals and global set-up shared by the audio tests.
+
+#include "audio/music.h"
+#include "audio/record.h"
+#include "config/options.h"
+#include "core/singletons.h"
+#include "support/test_support.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vx::test {
+
+inline std::string AudioFixture(const std::string& name) {
+  return (SourceDir() / "tests/audio/fixtures" / name).string();
+}
+
+// `count` samples of a sine of `freq` Hz at `level` of full scale.
+inline std::vector<int16_t> Sine(double freq, double level, int count, double phase = 0) {
+  std::vector<int16_t> out(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    out[i] = static_cast<int16_t>(
+        std::lrint(level * 32767.0 * std::sin(phase + 2 * M_PI * freq * i / 44100.0)));
+  return out;
+}
+
+// Interleaves a left and a right channel into stereo frames.
+inline std::vector<int16_t> Stereo(const std::vector<int16_t>& left,
+                                   const std::vector<int16_t>& right) {
+  std::vector<int16_t> out(2 * left.size());
+  for (size_t i = 0; i < left.size(); ++i) {
+    out[2 * i] = left[i];
+    out[2 * i + 1] = i < right.size() ? right[i] : 0;
+  }
+  return out;
+}
+
+// Options, a record and a singer count published for one test, taken back
+// afterwards.
+class AudioGlobals {
+public:
+  explicit AudioGlobals(int32_t singers = 1) {
+    Options = &FOptions;
+    Record = &FRecord;
+    SetSingers(singers);
+  }
+  ~AudioGlobals() {
+    Record = nullptr;
+    Options = nullptr;
+    SetSingerCountSource(nullptr);
+  }
+  void SetSingers(int32_t singers) {
+    SetSingerCountSource([singers] { return singers; });
+  }
+  TOptionsSettings& Settings() { return FOptions.Settings; }
+  TRecord& Rec() { return FRecord; }
+
+private:
+  TOptions FOptions;
+  TRecord FRecord;
+};
+
+} // namespace vx::test
