@@ -4,24 +4,7 @@
 
 #include "game/game_mode.h"
 #include "game/note_mods.h"
+#include "game/players.h"
 #include "game/profile.h"
 #include "game/scores.h"
-
-#include <cstdint>
-#include <string>
-
-namespace vx {
-
-class TScoring {
-public:
-  TScoring() = default;
-  virtual ~TScoring() = default;
-};
-
-class TPlayers {
-public:
-  TPlayers() = default;
-  virtual ~TPlayers() = default;
-};
-
-} // namespace vx
+#include "game/scoring.h"
