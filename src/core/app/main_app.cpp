@@ -112,6 +112,9 @@ bool TMain::StartUp() {
   Publish(FRecord, Record);
   ApplyBufferSize();
   ListSoundCards();
+  FOptions->InputCountOf = [music = FMusic.get()](int32_t card) {
+    return music->GetSoundCardInputCount(card);
+  };
   FOptions->LoadSoundCards();
 
   Publish(FProfile, Profile);
