@@ -5,6 +5,8 @@
 // notes view. A perfect song gives 10000 points (8000 from notes, 2000 from
 // line bonuses), 10000000 at Dynamic.
 
+#include "game/record_tone_source.h"
+
 #include <cstdint>
 
 namespace vx {
@@ -19,27 +21,14 @@ struct TScoringParams {
   int32_t NoteMod = 0;
 };
 
-// What a singer's capture buffer heard in its newest samples.
-struct TDetectedTone {
-  bool Found = false; // something loud enough was sung
-  float Tone = 0;     // semitones above C within the octave (0 <= Tone < 12, or -1)
-};
-
-// Where scoring gets the tones from: the capture buffers in the game, a
-// fake in tests. Called on the main thread with the buffers locked.
-class TToneSource {
-public:
-  virtual ~TToneSource() = default;
-  // Analyses the newest samples of singer `playerNum` (0-based) now.
-  virtual TDetectedTone DetectTone(int32_t playerNum) = 0;
-};
-
 class TScoring {
 public:
   TScoring() = default;
   virtual ~TScoring() = default;
+  TScoring(const TScoring&) = delete;
+  TScoring& operator=(const TScoring&) = delete;
 
-  // Without a tone source nobody is heard and nothing scores.
+  // The game's capture buffers unless set; null means nobody is heard.
   void SetToneSource(TToneSource* source) { FToneSource = source; }
   TToneSource* ToneSource() const { return FToneSource; }
   // Free singing: sung notes are still drawn but no points are given.
@@ -75,7 +64,8 @@ private:
   void AddNoteScore(const TSongPart& song, TPlayer& player, int32_t beat, float tone, float pitch,
                     int32_t difficulty) const;
 
-  TToneSource* FToneSource = nullptr;
+  TRecordToneSource FRecordTones;
+  TToneSource* FToneSource = &FRecordTones;
   bool FFreeplay = false;
 };
 
