@@ -70,7 +70,8 @@ void ReadLevel(const TIniFile& ini, const std::string& section, int32_t level, T
 }
 
 bool SectionHoldsSong(const TIniFile& ini, const std::string& section, const TProfileSong& song) {
-  return ini.Get(section, "artist") == song.Artist && ini.Get(section, "title") == song.Title;
+  return ini.Get(section, "artist") == song.Artist && ini.Get(section, "title") == song.Title &&
+         ini.Get(section, "creator").value_or("") == song.Creator;
 }
 
 // The number of a song section ("song" + digits), or nothing.
