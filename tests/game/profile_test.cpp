@@ -119,10 +119,13 @@ TEST_F(ProfileTest, CreateRefusesAnExistingFolder) {
 }
 
 TEST_F(ProfileTest, CreateThatCannotWriteLeavesNothing) {
+  bool done;
   {
+    // Nothing is reported inside: the test output may be a file too.
     test::ScopedFileSizeLimit full(4);
-    EXPECT_FALSE(FProfile.CreateProfile("Carl"));
+    done = FProfile.CreateProfile("Carl");
   }
+  EXPECT_FALSE(done);
   EXPECT_FALSE(fs::exists(FProfiles / "Carl"));
   EXPECT_EQ(FProfile.GetProfilesCount(), 0);
 }
@@ -176,10 +179,13 @@ TEST_F(ProfileTest, RenameWhoseFileCannotBeWrittenPutsTheFolderBack) {
   WriteProfileFile(FProfiles, "Anna", "[profile]\nname=Anna\n");
   FProfile.LoadProfiles();
   FProfile.ChangeProfileName(0, "Anne");
+  bool done;
   {
+    // Nothing is reported inside: the test output may be a file too.
     test::ScopedFileSizeLimit full(4);
-    EXPECT_FALSE(FProfile.UpdateProfileName(0));
+    done = FProfile.UpdateProfileName(0);
   }
+  EXPECT_FALSE(done);
   EXPECT_EQ(FProfile.Profile[0].Name, "Anna");
   EXPECT_EQ(ReadFile(FileOf("Anna")), "[profile]\nname=Anna\n");
   EXPECT_FALSE(fs::exists(FProfiles / "Anne"));

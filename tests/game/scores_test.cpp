@@ -235,10 +235,13 @@ TEST_F(ScoresTest, AFailingWriteLeavesTheOldFileIntact) {
   Record(0, 1, 9000);
   std::string before = ReadFile(FileOf("Anna"));
   ASSERT_TRUE(FScores.AddScore(0, "Artist", "Title", "Me", 1, 9500));
+  bool done;
   {
+    // Nothing is reported inside: the test output may be a file too.
     test::ScopedFileSizeLimit full(before.size());
-    EXPECT_FALSE(FScores.SaveScoresForProfile(0));
+    done = FScores.SaveScoresForProfile(0);
   }
+  EXPECT_FALSE(done);
   EXPECT_EQ(ReadFile(FileOf("Anna")), before);
   for (const auto& entry : fs::directory_iterator(FProfiles / "Anna"))
     EXPECT_EQ(entry.path().filename(), "profile.vxp") << "no temporary file left behind";
