@@ -1,0 +1,648 @@
+#!/usr/bin/python3
+"""Writes the Lumen theme file and the Lumen skin file.
+
+The layouts are computed here rather than typed: every screen is described
+by a few helper calls (a header, a stack of buttons, a column of option
+selectors, a legend) and the helpers turn them into sections with their
+numbered sub-sections, navigation targets and colours. The canvas is
+800 x 600 units, origin top left.
+
+Usage: make_theme.py THEMES_FOLDER SKINS_FOLDER
+"""
+
+import os
+import sys
+
+from make_textures import GENERATED, TEXTURES
+
+THEME_NAME = "Lumen"
+SKIN_NAME = "Lumen"
+W, H = 800, 600
+
+# Fonts: 0 normal, 1 bold, 2 outlined. A text line is Size x 2.5 units high.
+NORMAL, BOLD, OUTLINE = 0, 1, 2
+
+
+def fmt(value):
+    if isinstance(value, bool):
+        return "1" if value else "0"
+    if isinstance(value, float):
+        text = ("%.4f" % value).rstrip("0").rstrip(".")
+        return text if text not in ("", "-0") else "0"
+    return str(value)
+
+
+class Ini:
+    def __init__(self):
+        self.sections = {}
+
+    def add(self, name, **keys):
+        if name in self.sections:
+            raise ValueError("section written twice: " + name)
+        self.sections[name] = {k: v for k, v in keys.items() if v is not None}
+        return name
+
+    def text(self, header):
+        lines = [header]
+        for name, keys in self.sections.items():
+            lines.append("")
+            lines.append("[%s]" % name)
+            for key, value in keys.items():
+                lines.append("%s=%s" % (key, fmt(value)))
+        return "\n".join(lines) + "\n"
+
+
+T = Ini()
+
+# ------------------------------------------------------------------ building
+
+
+def static(name, tex, x, y, w, h, z=0.0, typ="rgba", color="White", alpha=None, **extra):
+    return T.add(name, Tex=tex, Type=typ, X=x, Y=y, W=w, H=h, Z=z, Color=color, Alpha=alpha,
+                 **extra)
+
+
+def text(name, x, y, caption="", size=8.0, font=NORMAL, color="TextLight", align=0, z=0.0,
+         **extra):
+    return T.add(name, Text=caption, X=x, Y=y, Z=z, Font=font, Size=size, Color=color,
+                 Align=align, **extra)
+
+
+def button(name, x, y, w, h, caption="", keys=(-1, -1, -1, -1), origin="ButtonMenu", size=9.0,
+           icon=None, visible=None, **extra):
+    left, right, up, down = keys
+    T.add(name, Origin=origin, X=x, Y=y, W=w, H=h, KeyLeft=left, KeyRight=right, KeyUp=up,
+          KeyDown=down, Visible=visible, **extra)
+    text_x = w / 2 + (12 if icon else 0)
+    T.add(name + "Text1", Origin="Text1", X=text_x, Y=(h - size * 2.5) / 2, Text=caption,
+          Size=size, SelectSize=size, DeselectSize=size)
+    if icon:
+        static(name + "Static1", icon, 12, (h - 32) / 2, 32, 32, z=0.2)
+    return name
+
+
+def list_keys(i, count, horizontal=False, wrap=True):
+    prev = (i - 1) % count if wrap else (i - 1 if i > 0 else -1)
+    nxt = (i + 1) % count if wrap else (i + 1 if i + 1 < count else -1)
+    return (prev, nxt, -1, -1) if horizontal else (-1, -1, prev, nxt)
+
+
+def button_column(prefix_names, x, y0, w, h, gap, captions, icons=None, first_index=0,
+                  total=None):
+    total = total or len(prefix_names)
+    for i, name in enumerate(prefix_names):
+        keys = list_keys(first_index + i, total)
+        button(name, x, y0 + i * (h + gap), w, h, captions[i], keys,
+               icon=icons[i] if icons else None)
+
+
+def select(name, y, caption, x=130, w=250, h=40):
+    T.add(name, Origin="SelectOption", Text=caption, X=x, Y=y, W=w, H=h)
+    arrow_x = x + w + 16
+    for side, dx, tex in (("ArrowLeft", 0, "ArrowLeft"), ("ArrowRight", 230, "ArrowRight")):
+        T.add(name + side, Tex=tex, Type="rgba", X=arrow_x + dx, Y=y + 8, W=24, H=24, Z=0.4,
+              Color="ColorLight", SColor="ColorLightest", DColor="ColorLight", DInt=0.7)
+    return name
+
+
+def collection(name, x, y, z=0, statics=(), texts=(), visible=None):
+    T.add(name, X=x, Y=y, Z=z, Visible=visible)
+    for i, (tex, sx, sy, sw, sh, extra) in enumerate(statics, 1):
+        static(name + "Static" + str(i), tex, sx, sy, sw, sh, **extra)
+    for i, (caption, tx, ty, extra) in enumerate(texts, 1):
+        text(name + "Text" + str(i), tx, ty, caption, **extra)
+
+
+def legend(name, hints, visible=None):
+    """A bar along the bottom with key pictures and what they do."""
+    statics = [("LegendBar", 0, 0, W, 32, dict(color="ColorDarkest", alpha=0.95, z=0.8))]
+    texts = []
+    x = 24
+    for icon, caption in hints:
+        statics.append((icon, x, 4, 24, 24, dict(z=0.85)))
+        texts.append((caption, x + 30, 7, dict(size=6.5, color="TextDim", z=0.85)))
+        x += 220  # fixed columns keep the hints tidy
+    collection(name, 0, H - 32, z=1, statics=statics, texts=texts, visible=visible)
+
+
+def basic(s, bg, title=None, subtitle=None, hints=(("ButtonNavi", "SING_HELP_NAVIGATE"),
+                                                   ("ButtonEnter", "SING_HELP_SELECT")),
+          music=None, effect=None, header=True):
+    """The sections every screen has: background, vignette, legend, header."""
+    T.add(s, Music=music)
+    T.add(s + "Background", Tex=bg, Type="rgb", Color="ColorLightest", Effect=effect)
+    static(s + "StaticVignette", "Vignette", 0, 0, W, H, z=0.05, typ="Font Black", color="Black",
+           alpha=0.9)
+    legend(s + "CollectionLegend", hints)
+    if header and title:
+        text(s + "TextHeading", 40, 22, title, size=14, font=BOLD)
+        static(s + "StaticHeaderLine", "GlowLine", 30, 78, 420, 14, z=0.1, color="ColorLight",
+               alpha=0.8)
+    if header and subtitle:
+        text(s + "TextHeadingSub", 42, 58, subtitle, size=6.5, color="TextDim")
+
+
+def hidden_text(name):
+    text(name, 0, 0, "", size=6, Visible=0, A=0)
+
+
+def hidden_static(name, tex="Panel"):
+    static(name, tex, 0, 0, 1, 1, Visible=0, alpha=0)
+
+
+# ----------------------------------------------------------------- templates
+
+
+def templates():
+    T.add("Theme", Name=THEME_NAME, Creator="Vocalumen", Version="1.0.0", Hue=219)
+    T.add("Colors", TextLight="242 244 250", TextDim="168 176 196", TextDark="30 32 40",
+          Gold="255 214 102", Silver="206 214 228", Bronze="214 150 96", Black="0 0 0",
+          White="255 255 255", Panel="22 24 34", Glass="200 210 230")
+    T.add("Effect1", Enabled="Yes", Chance=18, X=400, XRandom=800, dX=0, dXRandom=12, Y=612,
+          YRandom=20, dY=-26, dYRandom=-30, A=0.75, dA=-0.12, Color="ColorLightest",
+          ColorRandom="Black", W=6, WS=6, H=6)
+    T.add("Effect2", Enabled="Yes", Chance=6, X=400, XRandom=760, dX=0, dXRandom=6, Y=300,
+          YRandom=560, dY=-4, dYRandom=-6, A=0.5, dA=-0.2, Color="White", ColorRandom="Black",
+          W=4, WS=4, H=4)
+    T.add("OriginButtonMenu", Tex="Button", Type="rgba", Color="ColorLight",
+          SColor="ColorLight", SInt=1, SAlpha=1, DColor="ColorDark", DInt=0.55, DAlpha=0.8,
+          Reflection=0)
+    T.add("OriginButtonTile", Tex="Panel", Type="rgba", Color="ColorLight",
+          SColor="ColorLight", SInt=1, SAlpha=1, DColor="ColorDark", DInt=0.6, DAlpha=0.85)
+    T.add("OriginButtonRound", Tex="ButtonRound", Type="rgba", Color="ColorLight",
+          SColor="ColorLightest", SInt=1, SAlpha=1, DColor="ColorDark", DInt=0.6,
+          DAlpha=0.85)
+    T.add("OriginText1", Font=BOLD, Size=9, Align=1, Color="TextLight", Z=0.5)
+    T.add("OriginText2", Font=NORMAL, Size=7, Color="TextDim")
+    T.add("OriginStatic1", Tex="Panel", Type="rgba", Color="ColorDarkest", Alpha=0.9)
+    T.add("OriginSelectOption", Tex="SelectBar", TexSBG="SelectOptions", SkipX=20,
+          Mode="slide", Fields=3, Color="ColorLight", DColor="ColorDark", TColor="TextLight",
+          TDColor="TextDim", STColor="White", STDColor="Silver", Int=1, DInt=0.8, TInt=1,
+          TDInt=0.9, STInt=1, STDInt=0.8, A=1, DA=0.85, TA=1, TDA=0.8)
+    # Element templates for the animated trees.
+    T.add("Origin1", Name="PopupText", Type="text", Font=NORMAL, Size=8, Color="TextLight",
+          ShowAnimationType="fade 1", ShowAnimationTime=0.2)
+    T.add("Origin2", Name="TreeStatic", Type="static", TexType="rgba", Color="White",
+          ShowAnimationTime=0.25, HideAnimationTime=0.2)
+
+
+# -------------------------------------------------------------------- menus
+
+
+def welcome_loading():
+    basic("Welcome", "BGLoading", hints=(("ButtonEnter", "SING_CONTINUE"),), header=False)
+    static("WelcomeStaticLogo", "Logo", 144, 200, 512, 128, z=0.3, color="ColorLightest")
+    text("WelcomeTextLogo", 400, 360, "", size=8, align=1, color="TextDim")
+
+    basic("Loading", "BGLoading", hints=(), header=False)
+    static("LoadingStaticLogo", "Logo", 208, 170, 384, 96, z=0.3, color="ColorLightest")
+    static("LoadingStaticProgress", "ProgressBar", 250, 330, 300, 20, z=0.4, color="ColorLight")
+    text("LoadingTextProgress", 400, 362, "SING_LOADING_GAME_ENGINE", size=7, align=1,
+         color="TextDim")
+
+
+def profile_screens():
+    basic("Profile", "BGMain", "SING_PLAYER_MODE", "SING_PLAYER_DESC")
+    for n in range(1, 7):
+        col, row = (n - 1) % 2, (n - 1) // 2
+        keys = (n - 2 if col else -1, n if not col else -1, n - 3 if row else -1,
+                n + 1 if row < 2 else 6)
+        button("ProfileButtonPlayer%d" % n, 150 + col * 260, 130 + row * 70, 240, 56,
+               "P%d" % n, keys, icon="AvatarDefault")
+    for i, (part, caption) in enumerate((("Create", "+"), ("Remove", "-"),
+                                         ("Offline", "SING_CONTINUE"), ("Quit", "SING_EXIT"))):
+        index = 6 + i
+        button("ProfileButton" + part, 80 + i * 165, 370, 150, 48, caption,
+               (index - 1 if i else -1, index + 1 if i < 3 else -1, 4, -1), size=7)
+    text("ProfileTextNetwork", 400, 440, "", size=6.5, align=1, color="TextDim")
+
+    for s, count in (("ProfileMenu", 5), ("ProfileCreate", 5), ("ProfileOnline", 5),
+                     ("ProfileLocal", 4), ("ProfileLink", 4), ("ProfilePassword", 3)):
+        basic(s, "BGMain", "SING_PLAYER_MODE")
+        names = ["%sButton%d" % (s, n) for n in range(1, count + 1)]
+        button_column(names, 270, 130, 260, 50, 14, ["" for _ in names])
+    text("ProfilePasswordTextLogin", 400, 340, "", size=8, align=1)
+
+
+def main_menu():
+    basic("Main", "BGMain", hints=(("ButtonNavi", "SING_HELP_NAVIGATE"),
+                                   ("ButtonEnter", "SING_HELP_SELECT")), header=False,
+          effect=1)
+    static("MainStaticLogo", "Logo", 176, 40, 448, 112, z=0.3, color="ColorLightest")
+    text("MainTextDescription", 400, 482, "", size=10, font=BOLD, align=1, z=0.5)
+    text("MainTextDescriptionLong", 400, 512, "", size=6.5, align=1, color="TextDim", z=0.5,
+         W=560, WStyle="MultiLine")
+    text("MainTextNet", 780, 10, "", size=6, align=2, color="Gold", z=0.5)
+    names = ["MainButtonSolo", "MainButtonJukebox", "MainButtonOptions", "MainButtonExit"]
+    captions = ["SING_SING", "SING_MAIN_JUKEBOX", "SING_GAME_OPTIONS", "SING_EXIT"]
+    icons = ["IconNotes", "IconVideo", "IconRestart", "IconError"]
+    x, y0, w, h, gap = 270, 196, 260, 54, 14
+    for i, name in enumerate(names):
+        button(name, x, y0 + i * (h + gap), w, h, captions[i], list_keys(i, 4), icon=icons[i],
+               SelectX=x - 10, SelectW=w + 20, SelectY=y0 + i * (h + gap) - 2,
+               SelectH=h + 4)
+    # Read by the theme but never shown: the main menu has no login button.
+    button("MainButtonLogin", x, 0, w, h, "SING_MAIN_LOGIN", visible=0)
+    # The animated tree over the menu: a slow shimmer of particles and a glow
+    # line under the logo.
+    T.add("2", Name="2", Type="", W=0, H=0, ShowAnimationTime=0.3)
+    T.add("21", Name="Sparkles", Type="particles", Effect=2, Alpha=1)
+    T.add("22", Origin="TreeStatic", Name="LogoGlow", Tex="GlowLine", X=200, Y=150, W=400, H=16,
+          Color="ColorLight", Alpha=0.9)
+
+
+def game_setup():
+    basic("Mode", "BGMain", "SING_CHOOSE_MODE", "SING_MODE_DESC")
+    captions = ["SING_SING_MODE", "SING_PLAYER_MODE", "Top5"]
+    icons = ["IconNotes", "AvatarDefault", "Badge"]
+    for i, part in enumerate(("Normal", "Party", "Tournament")):
+        name = "ModeButton" + part
+        x = 70 + i * 230
+        T.add(name, Origin="ButtonTile", X=x, Y=190, W=200, H=220, SelectY=178, SelectH=244,
+              SelectX=x - 8, SelectW=216, KeyLeft=(i - 1) % 3, KeyRight=(i + 1) % 3, KeyUp=-1,
+              KeyDown=-1)
+        static(name + "Static1", icons[i], 60, 40, 80, 80, z=0.5, color="ColorLightest")
+        T.add(name + "Text1", Origin="Text1", X=100, Y=150, Text=captions[i], Size=9)
+
+    for s in ("MicrophoneCount", "PlayerCount"):
+        basic(s, "BGMain", "SING_PLAYER_MODE", "SING_PLAYER_DESC")
+        T.add(s + "ButtonCount", Origin="ButtonRound", X=350, Y=260, W=100, H=100,
+              SelectSize=1.1, KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
+        T.add(s + "ButtonCountText1", Origin="Text1", X=50, Y=32, Text="", Size=14)
+
+    basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_DESC")
+    for n in range(1, 7):
+        col, row = (n - 1) % 2, (n - 1) // 2
+        name = "NameButtonPlayer%d" % n
+        T.add(name, Origin="ButtonMenu", X=140 + col * 280, Y=140 + row * 80, W=260, H=60,
+              KeyLeft="PREVIOUS_PLAYER", KeyRight="NEXT_PLAYER", KeyUp="PREVIOUS_PROFILE",
+              KeyDown="NEXT_PROFILE")
+        static(name + "Static1", "AvatarDefault", 10, 8, 44, 44, z=0.5)
+        T.add(name + "Text1", Origin="Text1", X=145, Y=19, Text="", Size=9)
+    text("NameTextConsole", 400, 400, "", size=7, align=1, color="Gold")
+
+    basic("Level", "BGMain", "SING_DIFFICULTY", "SING_DIFFICULTY_SELECT")
+    for i, part in enumerate(("Easy", "Medium", "Hard", "Dynamic")):
+        name = "LevelButton" + part
+        x = 60 + i * 175
+        T.add(name, Origin="ButtonTile", X=x, Y=220, W=160, H=160, SelectX=x - 6, SelectY=212,
+              SelectW=172, SelectH=176, KeyLeft=(i - 1) % 4, KeyRight=(i + 1) % 4, KeyUp=-1,
+              KeyDown=-1)
+        for star in range(i + 1 if i < 3 else 3):
+            static("%sStatic%d" % (name, star + 1), "Badge", 80 - (min(i, 2) + 1) * 14 + star * 28,
+                   40, 24, 24, z=0.5, color="Gold" if i == 3 else "ColorLightest")
+        T.add(name + "Text1", Origin="Text1", X=80, Y=100, Text="SING_" + part.upper())
+
+    basic("NowPlaying", "BGMain", "SING_NOW_PLAYING_ROUND")
+    text("NowPlayingTextRound", 400, 110, "", size=12, font=BOLD, align=1)
+    collection("NowPlayingCollectionPlayer", 0, 0, z=1,
+               statics=[("RowPanel", 200, 180, 400, 48, dict(color="ColorDark"))],
+               texts=[("", 400, 192, dict(size=9, align=1, font=BOLD, SelectSize=10)),
+                      ("", 400, 214, dict(size=6, align=1, color="TextDim"))])
+
+
+def song_info(prefix):
+    """Artist, title and the other song texts above the covers."""
+    text(prefix + "TextArtist", 400, 420, "", size=9, align=1, color="TextDim", z=0.6)
+    text(prefix + "TextTitle", 400, 440, "", size=12, font=BOLD, align=1, z=0.6)
+    text(prefix + "TextYear", 400, 474, "", size=6.5, align=1, color="TextDim", z=0.6)
+    text(prefix + "TextNumber", 770, 22, "", size=7, align=2, color="TextDim", z=0.6)
+    text(prefix + "TextSorting", 770, 44, "", size=6, align=2, color="TextDim", z=0.6)
+    text(prefix + "TextFilter", 400, 96, "", size=8, align=1, color="Gold", z=0.6)
+    text(prefix + "TextConsole", 400, 520, "", size=6.5, align=1, color="TextDim", z=0.6)
+    T.add(prefix + "ButtonCover", Origin="ButtonMenu", Tex="SongCover", Type="plain", X=300,
+          Y=150, W=200, H=200, Z=0.3, SelectW=200, SelectH=200, DColor="White", SColor="White",
+          DInt=0.75, DAlpha=1, Reflection=0.4, ReflectionSpacing=2)
+    for icon, tex, x in (("HardDiskIcon", "IconDisk", 560), ("LyricsIcon", "IconLyrics", 592),
+                         ("NotesIcon", "IconNotes", 624), ("VideoIcon", "IconVideo", 656)):
+        static(prefix + icon, tex, x, 474, 24, 24, z=0.6, color="ColorLightest")
+    for side, tex, x in (("Left", "ArrowLeft", 40), ("Right", "ArrowRight", 720)):
+        T.add(prefix + "Button" + side, Tex=tex, Type="rgba", X=x, Y=230, W=40, H=40, Z=0.7,
+              Color="ColorLight", SColor="ColorLightest", DColor="ColorLight", DInt=0.7,
+              KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
+
+
+def song_screens():
+    basic("Song", "BGSong", "SING_SONG_SELECTION",
+          hints=(("ButtonNavi", "SING_HELP_SONG_CHOOSE_SONG"), ("ButtonEnter", "SING_HELP_SELECT"),
+                 ("ButtonAZ", "SING_HELP_SONG_SELECTION_FILTER")))
+    legend("SongCollectionLegendChessboard", (("ButtonNavi", "SING_HELP_SONG_CHOOSE_SONG"),
+                                             ("ButtonEnter", "SING_HELP_SELECT")))
+    collection("SongCollectionInfo", 0, 0, z=0,
+               statics=[("PanelWide", 150, 410, 500, 100, dict(color="ColorDarkest",
+                                                               alpha=0.85))])
+    collection("SongCollectionChessboard", 0, 0, z=0,
+               statics=[("PanelWide", 100, 100, 600, 440, dict(color="ColorDarkest",
+                                                               alpha=0.6))])
+    song_info("Song")
+    static("SongStaticNonPartyGlow", "GlowLine", 150, 395, 500, 16, z=0.4, color="ColorLight")
+    text("SongTextNonPartyHint", 400, 540, "", size=6, align=1, color="TextDim")
+    for n in range(1, 7):
+        T.add("SongButtonAvatar%d" % n, Origin="ButtonRound", Tex="AvatarDefault", X=770 - n * 44,
+              Y=64, W=38, H=38, Z=0.7, KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
+        T.add("SongButtonAvatar%dText1" % n, Origin="Text1", X=19, Y=40, Text="",
+              Size=5.5)
+    T.add("SongCover", X=300, Y=150, W=200, H=200, Style=4, Reflections=1)
+    T.add("SongEqualizer", Visible=1, Direction=0, Alpha=1, X=300, Y=392, Z=1, PieceW=10,
+          PieceH=4, Space=2, Bands=17, Length=10)
+
+    basic("SongMenu", "BGSong", "SING_MENU", header=False)
+    static("SongMenuStaticPanel", "Panel", 250, 180, 300, 240, z=0.8, color="ColorDarkest",
+           alpha=0.95)
+    names = ["SongMenuButton%d" % n for n in (1, 2, 3)]
+    button_column(names, 280, 215, 240, 48, 14, ["SING_SONG_MENU_SING",
+                                                  "SING_SONG_MENU_FREEPLAY", "SING_EXIT"])
+    for n in (1, 2, 3):
+        T.sections["SongMenuButton%d" % n]["Z"] = 0.9
+    text("SongMenuDownloadText", 400, 390, "", size=6, align=1, color="TextDim", z=0.9)
+    static("SongMenuDownloadStatic", "ProgressBar", 300, 400, 200, 12, z=0.9,
+           color="ColorDark", Visible=0)
+    static("SongMenuDownloadStaticProgress", "ProgressBar", 300, 400, 0, 12, z=0.95,
+           color="ColorLight", Visible=0)
+
+    basic("SongDetails", "BGSong", "SING_SONG_SELECTION")
+    static("SongDetailsStaticCover", "SongCover", 80, 130, 240, 240, z=0.4, typ="plain",
+           Reflection=0.4, ReflectionSpacing=2)
+    for i, part in enumerate(("Artist", "Title", "Album", "Year", "Genre", "Video")):
+        text("SongDetailsText" + part, 360, 140 + i * 36, "", size=9 if i < 2 else 7,
+             font=BOLD if i == 1 else NORMAL, color="TextLight" if i < 2 else "TextDim")
+    button("SongDetailsButtonBack", 560, 480, 180, 48, "SING_CONTINUE")
+
+    basic("Jukebox", "BGSong", "SING_MAIN_JUKEBOX",
+          hints=(("ButtonNavi", "SING_HELP_CHOOSE_SONG"), ("ButtonEnter", "SING_HELP_SELECT")))
+    legend("JukeboxCollectionLegendChessboard", (("ButtonNavi", "SING_HELP_CHOOSE_SONG"),
+                                                ("ButtonEnter", "SING_HELP_SELECT")))
+    song_info("Jukebox")
+    T.add("JukeboxCover", X=300, Y=150, W=200, H=200, Style=4, Reflections=1)
+
+    basic("SongLoading", "BGLoading", header=False, hints=())
+    static("SongLoadingStaticImage", "SongCover", 300, 160, 200, 200, z=0.4, typ="plain")
+    text("SongLoadingTextDesc", 400, 390, "", size=8, align=1, W=600, WStyle="MultiLine")
+
+
+# --------------------------------------------------------------- sing & score
+
+
+def sing_box(prefix, x, y, player_color):
+    static(prefix + "ScoreStatic", "ScoreBox", x, y, 150, 46, z=0.6, color=player_color,
+           alpha=0.9)
+    static(prefix + "AvatarStatic", "AvatarDefault", x + 6, y + 5, 36, 36, z=0.7)
+    text(prefix + "ScoreText", x + 144, y + 12, "", size=9, font=BOLD, align=2, z=0.8)
+    text(prefix + "AvatarText", x + 24, y + 15, "", size=6, align=1, z=0.8)
+
+
+def sing_collection(name, player):
+    color = "P%dDark" % player
+    collection(name, 0, 0, z=1,
+               statics=[("ScoreBox", 0, 0, 150, 46, dict(color=color, alpha=0.9)),
+                        ("AvatarDefault", 6, 5, 36, 36, dict(z=0.1))],
+               texts=[("", 144, 12, dict(size=9, font=BOLD, align=2)),
+                      ("P%d" % player, 24, 15, dict(size=6, align=1))])
+
+
+def sing_screen():
+    basic("Sing", "BGSing", header=False, hints=())
+    static("SingStaticTime", "TimeBar", 20, 8, 760, 10, z=0.5, color="ColorLight", alpha=0.55)
+    text("SingTimeText", 780, 20, "", size=6, align=2, color="TextDim", z=0.6)
+    static("SingStaticLyrics", "LyricsBand", 0, 470, W, 112, z=0.3, alpha=0.95)
+    static("SingStaticLyricsTranslate", "LyricsBand", 0, 420, W, 50, z=0.3, alpha=0.6,
+           Visible=0)
+    static("SingStaticInfo", "PanelWide", 200, 240, 400, 100, z=0.5, color="ColorDarkest",
+           alpha=0.85)
+    text("SingTextTitle", 400, 258, "", size=11, font=BOLD, align=1, z=0.6)
+    text("SingTextArtist", 400, 292, "", size=8, align=1, color="TextDim", z=0.6)
+    text("SingTextAlbum", 400, 316, "", size=6, align=1, color="TextDim", z=0.6)
+    sing_box("Sing1P1", 630, 30, "P1Dark")
+    for prefix, x, y, p in (("Sing2P1", 630, 30, 1), ("Sing2P2", 630, 240, 2),
+                            ("Sing3P1", 630, 30, 1), ("Sing3P2", 630, 170, 2),
+                            ("Sing3P3", 630, 310, 3)):
+        sing_box(prefix, x, y, "P%dDark" % p)
+    T.add("SingSingNotes", Z=0.4)
+    for n in range(1, 7):
+        collection("SingSingNotesCollection%d" % n, 0, 0, z=0)
+    T.add("SingSingData", Z=0.6)
+    for n in range(1, 7):
+        sing_collection("SingSingDataCollection%d" % n, n)
+
+
+def score_box_collection(name, x, w):
+    """One score box: background, avatar, bar background and cap, bar fill
+    and cap; texts: name, rating, notes, line bonus, golden notes, total."""
+    bar_x = w - 52
+    statics = [("ScoreBox", 0, 0, w, 330, dict(color="ColorDarkest", alpha=0.9)),
+               ("AvatarDefault", 12, 12, 56, 56, dict(z=0.1)),
+               ("BarV", bar_x, 60, 28, 250, dict(color="ColorDarkest2", alpha=0.8)),
+               ("BarCap", bar_x, 52, 28, 14, dict(color="ColorDarkest2", alpha=0.8)),
+               ("BarV", bar_x, 60, 28, 250, dict(color="ColorLight")),
+               ("BarCap", bar_x, 52, 28, 14, dict(color="ColorLightest"))]
+    row = lambda i: 96 + i * 34  # noqa: E731
+    texts = [("", 76, 20, dict(size=9, font=BOLD)),
+             ("", 76, 46, dict(size=6.5, color="Gold")),
+             ("", bar_x - 10, row(0), dict(size=8, align=2)),
+             ("", bar_x - 10, row(1), dict(size=8, align=2)),
+             ("", bar_x - 10, row(2), dict(size=8, align=2)),
+             ("", bar_x - 10, row(4), dict(size=11, font=BOLD, align=2))]
+    for i, caption in enumerate(("SING_SCORE", "POPUP_GOOD", "POPUP_PERFECT")):
+        texts.append((caption, 14, row(i), dict(size=6.5, color="TextDim")))
+    texts.append(("", 14, row(4) + 6, dict(size=6.5, color="TextDim")))
+    texts.append(("P", 40, 30, dict(size=8, align=1, font=BOLD)))
+    collection(name, x, 110, z=1, statics=statics, texts=texts)
+
+
+def score_screen():
+    basic("Score", "BGScore", "SING_SCORE",
+          hints=(("ButtonEnter", "SING_CONTINUE"),))
+    T.add("ScoreScore", Z=0.5)
+    score_box_collection("ScoreScoreCollection1", 260, 280)
+    score_box_collection("ScoreScoreCollection2", 100, 280)
+    score_box_collection("ScoreScoreCollection3", 420, 280)
+    score_box_collection("ScoreScoreCollection4", 40, 230)
+    score_box_collection("ScoreScoreCollection5", 20, 180)
+    text("ScoreTextArtist", 780, 24, "", size=7, align=2, color="TextDim")
+    text("ScoreTextTitle", 780, 44, "", size=9, font=BOLD, align=2)
+    text("ScoreTextArtistTitle", 400, 460, "", size=6, align=1, color="TextDim", Visible=0)
+    text("ScoreTextDifficultyLevel", 780, 70, "SING_DIFFICULTY", size=6.5, align=2,
+         color="Gold")
+    # The per-player records of the older score layout: read, not shown.
+    for n in range(1, 7):
+        hidden_static("ScorePlayer%dStaticBox" % n)
+        for part in ("Name", "Score", "Notes", "NotesScore", "LineBonus", "LineBonusScore",
+                     "GoldenNotes", "GoldenNotesScore", "Total", "TotalScore"):
+            hidden_text("ScoreText%s%d" % (part, n))
+        for part in ("BoxDark", "BackLevel", "BackLevelRound", "Level", "LevelRound"):
+            hidden_static("ScoreStatic%s%d" % (part, n))
+
+    basic("Top5", "BGTop5", "SING_TOP_5_CHARTS", hints=(("ButtonEnter", "SING_CONTINUE"),))
+    hidden_text("Top5TextLevel")
+    hidden_text("Top5TextDifficultyLevel")
+    hidden_text("Top5TextArtistTitle")
+    for n in range(1, 6):
+        hidden_static("Top5StaticNumber%d" % n)
+        hidden_text("Top5TextNumber%d" % n)
+        hidden_text("Top5TextName%d" % n)
+        hidden_text("Top5TextScore%d" % n)
+    # The screen's animated tree: song line, difficulty and the rows.
+    T.add("6", Name="TopFive", Type="", W=0, H=0)
+    T.add("TopFive1", Origin="PopupText", Name="TextArtistTitle", X=400, Y=110, Size=9,
+          AlignH=1, Font=BOLD)
+    T.add("TopFive2", Origin="PopupText", Name="TextDifficulty", X=400, Y=140, Size=6.5,
+          AlignH=1, Color="Gold")
+    T.add("TopFive3", Name="TopFiveList", Type="top5", X=150, Y=190, W=0, H=0,
+          ShowAnimationTime=0.2)
+    T.add("TopFiveTopFiveList1", Name="Row", Type="topfiveplayer", X=0, Y=0, W=0, H=0)
+    T.add("TopFiveTopFiveListRow1", Origin="TreeStatic", Name="StaticRow", Tex="RowPanel",
+          X=46, Y=0, W=454, H=44, Color="ColorDarkest", Alpha=0.85)
+    T.add("TopFiveTopFiveListRow2", Origin="TreeStatic", Name="StaticPlayerBox", Tex="Badge",
+          X=0, Y=2, W=40, H=40, Color="ColorLight")
+    T.add("TopFiveTopFiveListRow3", Origin="PopupText", Name="TextNumber", X=20, Y=10,
+          Size=8, AlignH=1, Font=BOLD, Color="TextDark")
+    T.add("TopFiveTopFiveListRow4", Origin="PopupText", Name="TextName", X=62, Y=10, Size=8)
+    T.add("TopFiveTopFiveListRow5", Origin="PopupText", Name="TextScore", X=484, Y=10,
+          Size=8, AlignH=2, Font=BOLD)
+
+
+# ------------------------------------------------------------------ options
+
+
+OPTION_SCREENS = [
+    ("OptionsGame", "SING_OPTIONS_GAME", [
+        ("Players", "SING_PLAYER_MODE"), ("SongDisplay", "SING_OPTIONS_GAME_SONG_DISPLAY"),
+        ("Language", "SING_OPTIONS_GAME_LANGUAGE"), ("Tabs", "SING_OPTIONS_GAME_TABS"),
+        ("Sorting", "SING_OPTIONS_GAME_SORTING"), ("Debug", "SING_OPTIONS_GAME_DEBUG")], "7"),
+    ("OptionsGraphics", "SING_OPTIONS_GRAPHICS", [
+        ("Fullscreen", "SING_OPTIONS_GRAPHICS_FULLSCREEN"),
+        ("Resolution", "SING_OPTIONS_GRAPHICS_RESOLUTION"),
+        ("Quality", "SING_OPTIONS_GRAPHICS_QUALITY"),
+        ("Oscilloscope", "SING_OPTIONS_GRAPHICS_OSCILLOSCOPE"),
+        ("MovieSize", "SING_OPTIONS_GRAPHICS_MOVIE_SIZE")], "8"),
+    ("OptionsSound", "SING_OPTIONS_SOUND", [
+        ("MicBoost", "SING_OPTIONS_SOUND_MIC_BOOST"),
+        ("ClickAssist", "SING_OPTIONS_SOUND_CLICK_ASSIST"),
+        ("BeatClick", "SING_OPTIONS_SOUND_BEAT_CLICK"),
+        ("Threshold", "SING_OPTIONS_SOUND_THRESHOLD"), ("Echo", "SING_OPTIONS_SOUND_ECHO"),
+        ("PreviewVolume", "SING_OPTIONS_SOUND_PREVIEW_VOLUME"),
+        ("Buffer", "SING_OPTIONS_SOUND_BUFFER")], None),
+    ("OptionsLyrics", "SING_OPTIONS_LYRICS", [
+        ("LyricsFont", "SING_OPTIONS_LYRICS_FONT"), ("LyricsEffect", "SING_OPTIONS_LYRICS_EFFECT"),
+        ("Solmization", "SING_OPTIONS_LYRICS_SOLMIZATION")], None),
+    ("OptionsThemes", "SING_OPTIONS_THEMES", [
+        ("Theme", "SING_OPTIONS_THEMES_THEME"), ("Skin", "SING_OPTIONS_THEMES_SKIN"),
+        ("Color", "SING_OPTIONS_THEMES_COLOR")], "9"),
+    ("OptionsRecord", "SING_OPTIONS_RECORD", [
+        ("Card", "SING_OPTIONS_RECORD_CARD"), ("Input", "SING_OPTIONS_RECORD_INPUT"),
+        ("ChannelL", "SING_OPTIONS_RECORD_CHANNEL_L"),
+        ("ChannelR", "SING_OPTIONS_RECORD_CHANNEL_R")], None),
+    ("OptionsNetwork", "SING_OPTIONS_NETWORK", [
+        ("VersionCheck", "SING_OPTIONS_NETWORK_VERSION_CHECK"),
+        ("NetworkSongs", "SING_OPTIONS_NETWORK_SONGS"),
+        ("AutoSongUpdates", "SING_OPTIONS_NETWORK_AUTO_SONG_UPDATES")], None),
+]
+
+
+def options_menu():
+    basic("Options", "BGOptions", "SING_OPTIONS", "SING_OPTIONS_DESC")
+    parts = ["Game", "Graphics", "Sound", "Lyrics", "Themes", "Record", "Network", "Exit"]
+    captions = ["SING_OPTIONS_GAME", "SING_OPTIONS_GRAPHICS", "SING_OPTIONS_SOUND",
+                "SING_OPTIONS_LYRICS", "SING_OPTIONS_THEMES", "SING_OPTIONS_RECORD",
+                "SING_OPTIONS_NETWORK", "SING_OPTIONS_EXIT"]
+    # Two columns of four; Left and Right jump between the columns.
+    for i, part in enumerate(parts):
+        col, row = i // 4, i % 4
+        up = i - 1 if row > 0 else (i + 3)
+        down = i + 1 if row < 3 else (i - 3)
+        other = i + 4 if col == 0 else i - 4
+        button("OptionsButton" + part, 150 + col * 260, 140 + row * 72, 240, 56, captions[i],
+               (other, other, up, down))
+    text("OptionsTextDescription", 400, 450, "", size=8, align=1, color="TextDim")
+
+    for s, title, selects, tree in OPTION_SCREENS:
+        basic(s, "BGOptions", title, title + "_DESC")
+        count = len(selects)
+        gap = min(52, 360 // count)
+        for i, (part, caption) in enumerate(selects):
+            section = s + "Select" + part
+            if s == "OptionsGraphics" and part == "Resolution":
+                section = "OptionsGraphicsSelectResolution"
+            select(section, 110 + i * gap, caption)
+        button(s + "ButtonExit", 560, 500, 200, 48, "SING_OPTIONS_EXIT",
+               (-1, -1, count - 1, -1))
+        if s == "OptionsRecord":
+            text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold")
+        if tree:
+            name = "Restart" + s[len("Options"):]
+            T.add(tree, Name=name, Type="", W=0, H=0)
+            T.add(name + "1", Origin="TreeStatic", Name="StaticIconRestart", Tex="IconRestart",
+                  X=40, Y=508, W=28, H=28, Color="Gold", Visible=0)
+            T.add(name + "2", Origin="PopupText", Name="TextRestart", X=76, Y=512,
+                  Text="SING_POPUP_RESTART_TEXT", Size=6, Color="Gold", Visible=0)
+
+
+def help_screen():
+    basic("Help", "BGOptions", "SING_HELP_NAVIGATE", header=False,
+          hints=(("ButtonEnter", "SING_CONTINUE"),))
+    static("HelpStaticPanel", "Panel", 60, 60, 680, 470, z=0.2, color="ColorDarkest", alpha=0.9)
+    button("HelpButtonOK", 560, 480, 160, 44, "SING_POPUP_OK")
+    T.sections["HelpButtonOK"]["Z"] = 0.5
+    static("HelpStaticIcon", "ButtonNavi", 90, 90, 40, 40, z=0.5)
+    text("HelpTextDescription", 90, 100, "", size=7, z=0.5)
+
+
+def popup():
+    # The pop-up: a panel with an icon, a title, a message and its buttons.
+    T.add("1", Name="Popup", Type="", X=0, Y=0, W=0, H=0, ShowAnimationTime=0.2,
+          HideAnimationTime=0.15)
+    T.add("Popup1", Name="Shade", Type="effect", Shader="blurbehind", Alpha=1)
+    T.add("Popup2", Origin="TreeStatic", Name="StaticPanel", Tex="Panel", X=180, Y=170,
+          W=440, H=260, Color="ColorDarkest", Alpha=0.96)
+    T.add("Popup3", Origin="TreeStatic", Name="StaticIcon", Tex="IconQuestion", X=206,
+          Y=196, W=48, H=48, Color="ColorLightest")
+    T.add("Popup4", Origin="PopupText", Name="TextTitle", X=270, Y=204, Size=10, Font=BOLD)
+    T.add("Popup5", Origin="PopupText", Name="TextMsg", X=206, Y=262, W=388, Size=7,
+          WStyle="MultiLine", Color="TextDim")
+    T.add("Popup6", Name="Button", Type="button", X=340, Y=368, W=120, H=40, Selectable=1,
+          Color="ColorLight")
+    T.add("PopupButton1", Origin="TreeStatic", Name="StaticSelected", Tex="Button", X=0, Y=0,
+          W=120, H=40, Color="ColorLight")
+    T.add("PopupButton2", Origin="PopupText", Name="Text", X=60, Y=9, Size=8, AlignH=1,
+          Font=BOLD)
+
+
+# --------------------------------------------------------------------- skin
+
+
+def write_skin(folder):
+    os.makedirs(folder, exist_ok=True)
+    lines = ["; The Lumen skin: grey-scale pictures that the theme colour tints.",
+             "; Written by tools/theme/make_theme.py.", "", "[Skin]", "Version=1.0.0",
+             "Theme=" + THEME_NAME, "Name=" + SKIN_NAME, "Creator=Vocalumen", "",
+             "[Textures]"]
+    for name, (file_name, _) in TEXTURES.items():
+        lines.append("%s=%s" % (name, file_name))
+    for name in GENERATED:
+        lines.append("%s=%s" % (name, name))
+    with open(os.path.join(folder, SKIN_NAME + ".ini"), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main():
+    themes, skins = sys.argv[1], sys.argv[2]
+    templates()
+    welcome_loading()
+    profile_screens()
+    main_menu()
+    game_setup()
+    song_screens()
+    sing_screen()
+    score_screen()
+    options_menu()
+    help_screen()
+    popup()
+    os.makedirs(themes, exist_ok=True)
+    header = "; The Lumen theme. Written by tools/theme/make_theme.py; edit the generator."
+    with open(os.path.join(themes, THEME_NAME + ".ini"), "w", newline="\n") as f:
+        f.write(T.text(header))
+    write_skin(os.path.join(skins, SKIN_NAME))
+
+
+if __name__ == "__main__":
+    main()
