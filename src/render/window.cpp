@@ -1,5 +1,7 @@
 #include "render/window.h"
 
+#include "render/window_icon.h"
+
 #include <SDL.h>
 #include <algorithm>
 
@@ -52,6 +54,15 @@ TWindowResolution TWindowSDL::GetDesktopSize() {
 
 void TWindowSDL::SetCaptionAndIcon() {
   SDL_SetWindowTitle(FWindow, AppName.c_str());
+  SDL_ClearError();
+  // A bitmap SDL cannot read leaves the desktop's default icon.
+  const std::string bitmap = WindowIconBmp();
+  SDL_Surface* icon =
+      SDL_LoadBMP_RW(SDL_RWFromConstMem(bitmap.data(), static_cast<int>(bitmap.size())), 1);
+  if (!icon)
+    return;
+  SDL_SetWindowIcon(FWindow, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool TWindowSDL::CreateWindow() {
