@@ -40,8 +40,12 @@ uint32_t TOfflineAudioBackend::OpenCapture(int32_t index, CaptureFn receive) {
 }
 
 bool TOfflineAudioBackend::CloseCapture(uint32_t id) {
-  std::lock_guard lock(FMutex);
-  return FCaptures.erase(id) > 0;
+  std::unique_lock lock(FMutex);
+  if (FCaptures.erase(id) == 0)
+    return false;
+  FIdle.wait(lock, [&] { return FInFlight[id] == 0; });
+  FInFlight.erase(id);
+  return true;
 }
 
 double TOfflineAudioBackend::Now() const {
@@ -76,22 +80,31 @@ bool TOfflineAudioBackend::CaptureOpen(int32_t index) const {
 }
 
 bool TOfflineAudioBackend::Deliver(int32_t index, const int16_t* stereo, int32_t frames) {
-  std::vector<CaptureFn> receivers;
-  {
-    std::lock_guard lock(FMutex);
-    for (auto& [id, capture] : FCaptures)
-      if (capture.Index == index)
-        receivers.push_back(capture.Receive);
-  }
-  if (receivers.empty())
-    return false;
   constexpr int32_t kPeriod = 441;
+  bool any = false;
   for (int32_t done = 0; done < frames; done += kPeriod) {
-    int32_t step = std::min(kPeriod, frames - done);
-    for (auto& receive : receivers)
+    const int32_t step = std::min(kPeriod, frames - done);
+    std::vector<std::pair<uint32_t, CaptureFn>> receivers;
+    {
+      std::lock_guard lock(FMutex);
+      for (auto& [id, capture] : FCaptures) {
+        if (capture.Index == index) {
+          receivers.emplace_back(id, capture.Receive);
+          ++FInFlight[id];
+        }
+      }
+    }
+    if (receivers.empty())
+      return any;
+    any = true;
+    for (auto& [id, receive] : receivers) {
       receive(stereo + 2 * done, step);
+      std::lock_guard lock(FMutex);
+      --FInFlight[id];
+    }
+    FIdle.notify_all();
   }
-  return true;
+  return any;
 }
 
 } // namespace vx

@@ -5,6 +5,7 @@
 
 #include "audio/backend.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -50,6 +51,10 @@ private:
     CaptureFn Receive;
   };
   std::map<uint32_t, TCapture> FCaptures;
+  // Callbacks running per capture id: closing waits for them, as a real
+  // device does.
+  std::map<uint32_t, int> FInFlight;
+  std::condition_variable FIdle;
   uint32_t FNextId = 1;
 };
 
