@@ -22,23 +22,21 @@ std::string OneLine(std::string_view text) {
 
 bool IsCommentStart(char c) { return c == ';' || c == '#'; }
 
-// Splits the decoded text into lines, each with the line break that ended it.
-std::vector<std::pair<std::string, std::string>> SplitLines(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> lines;
+// Calls `take(line, lineBreak)` for each line of the decoded text, with the
+// line break that ended it ("" for a last line without one).
+template <typename F> void ForEachLine(std::string_view text, F take) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) {
-      lines.emplace_back(std::string(text.substr(start)), std::string());
+      take(text.substr(start), std::string_view());
       break;
     }
     size_t eolLength =
         (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-    lines.emplace_back(std::string(text.substr(start, end - start)),
-                       std::string(text.substr(end, eolLength)));
+    take(text.substr(start, end - start), text.substr(end, eolLength));
     start = end + eolLength;
   }
-  return lines;
 }
 
 // The name of a "[Name]" line, or nothing for any other line. The name runs to
@@ -54,10 +52,27 @@ std::optional<std::string> SectionHeaderName(std::string_view trimmed) {
 
 } // namespace
 
-TIniFile::TLine TIniFile::ClassifyLine(std::string text, std::string eol) {
+std::string_view TIniFile::EolText(TEol eol) {
+  switch (eol) {
+  case TEol::Lf: return "\n";
+  case TEol::CrLf: return "\r\n";
+  case TEol::Cr: return "\r";
+  case TEol::None: break;
+  }
+  return {};
+}
+
+TIniFile::TEol TIniFile::EolOf(std::string_view text) {
+  return text == "\r\n" ? TEol::CrLf
+         : text == "\n" ? TEol::Lf
+         : text == "\r" ? TEol::Cr
+                        : TEol::None;
+}
+
+TIniFile::TLine TIniFile::ClassifyLine(std::string text, TEol eol) {
   TLine line;
   line.Text = std::move(text);
-  line.Eol = std::move(eol);
+  line.Eol = eol;
   std::string_view trimmed = Trim(line.Text);
   if (trimmed.empty() || IsCommentStart(trimmed.front()))
     return line;
@@ -68,8 +83,9 @@ TIniFile::TLine TIniFile::ClassifyLine(std::string text, std::string eol) {
   if (key.empty())
     return line;
   line.Kind = TLineKind::Key;
-  line.Key = std::string(key);
-  line.ValueStart = equals + 1;
+  line.KeyStart = static_cast<uint32_t>(key.data() - line.Text.data());
+  line.KeyLength = static_cast<uint32_t>(key.size());
+  line.ValueStart = static_cast<uint32_t>(equals + 1);
   return line;
 }
 
@@ -78,8 +94,9 @@ TIniFile TIniFile::Parse(std::string_view bytes) {
   ini.FHasBom = StartsWith(bytes, kBom);
   std::string text = DecodeTextFile(bytes);
   bool eolChosen = false;
-  for (auto& [lineText, eol] : SplitLines(text)) {
-    if (!eolChosen && !eol.empty()) {
+  ForEachLine(text, [&](std::string_view lineText, std::string_view eolText) {
+    TEol eol = EolOf(eolText);
+    if (!eolChosen && eol != TEol::None) {
       ini.FEol = eol;
       eolChosen = true;
     }
@@ -87,13 +104,13 @@ TIniFile TIniFile::Parse(std::string_view bytes) {
       TSection section;
       section.HasHeader = true;
       section.Name = std::move(*name);
-      section.HeaderText = std::move(lineText);
-      section.HeaderEol = std::move(eol);
+      section.HeaderText = std::string(lineText);
+      section.HeaderEol = eol;
       ini.FSections.push_back(std::move(section));
-      continue;
+      return;
     }
-    ini.FSections.back().Lines.push_back(ClassifyLine(std::move(lineText), std::move(eol)));
-  }
+    ini.FSections.back().Lines.push_back(ClassifyLine(std::string(lineText), eol));
+  });
   ini.RebuildIndex();
   return ini;
 }
@@ -122,7 +139,7 @@ const TIniFile::TLine* TIniFile::FindKey(std::string_view section, std::string_v
   key = Trim(key);
   for (size_t index : SectionIndices(section))
     for (const TLine& line : FSections[index].Lines)
-      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key, key))
+      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), key))
         return &line;
   return nullptr;
 }
@@ -131,7 +148,7 @@ std::optional<std::string> TIniFile::Get(std::string_view section, std::string_v
   const TLine* line = FindKey(section, key);
   if (!line)
     return std::nullopt;
-  return line->Text.substr(line->ValueStart);
+  return std::string(line->Value());
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
@@ -177,8 +194,8 @@ std::vector<std::string> TIniFile::Keys(std::string_view section) const {
   std::unordered_map<std::string, bool> seen;
   for (size_t index : SectionIndices(section))
     for (const TLine& line : FSections[index].Lines)
-      if (line.Kind == TLineKind::Key && seen.emplace(AsciiLower(line.Key), true).second)
-        keys.push_back(line.Key);
+      if (line.Kind == TLineKind::Key && seen.emplace(AsciiLower(line.Key()), true).second)
+        keys.emplace_back(line.Key());
   return keys;
 }
 
@@ -187,19 +204,19 @@ std::vector<std::pair<std::string, std::string>> TIniFile::Entries(std::string_v
   for (size_t index : SectionIndices(section))
     for (const TLine& line : FSections[index].Lines)
       if (line.Kind == TLineKind::Key)
-        entries.emplace_back(line.Key, line.Text.substr(line.ValueStart));
+        entries.emplace_back(line.Key(), line.Value());
   return entries;
 }
 
 void TIniFile::EnsureLastLineBreak() {
   for (auto section = FSections.rbegin(); section != FSections.rend(); ++section) {
     if (!section->Lines.empty()) {
-      if (section->Lines.back().Eol.empty())
+      if (section->Lines.back().Eol == TEol::None)
         section->Lines.back().Eol = FEol;
       return;
     }
     if (section->HasHeader) {
-      if (section->HeaderEol.empty())
+      if (section->HeaderEol == TEol::None)
         section->HeaderEol = FEol;
       return;
     }
@@ -213,8 +230,11 @@ TIniFile::TSection& TIniFile::AppendSection(std::string_view name) {
   if (!empty) {
     TSection& last = FSections.back();
     bool endsBlank = !last.Lines.empty() && Trim(last.Lines.back().Text).empty();
-    if (!endsBlank)
-      last.Lines.push_back(TLine{TLineKind::Other, std::string(), FEol, std::string(), 0});
+    if (!endsBlank) {
+      TLine blank;
+      blank.Eol = FEol;
+      last.Lines.push_back(std::move(blank));
+    }
   }
   TSection section;
   section.HasHeader = true;
@@ -232,17 +252,18 @@ void TIniFile::Set(std::string_view section, std::string_view key, std::string_v
   std::vector<size_t> indices = SectionIndices(section);
   for (size_t index : indices)
     for (TLine& line : FSections[index].Lines)
-      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key, cleanKey)) {
-        line.Text = line.Text.substr(0, line.ValueStart) + cleanValue;
+      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), cleanKey)) {
+        line.Text.replace(line.ValueStart, std::string::npos, cleanValue);
         return;
       }
 
   TSection& target = indices.empty() ? AppendSection(section) : FSections[indices.front()];
   TLine line;
   line.Kind = TLineKind::Key;
-  line.Key = cleanKey;
   line.Text = cleanKey + "=" + cleanValue;
-  line.ValueStart = cleanKey.size() + 1;
+  line.KeyStart = 0;
+  line.KeyLength = static_cast<uint32_t>(cleanKey.size());
+  line.ValueStart = line.KeyLength + 1;
   line.Eol = FEol;
 
   // After the last key of the section, so that comments and blank lines that
@@ -254,8 +275,8 @@ void TIniFile::Set(std::string_view section, std::string_view key, std::string_v
       insertAt = i + 1;
   // Only the document's last line may lack a line break; the line we follow
   // might have been that one.
-  std::string& previousEol = insertAt == 0 ? target.HeaderEol : lines[insertAt - 1].Eol;
-  if (previousEol.empty())
+  TEol& previousEol = insertAt == 0 ? target.HeaderEol : lines[insertAt - 1].Eol;
+  if (previousEol == TEol::None)
     previousEol = FEol;
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
 }
@@ -281,7 +302,7 @@ void TIniFile::EraseKey(std::string_view section, std::string_view key) {
   key = Trim(key);
   for (size_t index : SectionIndices(section))
     std::erase_if(FSections[index].Lines, [&](const TLine& line) {
-      return line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key, key);
+      return line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), key);
     });
 }
 
@@ -292,11 +313,11 @@ std::string TIniFile::Serialize() const {
   for (const TSection& section : FSections) {
     if (section.HasHeader) {
       out += section.HeaderText;
-      out += section.HeaderEol;
+      out += EolText(section.HeaderEol);
     }
     for (const TLine& line : section.Lines) {
       out += line.Text;
-      out += line.Eol;
+      out += EolText(line.Eol);
     }
   }
   return out;

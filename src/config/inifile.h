@@ -28,8 +28,9 @@ namespace vx {
 
 class TIniFile {
 public:
-  // Larger ini files are refused on load (a hostile file must not exhaust memory).
-  static constexpr uint64_t kMaxFileBytes = 32u << 20;
+  // Larger ini files are refused on load (a hostile file must not exhaust
+  // memory: every line costs a few dozen bytes on top of its text).
+  static constexpr uint64_t kMaxFileBytes = 16u << 20;
 
   TIniFile() = default;
 
@@ -79,25 +80,31 @@ public:
   bool Save(const std::filesystem::path& path, unsigned mode = 0644) const;
 
 private:
-  enum class TLineKind { Other, Key };
+  enum class TLineKind : uint8_t { Other, Key };
+  enum class TEol : uint8_t { None, Lf, CrLf, Cr }; // None only for a last line
 
   struct TLine {
+    std::string Text;                     // the line as read or written, without its line break
+    uint32_t KeyStart = 0, KeyLength = 0; // trimmed key name in Text (key lines only)
+    uint32_t ValueStart = 0;              // offset of the value in Text (key lines only)
+    TEol Eol = TEol::None;
     TLineKind Kind = TLineKind::Other;
-    std::string Text;      // the line as read or written, without its line break
-    std::string Eol;       // "\r\n", "\n", "\r" or empty for a last line without one
-    std::string Key;       // trimmed key name (key lines only)
-    size_t ValueStart = 0; // offset of the value in Text (key lines only)
+
+    std::string_view Key() const { return std::string_view(Text).substr(KeyStart, KeyLength); }
+    std::string_view Value() const { return std::string_view(Text).substr(ValueStart); }
   };
 
   struct TSection {
     bool HasHeader = false; // false only for the lines before the first header
-    std::string Name;       // trimmed name between the brackets
+    TEol HeaderEol = TEol::None;
+    std::string Name; // trimmed name between the brackets
     std::string HeaderText;
-    std::string HeaderEol;
     std::vector<TLine> Lines;
   };
 
-  static TLine ClassifyLine(std::string text, std::string eol);
+  static TLine ClassifyLine(std::string text, TEol eol);
+  static std::string_view EolText(TEol eol);
+  static TEol EolOf(std::string_view text);
   const TLine* FindKey(std::string_view section, std::string_view key) const;
   std::vector<size_t> SectionIndices(std::string_view section) const;
   void RebuildIndex();
@@ -105,7 +112,7 @@ private:
   void EnsureLastLineBreak();
 
   bool FHasBom = false;
-  std::string FEol = "\n"; // line break for lines we add: the document's first one
+  TEol FEol = TEol::Lf; // line break for lines we add: the document's first one
   std::vector<TSection> FSections{TSection{}};
   // Lower-cased section name -> indices into FSections, in file order.
   std::unordered_map<std::string, std::vector<size_t>> FIndex;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include <sys/stat.h>
 
+#include "core/text.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -212,6 +216,62 @@ TEST(IniFile, FloatsAreWrittenWithAPoint) {
   TIniFile ini;
   ini.SetFloat("S", "f", 0.25);
   EXPECT_EQ(ini.Get("S", "f"), "0.25");
+}
+
+// Random documents built from the characters that matter to the format.
+std::string RandomDocument(std::mt19937& random) {
+  static const char* const pieces[] = {"[",     "]",     "=",        ";",      "#",      " ",
+                                       "\t",    "\r",    "\n",       "\r\n",   "a",      "B",
+                                       "k",     "K",     "\xC3\xA9", "x=y",    "[S]",    "[s]",
+                                       "[T]\n", "\nk=1", "\nK = 2 ", "\n;k=3", "\n[ T ]"};
+  std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+  size_t count = random() % 40;
+  for (size_t i = 0; i < count; ++i)
+    text += pieces[random() % std::size(pieces)];
+  return text;
+}
+
+TEST(IniFile, RandomDocumentsRoundTripExactly) {
+  std::mt19937 random(20261213);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = RandomDocument(random);
+    ASSERT_EQ(TIniFile::Parse(text).Serialize(), text) << ::testing::PrintToString(text);
+  }
+}
+
+TEST(IniFile, RandomEditsChangeOnlyWhatWasSet) {
+  std::mt19937 random(7);
+  const char* const sections[] = {"S", "s", "T", "New"};
+  const char* const keys[] = {"k", "K", "m"};
+  const char* const values[] = {"", "1", " two ", "a=b", "[S]", ";x", "\xC3\xA9", "line\nbreak"};
+  for (int i = 0; i < 1000; ++i) {
+    std::string text = RandomDocument(random);
+    TIniFile ini = TIniFile::Parse(text);
+    std::map<std::pair<std::string, std::string>, std::optional<std::string>> before;
+    for (const auto& section : ini.Sections())
+      for (const auto& key : ini.Keys(section))
+        before[{AsciiLower(section), AsciiLower(key)}] = ini.Get(section, key);
+
+    std::map<std::pair<std::string, std::string>, std::string> written;
+    for (int n = random() % 4; n > 0; --n) {
+      const char* section = sections[random() % std::size(sections)];
+      const char* key = keys[random() % std::size(keys)];
+      std::string value = values[random() % std::size(values)];
+      ini.Set(section, key, value);
+      for (char& c : value)
+        if (c == '\n')
+          c = ' ';
+      written[{AsciiLower(section), AsciiLower(key)}] = value;
+    }
+
+    TIniFile reread = TIniFile::Parse(ini.Serialize());
+    SCOPED_TRACE(::testing::PrintToString(text));
+    for (const auto& [where, value] : written)
+      EXPECT_EQ(reread.Get(where.first, where.second), value);
+    for (const auto& [where, value] : before)
+      if (!written.count(where))
+        EXPECT_EQ(reread.Get(where.first, where.second), value);
+  }
 }
 
 TEST(IniFile, LoadMissingFileGivesNothing) {
