@@ -105,6 +105,8 @@ bool TMain::StartUp() {
   ApplySongsFolder();
 
   Publish(FGameMode, GameMode);
+  // Capture and the echo follow the number of singers of the game mode.
+  SetSingerCountSource([] { return GameMode ? GameMode->Singers() : 0; });
   Publish(FMusic, Music);
   FMusic->SetSoundsPath(FPath->SoundPath);
   FMusic->Init();
