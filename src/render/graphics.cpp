@@ -9,9 +9,10 @@
 #include "core/singletons.h"
 #include "render/window.h"
 
-#include <GL/glu.h>
 #include <SDL.h>
 #include <epoxy/gl.h>
+// GLU after epoxy, which must provide the GL declarations.
+#include <GL/glu.h>
 
 #include <cmath>
 #include <cstring>
