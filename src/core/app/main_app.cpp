@@ -172,6 +172,7 @@ bool TMain::StartUp() {
   Publish(FGraphics, Graphics);
   FGraphics->SetWindow(FWindow.get());
   FGraphics->SetHandle(FWindow->Handle());
+  FGraphics->SetScreenSize(FDisplay->ScreenWSingle, FDisplay->ScreenH);
   if (std::string error = FGraphics->Initialize(); !error.empty()) {
     Fail("Cannot start the graphics device: " + error);
     return false;
