@@ -107,39 +107,44 @@ Reading Read(TBuffer& buffer, bool preferShorterLag) {
 
 const char* Name(int pitchClass) { return pitchClass < 0 ? "-" : kNames[pitchClass]; }
 
-void PrintTables() {
+// Prints the tables once and reports the number of semitones read right
+// as counters.
+void BM_PitchAccuracy(benchmark::State& state) {
   vx::TBuffer buffer;
-  for (int kind = 0; kind < 2; ++kind) {
-    const char* kindName = kind == 0 ? "sine" : "voice";
-    for (double level : {0.12, 0.5, 0.9}) {
-      std::printf("\n%s tones at %.2f of full scale\n", kindName, level);
-      std::printf("tone  sung | plain: fixed fine | shorter lag: fixed fine\n");
-      int correct[2][2] = {};
-      for (int tone = 0; tone < TBuffer::kTones; ++tone) {
-        double freq = ToneFrequency(tone);
-        Load(buffer, kind == 0 ? PureSine(freq) : VoiceLike(freq, 17u + tone), level);
-        Reading plain = Read(buffer, false);
-        Reading mended = Read(buffer, true);
-        int sung = tone % 12;
-        correct[0][0] += plain.Fixed == sung;
-        correct[0][1] += plain.Dynamic == sung;
-        correct[1][0] += mended.Fixed == sung;
-        correct[1][1] += mended.Dynamic == sung;
-        std::printf("%4d  %-4s |        %-5s %-4s |              %-5s %-4s%s\n", tone, Name(sung),
-                    Name(plain.Fixed), Name(plain.Dynamic), Name(mended.Fixed),
-                    Name(mended.Dynamic),
-                    mended.Fixed != sung || mended.Dynamic != sung ? "  <- wrong" : "");
+  for (auto _ : state) {
+    for (int kind = 0; kind < 2; ++kind) {
+      const char* kindName = kind == 0 ? "sine" : "voice";
+      for (double level : {0.12, 0.5, 0.9}) {
+        std::printf("\n%s tones at %.2f of full scale\n", kindName, level);
+        std::printf("tone  sung | plain: fixed fine | shorter lag: fixed fine\n");
+        int correct[2][2] = {};
+        for (int tone = 0; tone < TBuffer::kTones; ++tone) {
+          double freq = ToneFrequency(tone);
+          Load(buffer, kind == 0 ? PureSine(freq) : VoiceLike(freq, 17u + tone), level);
+          Reading plain = Read(buffer, false);
+          Reading mended = Read(buffer, true);
+          int sung = tone % 12;
+          correct[0][0] += plain.Fixed == sung;
+          correct[0][1] += plain.Dynamic == sung;
+          correct[1][0] += mended.Fixed == sung;
+          correct[1][1] += mended.Dynamic == sung;
+          std::printf("%4d  %-4s |        %-5s %-4s |              %-5s %-4s%s\n", tone, Name(sung),
+                      Name(plain.Fixed), Name(plain.Dynamic), Name(mended.Fixed),
+                      Name(mended.Dynamic),
+                      mended.Fixed != sung || mended.Dynamic != sung ? "  <- wrong" : "");
+        }
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "%s_%.2f", kindName, level);
+        state.counters[std::string(prefix) + "_plain_fixed_correct"] = correct[0][0];
+        state.counters[std::string(prefix) + "_plain_fine_correct"] = correct[0][1];
+        state.counters[std::string(prefix) + "_shorter_lag_fixed_correct"] = correct[1][0];
+        state.counters[std::string(prefix) + "_shorter_lag_fine_correct"] = correct[1][1];
       }
-      std::string prefix =
-          std::string("pitch_") + kindName + "_" + std::to_string(level).substr(0, 4);
-      std::printf("%s_plain_fixed_correct: %d\n", prefix.c_str(), correct[0][0]);
-      std::printf("%s_plain_fine_correct: %d\n", prefix.c_str(), correct[0][1]);
-      std::printf("%s_shorter_lag_fixed_correct: %d\n", prefix.c_str(), correct[1][0]);
-      std::printf("%s_shorter_lag_fine_correct: %d\n", prefix.c_str(), correct[1][1]);
     }
+    std::fflush(stdout);
   }
-  std::fflush(stdout);
 }
+BENCHMARK(BM_PitchAccuracy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FixedStepAnalysis(benchmark::State& state) {
   TBuffer buffer;
@@ -161,24 +166,4 @@ void BM_FineStepAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_FineStepAnalysis)->Unit(benchmark::kMicrosecond);
 
-// Prints each timing as a "name: value" line as well.
-class LineReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      std::printf("%s_us_per_analysis: %.1f\n", run.benchmark_name().c_str(),
-                  run.GetAdjustedRealTime());
-  }
-};
-
 } // namespace
-
-int main(int argc, char** argv) {
-  PrintTables();
-  benchmark::Initialize(&argc, argv);
-  LineReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
