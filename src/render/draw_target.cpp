@@ -1,0 +1,64 @@
+#include "render/draw_target.h"
+
+#include <epoxy/gl.h>
+
+namespace vx {
+
+namespace {
+
+class TGLDrawTarget : public TDrawTarget {
+public:
+  void BindTexture(uint32_t texture) override { glBindTexture(GL_TEXTURE_2D, texture); }
+  void SetTexturing(bool enabled) override {
+    if (enabled)
+      glEnable(GL_TEXTURE_2D);
+    else
+      glDisable(GL_TEXTURE_2D);
+  }
+  void SetBlending(bool enabled) override {
+    if (enabled) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+  }
+  void SetNearestFilter() override {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  void SetWrapMode(TWrapMode mode) override {
+    GLint wrap = mode == TWrapMode::ClampToBorder ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+  void DrawQuad(const TQuad& quad) override {
+    glBegin(GL_QUADS);
+    for (const TQuadVertex& v : quad) {
+      glColor4f(v.Color.R, v.Color.G, v.Color.B, v.Color.A);
+      glTexCoord2f(v.S, v.T);
+      glVertex3f(v.X, v.Y, v.Z);
+    }
+    glEnd();
+  }
+};
+
+TGLDrawTarget& GLTarget() {
+  static TGLDrawTarget target;
+  return target;
+}
+
+TDrawTarget* gTarget = nullptr;
+
+} // namespace
+
+TDrawMetrics& DrawMetrics() {
+  static TDrawMetrics metrics;
+  return metrics;
+}
+
+TDrawTarget& DrawTarget() { return gTarget ? *gTarget : GLTarget(); }
+
+void SetDrawTarget(TDrawTarget* target) { gTarget = target; }
+
+} // namespace vx

@@ -1,0 +1,53 @@
+#pragma once
+// Where textured quads go. Drawing code (draw objects, text, particles)
+// talks to a small target instead of OpenGL, so its geometry can be checked
+// by a recording target without a window; the OpenGL target is the default.
+
+#include "render/colors.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vx {
+
+// The screen as the drawing routines see it. The display keeps it current
+// (size and aspect at start-up, ScreenCur while it draws each monitor).
+struct TDrawMetrics {
+  float RenderW = 800; // the virtual canvas
+  float RenderH = 600;
+  int32_t ScreenW = 800; // the window in pixels, all monitors side by side
+  int32_t ScreenH = 600;
+  int32_t ScreenWSingle = 800; // one monitor
+  float ScreenAspectW = 1;     // screen aspect divided by 4/3
+  int32_t ScreenCur = 0;       // monitor being drawn
+};
+TDrawMetrics& DrawMetrics();
+
+struct TQuadVertex {
+  float X = 0, Y = 0, Z = 0;
+  float S = 0, T = 0; // texture coordinate
+  TRGBA Color;
+};
+using TQuad = std::array<TQuadVertex, 4>;
+
+enum class TWrapMode { ClampToEdge, ClampToBorder };
+
+class TDrawTarget {
+public:
+  virtual ~TDrawTarget() = default;
+  virtual void BindTexture(uint32_t texture) = 0;
+  virtual void SetTexturing(bool enabled) = 0;
+  // On: source alpha / one minus source alpha.
+  virtual void SetBlending(bool enabled) = 0;
+  // Nearest-neighbour filtering for the bound texture (stays with it).
+  virtual void SetNearestFilter() = 0;
+  virtual void SetWrapMode(TWrapMode mode) = 0;
+  virtual void DrawQuad(const TQuad& quad) = 0;
+};
+
+// The current target: the OpenGL one unless a test installed another.
+TDrawTarget& DrawTarget();
+// nullptr restores the OpenGL target.
+void SetDrawTarget(TDrawTarget* target);
+
+} // namespace vx
