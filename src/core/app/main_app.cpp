@@ -213,6 +213,9 @@ bool TMain::StartUp() {
   Publish(FEffects, Effects);
   Publish(FSongsDisplay, SongsDisplay);
   Publish(FSingDraw, SingDraw);
+  FGraphics->SkinTextureFile = [skin = FSkin.get()](const std::string& name) {
+    return skin->GetTextureFileName(name);
+  };
   FGraphics->InitializeTextures();
 
   Publish(FScreens, Screens);
