@@ -99,6 +99,9 @@ bool TSoundEngine::SeekChannel(uint32_t handle, int64_t frame) {
 }
 
 bool TSoundEngine::Play(uint32_t handle, bool restart) {
+  // Without an output nothing would ever play the stream to its end.
+  if (!FBackend->OutputOpen())
+    return false;
   int64_t resumeAt = -1;
   {
     std::lock_guard lock(FMutex);

@@ -112,6 +112,7 @@ TEST(Decoder, RefusesWhatIsNotAnAudioFile) {
   EXPECT_FALSE(TAudioDecoder::Open(Fixture("playlist.m3u8")));
   EXPECT_FALSE(TAudioDecoder::Open((dir / "missing.mp3").string()));
   EXPECT_FALSE(TAudioDecoder::Open("http://127.0.0.1:9/song.mp3"));
+  EXPECT_FALSE(TAudioDecoder::Open(dir.path().string())); // a folder
   test::WriteFile(dir / "empty.ogg", "");
   EXPECT_FALSE(TAudioDecoder::Open((dir / "empty.ogg").string()));
 }

@@ -128,6 +128,25 @@ TEST(Music, OpeningTheNextFileReplacesTheStream) {
   EXPECT_TRUE(m.Music.Finished());
 }
 
+TEST(Music, WithoutAnOutputEverythingFailsQuietly) {
+  TCommandLine args({"vocalumen", "-debug"}); // no message boxes
+  CommandLine = &args;
+  auto backend = std::make_unique<TOfflineAudioBackend>();
+  backend->SetOutputFails(true);
+  TMusic music;
+  music.UseBackend(std::move(backend));
+  music.SetSoundsPath(SoundsFolder());
+  music.Init();
+  music.PlayClick();
+  if (music.OpenMusic(AudioFixture("sweep.flac"))) {
+    music.Play();
+    EXPECT_TRUE(music.Finished()); // the song screen must not wait forever
+  }
+  music.SetBufferSize(-1);
+  EXPECT_EQ(music.Bass()->FBassInfoMinBuf, -1);
+  CommandLine = nullptr;
+}
+
 TEST(Music, CloseThenPlayIsSafe) {
   OfflineMusic m;
   ASSERT_TRUE(m.Music.OpenMusic(AudioFixture("sweep.flac")));
