@@ -20,6 +20,9 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
+// Names as they are stored and compared: trimmed, on one line.
+std::string CleanName(std::string_view name) { return OneLine(Trim(name)); }
+
 bool IsCommentStart(char c) { return c == ';' || c == '#'; }
 
 // Calls `take(line, lineBreak)` for each line of the decoded text, with the
@@ -130,16 +133,17 @@ void TIniFile::RebuildIndex() {
       FIndex[AsciiLower(FSections[i].Name)].push_back(i);
 }
 
-std::vector<size_t> TIniFile::SectionIndices(std::string_view section) const {
-  auto found = FIndex.find(AsciiLower(Trim(section)));
-  return found == FIndex.end() ? std::vector<size_t>{} : found->second;
+const std::vector<size_t>& TIniFile::SectionIndices(std::string_view section) const {
+  static const std::vector<size_t> kNone;
+  auto found = FIndex.find(AsciiLower(CleanName(section)));
+  return found == FIndex.end() ? kNone : found->second;
 }
 
 const TIniFile::TLine* TIniFile::FindKey(std::string_view section, std::string_view key) const {
-  key = Trim(key);
+  std::string name = CleanName(key);
   for (size_t index : SectionIndices(section))
     for (const TLine& line : FSections[index].Lines)
-      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), key))
+      if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), name))
         return &line;
   return nullptr;
 }
@@ -177,7 +181,7 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key, doubl
 }
 
 bool TIniFile::HasSection(std::string_view section) const {
-  return FIndex.count(AsciiLower(Trim(section))) != 0;
+  return FIndex.count(AsciiLower(CleanName(section))) != 0;
 }
 
 std::vector<std::string> TIniFile::Sections() const {
@@ -238,7 +242,7 @@ TIniFile::TSection& TIniFile::AppendSection(std::string_view name) {
   }
   TSection section;
   section.HasHeader = true;
-  section.Name = OneLine(Trim(name));
+  section.Name = CleanName(name);
   section.HeaderText = "[" + section.Name + "]";
   section.HeaderEol = FEol;
   FSections.push_back(std::move(section));
@@ -247,9 +251,9 @@ TIniFile::TSection& TIniFile::AppendSection(std::string_view name) {
 }
 
 void TIniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  std::string cleanKey = OneLine(Trim(key));
+  std::string cleanKey = CleanName(key);
   std::string cleanValue = OneLine(value);
-  std::vector<size_t> indices = SectionIndices(section);
+  const std::vector<size_t>& indices = SectionIndices(section);
   for (size_t index : indices)
     for (TLine& line : FSections[index].Lines)
       if (line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), cleanKey)) {
@@ -290,19 +294,20 @@ void TIniFile::SetFloat(std::string_view section, std::string_view key, double v
 }
 
 void TIniFile::EraseSection(std::string_view section) {
-  std::vector<size_t> indices = SectionIndices(section);
-  if (indices.empty())
+  if (!HasSection(section))
     return;
-  for (auto it = indices.rbegin(); it != indices.rend(); ++it)
-    FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(*it));
+  std::string name = CleanName(section);
+  std::erase_if(FSections, [&](const TSection& candidate) {
+    return candidate.HasHeader && EqualsIgnoreAsciiCase(candidate.Name, name);
+  });
   RebuildIndex();
 }
 
 void TIniFile::EraseKey(std::string_view section, std::string_view key) {
-  key = Trim(key);
+  std::string name = CleanName(key);
   for (size_t index : SectionIndices(section))
     std::erase_if(FSections[index].Lines, [&](const TLine& line) {
-      return line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), key);
+      return line.Kind == TLineKind::Key && EqualsIgnoreAsciiCase(line.Key(), name);
     });
 }
 

@@ -106,7 +106,7 @@ private:
   static std::string_view EolText(TEol eol);
   static TEol EolOf(std::string_view text);
   const TLine* FindKey(std::string_view section, std::string_view key) const;
-  std::vector<size_t> SectionIndices(std::string_view section) const;
+  const std::vector<size_t>& SectionIndices(std::string_view section) const;
   void RebuildIndex();
   TSection& AppendSection(std::string_view name);
   void EnsureLastLineBreak();

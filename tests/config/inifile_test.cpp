@@ -178,6 +178,18 @@ TEST(IniFile, LineBreaksInWrittenTextBecomeSpaces) {
   EXPECT_FALSE(reread.HasSection("Net"));
 }
 
+TEST(IniFile, NamesWithLineBreaksAreFoundAgainAsWritten) {
+  TIniFile ini;
+  ini.Set("My\nSection", "the\nkey", "1");
+  ini.Set("My\nSection", "the\nkey", "2");
+  EXPECT_EQ(ini.Serialize(), "[My Section]\nthe key=2\n");
+  EXPECT_EQ(ini.Get("my\nsection", "THE\nKEY"), "2");
+  ini.EraseKey("My\nSection", "the\nkey");
+  EXPECT_TRUE(ini.Keys("My Section").empty());
+  ini.EraseSection("My\nSection");
+  EXPECT_EQ(ini.Serialize(), "");
+}
+
 TEST(IniFile, SetChangesTheFirstOfDuplicates) {
   TIniFile ini = TIniFile::Parse("[A]\nx=1\nx=2\n[a]\nx=3\n");
   ini.Set("A", "X", "9");
