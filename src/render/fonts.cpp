@@ -220,11 +220,14 @@ void TFonts::LoadFont(int32_t fontNumber, const TFontFace& face) {
     atlas = Texture->GetTextureEntry(true, face.Name, "png", face.TextureType, 0, 0);
   TFontDescriptor descriptor;
   std::string error;
-  auto bytes = ReadProgramResource(face.Name, "fnt");
+  // The descriptor comes from where the atlas does.
+  auto bytes = Texture && Texture->ResourceLookup ? Texture->ResourceLookup(face.Name, "fnt")
+                                                  : ReadProgramResource(face.Name, "fnt");
   if (auto parsed = bytes ? ParseFontDescriptor(*bytes, &error) : std::nullopt)
     descriptor = std::move(*parsed);
-  else if (bytes)
-    Log().Error(std::string("TFonts.LoadFont: ") + face.Name + ": " + error);
+  else
+    Log().Error(std::string("TFonts.LoadFont: ") + face.Name + ": " +
+                (bytes ? error : std::string("no stored descriptor")));
   // A font that failed to load still takes its number, so the others keep
   // theirs; it draws nothing.
   AddFont(descriptor, fontNumber, face.Scale, face.ScaleX, face.Padding, std::move(atlas));

@@ -1,8 +1,27 @@
 #include "render/text.h"
 
 #include "core/text.h"
+#include "render/texture.h"
 
 namespace vx {
+
+TText* Text = nullptr;
+
+void CreateText(float aspect) {
+  FreeText();
+  // The font atlases are stored pictures; without another source installed
+  // they come from the Resources folder.
+  if (Texture && !Texture->ResourceLookup)
+    Texture->ResourceLookup = ReadProgramResource;
+  Text = new TText();
+  if (aspect > 0)
+    Text->SetDisplayAspect(aspect);
+}
+
+void FreeText() {
+  delete Text;
+  Text = nullptr;
+}
 
 TText::TText() : FCharacters(std::make_unique<TCharacters>()) {}
 

@@ -47,4 +47,12 @@ private:
   TTextPrintData FPrint;
 };
 
+// The one text renderer every screen prints with. The graphics device makes
+// it once its textures are loaded (fonts read from the program's resources)
+// and frees it before the texture manager goes.
+extern TText* Text;
+// `aspect` is the display's width / height.
+void CreateText(float aspect);
+void FreeText();
+
 } // namespace vx
