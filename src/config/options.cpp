@@ -7,6 +7,9 @@
 #include "core/startup.h"
 #include "core/text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace vx {
@@ -165,12 +168,8 @@ int32_t TOptions::GetOptionNumber(int32_t categoryNum, const std::string& option
 int32_t TOptions::GetSettingNumber(int32_t categoryNum, int32_t optionNum,
                                    const std::string& settingIniName) const {
   int32_t count = GetSettingsCount(categoryNum, optionNum);
-  const auto& option =
-      count > 0
-          ? Categories[static_cast<size_t>(categoryNum)].Options[static_cast<size_t>(optionNum)]
-          : TOptionEntry{};
   for (int32_t i = 0; i < count; ++i)
-    if (option.Settings[static_cast<size_t>(i)].IniName == settingIniName)
+    if (GetSettingIniName(categoryNum, optionNum, i) == settingIniName)
       return i;
   return -1;
 }
@@ -383,7 +382,7 @@ void TOptions::ClampSoundCard(size_t index) {
   TSoundCard& card = Settings.CardList[index];
   card.ChannelL = Clamp(card.ChannelL, 0, kMaxChannel);
   card.ChannelR = Clamp(card.ChannelR, 0, kMaxChannel);
-  int32_t maxInput = INT32_MAX;
+  int32_t maxInput = std::numeric_limits<int32_t>::max();
   if (card.Available && InputCountOf)
     maxInput = std::max(InputCountOf(static_cast<int32_t>(index)) - 1, 0);
   card.Input = Clamp(card.Input, 0, maxInput);
