@@ -130,7 +130,7 @@ def basic(s, bg, title=None, subtitle=None, hints=(("ButtonNavi", "SING_HELP_NAV
           music=None, effect=None, header=True):
     """The sections every screen has: background, vignette, legend, header."""
     T.add(s, Music=music)
-    T.add(s + "Background", Tex=bg, Type="rgb", Color="ColorLightest", Effect=effect)
+    T.add(s + "Background", Tex=bg, Type="rgb", Color="ColorDark", Effect=effect)
     static(s + "StaticVignette", "Vignette", 0, 0, W, H, z=0.05, typ="Font Black", color="Black",
            alpha=0.9)
     legend(s + "CollectionLegend", hints)
