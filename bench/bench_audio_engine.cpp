@@ -10,14 +10,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The fixtures of the audio tests, found from this file's place in the tree.
 std::string Fixture(const char* name) {
-  const char* source = std::getenv("VX_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/tests/audio/fixtures/" + name;
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/audio/fixtures" /
+          name)
+      .string();
 }
 
 // 1024 frames (23 ms) of output: mp3 music, an mp3 effect and one singer's echo.

@@ -9,14 +9,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace vx::test {
 
+// The source tree, found from this file so the tests need no environment.
+inline std::filesystem::path AudioSourceRoot() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
 inline std::string AudioFixture(const std::string& name) {
-  return (SourceDir() / "tests/audio/fixtures" / name).string();
+  return (AudioSourceRoot() / "tests/audio/fixtures" / name).string();
 }
 
 // `count` samples of a sine of `freq` Hz at `level` of full scale.

@@ -1,6 +1,6 @@
 #include "audio/decoder.h"
 
-#include "support/test_support.h"
+#include "audio_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,7 @@
 namespace vx {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  return (test::SourceDir() / "tests/audio/fixtures" / name).string();
-}
+std::string Fixture(const std::string& name) { return test::AudioFixture(name); }
 
 std::vector<int16_t> ReadAll(TAudioDecoder& decoder) {
   std::vector<int16_t> all;

@@ -14,7 +14,7 @@ namespace {
 using test::AudioFixture;
 using test::AudioGlobals;
 
-std::string SoundsFolder() { return (test::SourceDir() / "data/Sounds").string() + "/"; }
+std::string SoundsFolder() { return (test::AudioSourceRoot() / "data/Sounds").string() + "/"; }
 
 // A started TMusic on offline devices, published as the game's music.
 struct OfflineMusic {
