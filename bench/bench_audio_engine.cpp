@@ -80,3 +80,21 @@ void BM_ExactSeek(benchmark::State& state) {
 BENCHMARK(BM_ExactSeek)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// Restarting a menu effect: back to frame 0 of a short mp3 (the decoder
+// starts the file afresh).
+void BM_RestartEffect(benchmark::State& state) {
+  auto decoder = vx::TAudioDecoder::Open(
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "data/Sounds/Common Start.mp3")
+          .string());
+  std::vector<int16_t> chunk(2 * 1024);
+  for (auto _ : state) {
+    decoder->Read(chunk.data(), 1024);
+    decoder->SeekTo(0);
+  }
+}
+BENCHMARK(BM_RestartEffect)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -362,7 +362,9 @@ bool TAudioDecoder::SeekTo(int64_t frame) {
     SkipTo(frame);
     return true;
   }
-  if (SeekByTimestamp(frame))
+  // Near the start, decoding from the beginning is as quick and keeps the
+  // encoder's start padding trimmed as on the first run.
+  if (frame >= kSeekPreroll && SeekByTimestamp(frame))
     return true;
   return SeekFromStart(frame);
 }

@@ -52,19 +52,24 @@ TEST_P(DecoderFormats, SeekIsExactToTheSample) {
   auto all = ReadAll(*reference);
   auto decoder = TAudioDecoder::Open(Fixture(GetParam()));
   ASSERT_TRUE(decoder);
-  for (int64_t target : {100000, 44100, 12345, 0, 70001, 1}) {
+  // AAC decodes in floating point: after a seek its values may differ in
+  // the last bit; the place must still be exact.
+  const int tolerance = std::string(GetParam()).ends_with(".m4a") ? 3 : 0;
+  for (int64_t target : {100000, 44100, 12345, 0, 70001, 1, 8191, 8192}) {
     ASSERT_TRUE(decoder->SeekTo(target)) << target;
     EXPECT_EQ(decoder->Position(), target);
     std::vector<int16_t> got(2 * 512);
     ASSERT_EQ(decoder->Read(got.data(), 512), 512);
-    std::vector<int16_t> want(all.begin() + 2 * target, all.begin() + 2 * (target + 512));
-    EXPECT_EQ(got, want) << GetParam() << " at " << target;
+    int worst = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      worst = std::max(worst, std::abs(got[i] - all[2 * target + i]));
+    EXPECT_LE(worst, tolerance) << GetParam() << " at " << target;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecoderFormats,
                          ::testing::Values("sweep_cbr.mp3", "sweep_vbr.mp3", "sweep.ogg",
-                                           "sweep.flac"));
+                                           "sweep.flac", "sweep.m4a", "sweep.wav"));
 
 TEST(Decoder, ConvertsRateAndChannels) {
   auto decoder = TAudioDecoder::Open(Fixture("tone440_mono22k.mp3"));

@@ -15,6 +15,8 @@ ffmpeg -v error -y -i "$tmp/sweep.wav" -c:a libmp3lame -b:a 128k "$out/sweep_cbr
 ffmpeg -v error -y -i "$tmp/sweep.wav" -c:a libmp3lame -q:a 4 "$out/sweep_vbr.mp3"
 ffmpeg -v error -y -i "$tmp/sweep.wav" -c:a libvorbis -q:a 3 "$out/sweep.ogg"
 ffmpeg -v error -y -i "$tmp/sweep.wav" -c:a flac "$out/sweep.flac"
+ffmpeg -v error -y -i "$tmp/sweep.wav" -c:a aac -b:a 96k "$out/sweep.m4a"
+cp "$tmp/sweep.wav" "$out/sweep.wav"
 ffmpeg -v error -y -i "$tmp/sweep.wav" -ar 48000 -c:a libvorbis -q:a 3 "$out/sweep_48k.ogg"
 # Half a second of a 440 Hz tone in mono at 22050 Hz: converted on the way in.
 sox -n -r 22050 -c 1 -b 16 "$tmp/tone.wav" synth 0.5 sine 440 gain -6
