@@ -441,12 +441,16 @@ void TMusicVocalumen::SetMenuMusicSource(TMenuMusicSource source) {
 }
 
 void TMusicVocalumen::PlayMenuMusic() {
+  auto& source = MenuMusicSource();
+  const auto [skinFolder, fileName] = source ? source() : std::pair<std::string, std::string>();
+  PlayMenuMusic(skinFolder, fileName);
+}
+
+void TMusicVocalumen::PlayMenuMusic(const std::string& skinFolder, const std::string& fileName) {
   if (CommandLine && CommandLine->Settings.NoBGMusic)
     return;
   if (!Music)
     return;
-  auto& source = MenuMusicSource();
-  const auto [skinFolder, fileName] = source ? source() : std::pair<std::string, std::string>();
   const std::string path = skinFolder + fileName;
   const bool named = !fileName.empty();
   if (!(named && Music->Finished()) && Music->FileName() == path)

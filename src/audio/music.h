@@ -141,7 +141,11 @@ class TMusicVocalumen {
 public:
   TMusicVocalumen() = default;
   virtual ~TMusicVocalumen() = default;
+  // Plays the menu music named by the source below.
   void PlayMenuMusic();
+  // Plays `musicFile` (the theme's main-menu music, empty when it names
+  // none) from `skinFolder` unless it is playing already.
+  void PlayMenuMusic(const std::string& skinFolder, const std::string& musicFile);
 
   // Where the menu music lies: the skin folder and the theme's file name
   // (empty when the theme names none). The theme sets this up.

@@ -276,6 +276,20 @@ TEST(Music, MenuMusicAtMostFullVolumeAndNotRestarted) {
   menu.PlayMenuMusic(); // already playing: goes on
   EXPECT_DOUBLE_EQ(m.Music.Position(), 2000.0 / 44100);
   TMusicVocalumen::SetMenuMusicSource(nullptr);
+  // Once it has ended it starts again.
+  m.Devices->Render(3 * 44100);
+  EXPECT_TRUE(m.Music.Finished());
+  menu.PlayMenuMusic(AudioFixture(""), "sweep.flac");
+  EXPECT_FALSE(m.Music.Finished());
+  EXPECT_EQ(m.Music.Position(), 0);
+}
+
+TEST(Music, NoMenuMusicWithTheSwitch) {
+  AudioGlobals globals;
+  OfflineMusic m({"Mic"}, {"vocalumen", "-nobgmusic"});
+  TMusicVocalumen().PlayMenuMusic(AudioFixture(""), "sweep.flac");
+  EXPECT_TRUE(m.Music.Finished());
+  EXPECT_EQ(m.Music.FileName(), "");
 }
 
 } // namespace
