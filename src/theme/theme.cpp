@@ -122,6 +122,7 @@ const TIniFile* TTheme::OpenTheme(const std::string& fileName) {
     return nullptr;
   }
   FIni = std::move(*ini);
+  FSectionNames = FIni.Sections();
   FOpened = true;
   return &FIni;
 }
@@ -218,7 +219,7 @@ void TTheme::LoadOrigins() {
     text.Origin = section.substr(6);
     Origins.Text.push_back(text);
   }
-  for (const auto& section : FIni.Sections()) {
+  for (const auto& section : FSectionNames) {
     if (BeginsWith(section, "OriginButton")) {
       TThemeButton button;
       ThemeLoadButton(button, section);
@@ -548,7 +549,7 @@ void TTheme::ThemeLoadMenuScore(TThemeMenuScore& score, const std::string& name)
 void TTheme::ThemeLoadTexts(std::vector<TThemeText>& texts, const std::string& prefix) const {
   texts.clear();
   FRequested.insert(prefix + "*");
-  for (const auto& section : FIni.Sections())
+  for (const auto& section : FSectionNames)
     if (BeginsWith(section, prefix))
       ThemeLoadText(texts.emplace_back(), section);
 }
@@ -556,7 +557,7 @@ void TTheme::ThemeLoadTexts(std::vector<TThemeText>& texts, const std::string& p
 void TTheme::ThemeLoadStatics(std::vector<TThemeStatic>& statics, const std::string& prefix) const {
   statics.clear();
   FRequested.insert(prefix + "*");
-  for (const auto& section : FIni.Sections())
+  for (const auto& section : FSectionNames)
     if (BeginsWith(section, prefix))
       ThemeLoadStatic(statics.emplace_back(), section);
 }

@@ -175,6 +175,8 @@ private:
   std::string FFileName;
   bool FOpened = false;
   TIniFile FIni;
+  // Section names in file order, read once: the prefix lists walk them often.
+  std::vector<std::string> FSectionNames;
   TColors* FColors = nullptr;
   bool FColorsSet = false;
   const TLanguage* FLanguage = nullptr;
