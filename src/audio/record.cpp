@@ -100,9 +100,13 @@ void TBuffer::AnalizujBufor() {
 }
 
 float TBuffer::AnalyzeAutocorrelationFreq(float freq) const {
-  const int32_t lag = static_cast<int32_t>(std::nearbyint(44100.0 / freq));
+  const double exactLag = 44100.0 / freq;
+  // Only lags that fit the window can be compared (and converted).
+  if (!(exactLag >= 0 && exactLag < 2048))
+    return -INFINITY;
+  const int32_t lag = static_cast<int32_t>(std::nearbyint(exactLag));
   const int32_t count = 2048 - lag;
-  if (lag < 0 || count <= 0)
+  if (lag < 1 || count <= 0)
     return -INFINITY;
   const int16_t* s = BufferArray.data() + 2047;
   int64_t sum = 0;

@@ -111,6 +111,9 @@ TEST(Detector, SimilarityFollowsTheFormula) {
   EXPECT_FLOAT_EQ(buffer.AnalyzeAutocorrelationFreq(441.0f), 1.0f - 2 * 2000.0f / 65536.0f);
   globals.Settings().MicBoost = 0;
   EXPECT_FLOAT_EQ(buffer.AnalyzeAutocorrelationFreq(441.0f), 1.0f - 2000.0f / 65536.0f);
+  // Frequencies whose period does not fit the window compare as nothing.
+  for (float freq : {0.0f, -5.0f, 10.0f, NAN, INFINITY})
+    EXPECT_EQ(buffer.AnalyzeAutocorrelationFreq(freq), -INFINITY) << freq;
   // The newest sample never takes part.
   buffer.BufferArray[4095] = 32767;
   EXPECT_FLOAT_EQ(buffer.AnalyzeAutocorrelationFreq(220.5f), 1.0f);
