@@ -59,8 +59,12 @@ TMusicBass::TMusicBass(std::unique_ptr<IAudioBackend> backend)
 
 TMusicBass::~TMusicBass() {
   FEngine->Stop(FBass);
-  // Closing the engine closes every device and waits for the callbacks.
-  FEngine.reset();
+  // Closing the engine closes every device and waits for the callbacks,
+  // which may be waiting for the global mutex.
+  WithGlobalMutexReleased([&] {
+    FEngine.reset();
+    return true;
+  });
 }
 
 bool TMusicBass::InitBassAll() {
@@ -99,11 +103,14 @@ bool TMusicBass::SetAutoBufferSize() {
   if (FBassInfoMinBuf == -1)
     return false;
   const int32_t ms = FBassInfoMinBuf + static_cast<int32_t>(FUpdatePeriod) + 30;
-  return ms >= 1 && ms <= 1000 && FEngine->SetBufferMs(ms);
+  return SetFixedBufferSize(ms);
 }
 
 bool TMusicBass::SetFixedBufferSize(int32_t bufferMs) {
-  return bufferMs >= 1 && bufferMs <= 1000 && FEngine->SetBufferMs(bufferMs);
+  if (bufferMs < 1 || bufferMs > 1000)
+    return false;
+  // Reopening waits for the output thread to finish its fill.
+  return WithGlobalMutexReleased([&] { return FEngine->SetBufferMs(bufferMs); });
 }
 
 bool TMusicBass::SetBufferSize(int32_t bufferSize) {

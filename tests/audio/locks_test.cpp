@@ -98,3 +98,22 @@ TEST_F(GlobalMutexHeld, StoppingCaptureLetsACallbackInProgressFinish) {
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(GlobalMutexHeld, ReopeningTheOutputKeepsTheMutexWithTheMainThread) {
+  Music.SetBufferSize(100);
+  EXPECT_EQ(Devices->BufferFrames(), 4410);
+  auto other = std::async(std::launch::async, [&] {
+    Mutex.Lock();
+    Mutex.Unlock();
+  });
+  EXPECT_EQ(other.wait_for(100ms), std::future_status::timeout);
+  Mutex.Unlock();
+  other.wait();
+  Mutex.Lock();
+}
+
+} // namespace
+} // namespace vx
