@@ -4,8 +4,10 @@
 #include "core/numbers.h"
 #include "core/text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -14,44 +16,150 @@ namespace vx {
 namespace {
 
 // Song files either carry UTF-8 (with a byte order mark, or valid and
-// non-ASCII) or come from the old 8-bit world; plain ASCII reads the same
-// either way.
-std::string DecodeSongText(std::string_view bytes) { return DecodeTextFile(bytes); }
+// holding non-ASCII bytes) or come from the old 8-bit world, read as
+// Windows-1252. The decision is made once per file; only the texts taken from
+// it are converted, so a scan of thousands of files copies nothing else.
+class TSongText {
+public:
+  explicit TSongText(std::string_view bytes) {
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    FBom = bytes.substr(0, 3) == kBom;
+    if (FBom)
+      bytes.remove_prefix(3);
+    FBytes = bytes;
+  }
+
+  std::string_view Bytes() const { return FBytes; }
+
+  // ASCII reads the same in every encoding, so the file is only examined
+  // once a text with other bytes is taken from it.
+  std::string ToUtf8(std::string_view raw) const {
+    if (!HasNonAscii(raw))
+      return std::string(raw);
+    switch (Mode()) {
+    case kUtf8: return std::string(raw);
+    case kCp1252: return Cp1252ToUtf8(raw);
+    default: return EncodeUtf8(DecodeUtf8(raw)); // malformed bytes become U+FFFD
+    }
+  }
+
+  // The first `maxChars` characters of `raw`.
+  std::string_view CutToChars(std::string_view raw, size_t maxChars) const {
+    if (raw.size() <= maxChars || Mode() == kCp1252)
+      return raw.substr(0, maxChars);
+    size_t pos = 0;
+    for (size_t count = 0; count < maxChars && pos < raw.size(); ++count)
+      NextCodePoint(raw, pos);
+    return raw.substr(0, pos);
+  }
+
+private:
+  enum TMode { kUtf8, kRepairUtf8, kCp1252 };
+
+  static bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+  // Well-formed UTF-8 (no overlong forms, surrogates or values past
+  // U+10FFFF); runs of ASCII are skipped eight bytes at a time.
+  static bool ScanUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+      while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull)
+          break;
+        i += 8;
+      }
+      while (i < n && p[i] < 0x80)
+        ++i;
+      if (i >= n)
+        break;
+      unsigned char c = p[i];
+      size_t length;
+      unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+      if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+          low = 0xA0;
+        if (c == 0xED)
+          high = 0x9F;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+          low = 0x90;
+        if (c == 0xF4)
+          high = 0x8F;
+      } else {
+        return false;
+      }
+      if (n - i < length || p[i + 1] < low || p[i + 1] > high)
+        return false;
+      for (size_t k = 2; k < length; ++k)
+        if (!IsContinuation(p[i + k]))
+          return false;
+      i += length;
+    }
+    return true;
+  }
+
+  TMode Mode() const {
+    if (!FModeKnown) {
+      FMode = ScanUtf8(FBytes) ? kUtf8 : (FBom ? kRepairUtf8 : kCp1252);
+      FModeKnown = true;
+    }
+    return FMode;
+  }
+
+  std::string_view FBytes;
+  bool FBom = false;
+  mutable bool FModeKnown = false;
+  mutable TMode FMode = kUtf8;
+};
 
 // Walks the buffer one line at a time: a line ends at CR, at LF, or at the
 // end of the buffer; CR LF counts as one line break.
 class TLineReader {
 public:
-  explicit TLineReader(std::string_view buffer) : FBuffer(buffer) {}
+  explicit TLineReader(std::string_view buffer) : FBuffer(buffer) {
+    FNextCr = Find('\r');
+    FNextLf = Find('\n');
+  }
 
   bool Next(std::string_view& line) {
-    if (FPos >= FBuffer.size())
+    const size_t size = FBuffer.size();
+    if (FPos >= size)
       return false;
-    size_t start = FPos;
-    while (FPos < FBuffer.size() && FBuffer[FPos] != '\r' && FBuffer[FPos] != '\n')
-      ++FPos;
-    line = FBuffer.substr(start, FPos - start);
-    if (FPos < FBuffer.size()) {
+    if (FNextCr < FPos)
+      FNextCr = Find('\r');
+    if (FNextLf < FPos)
+      FNextLf = Find('\n');
+    size_t end = std::min(FNextCr, FNextLf);
+    line = FBuffer.substr(FPos, end - FPos);
+    FPos = end;
+    if (FPos < size) {
       bool wasCr = FBuffer[FPos] == '\r';
       ++FPos;
-      if (wasCr && FPos < FBuffer.size() && FBuffer[FPos] == '\n')
+      if (wasCr && FPos < size && FBuffer[FPos] == '\n')
         ++FPos;
     }
     return true;
   }
 
 private:
+  size_t Find(char c) const {
+    const void* hit = std::memchr(FBuffer.data() + FPos, c, FBuffer.size() - FPos);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - FBuffer.data())
+               : FBuffer.size();
+  }
+
   std::string_view FBuffer;
   size_t FPos = 0;
+  size_t FNextCr = 0, FNextLf = 0; // next line break of each kind, once searched
 };
-
-// The first `maxChars` code points of `text`.
-std::string_view CutToChars(std::string_view text, size_t maxChars) {
-  size_t pos = 0;
-  for (size_t count = 0; count < maxChars && pos < text.size(); ++count)
-    NextCodePoint(text, pos);
-  return text.substr(0, pos);
-}
 
 std::optional<double> ReadDecimal(std::string_view text) {
   std::string dotted(text);
@@ -161,13 +269,14 @@ void ApplyHeaderTag(TSongHeader& header, std::string_view key, std::string_view 
   }
 }
 
-void ApplyHeaderLine(TSongHeader& header, std::string_view line) {
+void ApplyHeaderLine(TSongHeader& header, std::string_view line, const TSongText& text) {
   size_t colon = line.find(':');
   if (colon == std::string_view::npos)
     return;
   std::string_view key = line.substr(1, colon - 1);
-  std::string_view value = Trim(CutToChars(line.substr(colon + 1), TSimFile::kMaxHeaderValueChars));
-  ApplyHeaderTag(header, key, value);
+  std::string_view raw =
+      Trim(text.CutToChars(line.substr(colon + 1), TSimFile::kMaxHeaderValueChars));
+  ApplyHeaderTag(header, key, text.ToUtf8(raw));
 }
 
 // Field `index` (from 0) of a line cut at single spaces; the last requested
@@ -205,7 +314,7 @@ struct TFields {
 
 class TPartsBuilder {
 public:
-  explicit TPartsBuilder(bool relative) : FRelativeMode(relative) {}
+  TPartsBuilder(bool relative, const TSongText& text) : FRelativeMode(relative), FText(text) {}
 
   void NoteLine(std::string_view line) {
     TFields fields(line);
@@ -221,11 +330,11 @@ public:
     if (!startBeat || !beatLength || !tone)
       return;
     TNote note;
-    note.TypeChar = *type;
+    note.TypeChar = FText.ToUtf8(*type);
     note.BeatStart = SaturateInt32(int64_t{*startBeat} + FRelative);
     note.BeatLength = *beatLength;
     note.Tone = static_cast<float>(*tone);
-    note.Text = fields.RestAfter(4);
+    note.Text = FText.ToUtf8(fields.RestAfter(4));
     FPart.AddNote(std::move(note));
   }
 
@@ -253,6 +362,7 @@ public:
 
 private:
   bool FRelativeMode;
+  const TSongText& FText;
   int64_t FRelative = 0;
   TSongPart FPart;
 };
@@ -277,12 +387,13 @@ bool TSimFile::ReadFile() {
     FLoaded = false;
     return false;
   }
-  SetBuffer(*bytes);
+  FFileBuffer = std::move(*bytes);
+  FLoaded = true;
   return true;
 }
 
 void TSimFile::SetBuffer(std::string_view bytes) {
-  FFileBuffer = DecodeSongText(bytes);
+  FFileBuffer = bytes;
   FLoaded = true;
   FReadError.clear();
 }
@@ -292,39 +403,44 @@ TSongHeader TSimFile::LoadHeaderFromFile(bool& error) {
     error = true;
     return GetDefaultHeader();
   }
-  return ParseHeader(FFileBuffer, error, /*decoded=*/true);
+  return ParseHeader(FFileBuffer, error);
 }
 
 TSongPart TSimFile::LoadPartsFromFile(bool relative) {
   if (!FLoaded && !ReadFile())
     return {};
-  return ParseParts(FFileBuffer, relative, /*decoded=*/true);
+  return ParseParts(FFileBuffer, relative);
 }
 
-TSongHeader TSimFile::ParseHeader(std::string_view bytes, bool& error, bool decoded) {
-  std::string text;
-  if (!decoded) {
-    text = DecodeSongText(bytes);
-    bytes = text;
-  }
+TSongHeader TSimFile::ParseHeader(std::string_view bytes, bool& error) {
+  TSongText text(bytes);
   TSongHeader header = GetDefaultHeader();
-  TLineReader lines(bytes);
-  std::string_view line;
-  while (lines.Next(line))
-    if (!line.empty() && line.front() == '#')
-      ApplyHeaderLine(header, line);
+  // Only lines starting with "#" matter here: jump from one "#" to the next
+  // instead of walking every note line (the scan runs this for every song).
+  std::string_view all = text.Bytes();
+  size_t pos = 0;
+  while (pos < all.size()) {
+    const void* hit = std::memchr(all.data() + pos, '#', all.size() - pos);
+    if (!hit)
+      break;
+    size_t at = static_cast<size_t>(static_cast<const char*>(hit) - all.data());
+    bool lineStart = at == 0 || all[at - 1] == '\r' || all[at - 1] == '\n';
+    size_t end = at;
+    if (lineStart) {
+      while (end < all.size() && all[end] != '\r' && all[end] != '\n')
+        ++end;
+      ApplyHeaderLine(header, all.substr(at, end - at), text);
+    }
+    pos = lineStart ? end : at + 1;
+  }
   error = header.Artist.empty() || header.Title.empty();
   return header;
 }
 
-TSongPart TSimFile::ParseParts(std::string_view bytes, bool relative, bool decoded) {
-  std::string text;
-  if (!decoded) {
-    text = DecodeSongText(bytes);
-    bytes = text;
-  }
-  TPartsBuilder builder(relative);
-  TLineReader lines(bytes);
+TSongPart TSimFile::ParseParts(std::string_view bytes, bool relative) {
+  TSongText text(bytes);
+  TPartsBuilder builder(relative, text);
+  TLineReader lines(text.Bytes());
   std::string_view line;
   while (lines.Next(line)) {
     if (line.empty())

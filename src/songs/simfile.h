@@ -41,13 +41,13 @@ public:
   const std::string& ReadError() const { return FReadError; }
   const std::string& FileName() const { return FFileName; }
 
-  // Pure forms over file bytes (`decoded`: already turned into UTF-8).
-  static TSongHeader ParseHeader(std::string_view bytes, bool& error, bool decoded = false);
-  static TSongPart ParseParts(std::string_view bytes, bool relative, bool decoded = false);
+  // Pure forms over the file's bytes.
+  static TSongHeader ParseHeader(std::string_view bytes, bool& error);
+  static TSongPart ParseParts(std::string_view bytes, bool relative);
 
 private:
   std::string FFileName;
-  std::string FFileBuffer; // decoded to UTF-8
+  std::string FFileBuffer; // the file's bytes as read
   bool FLoaded = false;
   std::string FReadError;
 };

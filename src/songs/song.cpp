@@ -200,7 +200,16 @@ bool TSong::LoadFromFile(const std::string& fullFileName) {
 std::string TSong::ResolveFile(const std::string& relativeName) const {
   if (relativeName.empty())
     return {};
-  auto found = ResolveInside(Utf8ToPath(Header2.Dir.empty() ? "." : Header2.Dir), relativeName);
+  fs::path dir = Utf8ToPath(Header2.Dir.empty() ? "." : Header2.Dir);
+  // The common case, a plain name of a real file (not a link) in the song's
+  // own folder, cannot lead outside it; the scan checks thousands of these.
+  if (IsPlainFileName(relativeName) && relativeName.find(':') == std::string::npos) {
+    std::error_code ec;
+    fs::path direct = dir / relativeName;
+    if (fs::symlink_status(direct, ec).type() == fs::file_type::regular)
+      return PathToUtf8(direct);
+  }
+  auto found = ResolveInside(dir, relativeName);
   return found ? PathToUtf8(*found) : std::string();
 }
 

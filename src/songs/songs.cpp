@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <sys/stat.h>
 #include <unordered_map>
 
 namespace vx {
@@ -40,21 +39,31 @@ void TSongs::LoadSongsFromDir(const std::string& dir) {
   std::string folder = dir;
   while (folder.size() > 1 && folder.back() == '/')
     folder.pop_back();
-  FVisited.clear();
-  ScanFolder(folder);
+  std::error_code ec;
+  fs::path real = fs::canonical(Utf8ToPath(folder), ec);
+  if (ec)
+    return; // a folder that cannot be listed contributes nothing
+  FLinkTargets.clear();
+  FLinkTargets.insert(PathToUtf8(real));
+  ScanFolder(folder, PathToUtf8(real));
 }
 
-void TSongs::ScanFolder(const std::string& folder) {
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0)
-    return; // a folder that cannot be listed contributes nothing
-  // A link back up the tree would otherwise make the scan endless.
-  if (!FVisited.insert({static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)})
-           .second) {
-    LogSkipped(folder, "folder already scanned (link loop)");
-    return;
-  }
-  std::vector<std::string> files, folders;
+namespace {
+// True when `target` is `folder` itself or one of its ancestors (both real paths).
+bool IsSameOrAncestor(const std::string& target, const std::string& folder) {
+  if (target == "/" || target == folder)
+    return true;
+  return folder.size() > target.size() && folder.compare(0, target.size(), target) == 0 &&
+         folder[target.size()] == '/';
+}
+} // namespace
+
+// `realFolder` is the folder's path with every link resolved. Only a folder
+// reached through a symbolic link can lead back up the tree, so only those
+// are resolved (one call per link rather than one per folder).
+void TSongs::ScanFolder(const std::string& folder, const std::string& realFolder) {
+  std::vector<std::string> files;
+  std::vector<std::pair<std::string, bool>> folders; // name, reached through a link
   std::error_code ec;
   for (fs::directory_iterator it(Utf8ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = PathToUtf8(it->path().filename());
@@ -73,7 +82,7 @@ void TSongs::ScanFolder(const std::string& folder) {
       continue;
     }
     if (isFolder)
-      folders.push_back(std::move(name));
+      folders.emplace_back(std::move(name), it->is_symlink(entryError));
     else if (IsSongFileName(name))
       files.push_back(std::move(name));
   }
@@ -81,19 +90,33 @@ void TSongs::ScanFolder(const std::string& folder) {
     Log().Error("TSongs.LoadSongsFromDir cannot list \"" + EscapeLineBreaks(folder) +
                 "\": " + ec.message());
   SortByFoldedName(files);
-  SortByFoldedName(folders);
+  std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
+    int folded = CompareIgnoreAsciiCase(a.first, b.first);
+    return folded != 0 ? folded < 0 : a.first < b.first;
+  });
   for (const auto& name : files)
     LoadSongFile(folder + "/" + name);
-  for (const auto& name : folders)
-    ScanFolder(folder + "/" + name);
+  for (const auto& [name, isLink] : folders) {
+    std::string child = folder + "/" + name;
+    if (!isLink) {
+      ScanFolder(child, realFolder + (realFolder == "/" ? "" : "/") + name);
+      continue;
+    }
+    std::error_code linkError;
+    std::string target = PathToUtf8(fs::canonical(Utf8ToPath(child), linkError));
+    if (linkError)
+      LogSkipped(child, linkError.message());
+    else if (IsSameOrAncestor(target, realFolder))
+      LogSkipped(child, "link back up the tree (a loop)");
+    else if (!FLinkTargets.insert(target).second)
+      LogSkipped(child, "folder already scanned through another link");
+    else
+      ScanFolder(child, target);
+  }
 }
 
 void TSongs::LoadSongFile(const std::string& fileName) {
-  std::error_code ec;
-  if (!fs::is_regular_file(Utf8ToPath(fileName), ec)) {
-    LogSkipped(fileName, "the file vanished");
-    return;
-  }
+  // A file that vanished since the listing fails to read; the song logs it.
   auto song = std::make_unique<TSong>();
   if (!song->LoadFromFileHeaderOnly(fileName))
     return; // no artist or title (read errors are logged by the song)

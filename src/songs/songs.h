@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,11 +49,11 @@ public:
   static double LoadingProgress(int32_t count);
 
 private:
-  void ScanFolder(const std::string& folder);
+  void ScanFolder(const std::string& folder, const std::string& realFolder);
   void LoadSongFile(const std::string& fileName);
 
   TProgress FProgress;
-  std::set<std::pair<uint64_t, uint64_t>> FVisited; // device and inode of scanned folders
+  std::unordered_set<std::string> FLinkTargets; // real paths of folders entered through links
 };
 
 class TCatSongs {

@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "songs/simfile.h"
 #include "songs/song.h"
 #include "support/test_support.h"
@@ -222,6 +223,30 @@ TEST(SimFileText, EncodingByContent) {
   EXPECT_FALSE(error);
   auto part = TSimFile::ParseParts("\xEF\xBB\xBF: 0 1 0 \xC3\xBC\n", false);
   EXPECT_EQ(part.Sentences.at(0).Notes.at(0).Text, "\xC3\xBC");
+
+  // The whole file decides: a valid UTF-8 title in a file with a stray
+  // Windows-1252 byte further down is read as Windows-1252 too.
+  auto mixed = TSimFile::ParseHeader("#TITLE:\xC3\xA9\n#ARTIST:A\n: 0 1 0 \xE9\n", error);
+  EXPECT_EQ(mixed.Title, "\xC3\x83\xC2\xA9");
+  auto ascii = TSimFile::ParseParts("#TITLE:T\n: 0 1 0 caf\xE9\n", false);
+  EXPECT_EQ(ascii.Sentences.at(0).Notes.at(0).Text, "caf\xC3\xA9");
+  // A byte order mark with broken bytes after it: UTF-8, broken bytes replaced.
+  auto repaired = TSimFile::ParseHeader("\xEF\xBB\xBF#TITLE:a\xFF"
+                                        "b\n#ARTIST:A\n",
+                                        error);
+  EXPECT_EQ(repaired.Title, "a\xEF\xBF\xBD"
+                            "b");
+  EXPECT_TRUE(IsValidUtf8(repaired.Title));
+}
+
+TEST(SimFileHeader, OnlyLinesThatStartWithHashAreHeaderLines) {
+  bool error;
+  auto h = TSimFile::ParseHeader(
+      ": 0 1 0 #TITLE:no\r#TITLE:cr\r\n#ARTIST:x # y\n  #GENRE:indented\n#", error);
+  EXPECT_EQ(h.Title, "cr");
+  EXPECT_EQ(h.Artist, "x # y");
+  EXPECT_EQ(h.Genre, "Unknown");
+  EXPECT_FALSE(error);
 }
 
 TEST(SongLoad, ExampleFileGolden) {
