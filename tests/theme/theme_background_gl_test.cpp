@@ -161,5 +161,73 @@ TEST_F(ThemeBackgroundGL, GreyPictureTakesTheThemeColour) {
   test::WriteFile(fs::current_path() / "theme_background_screenshot.bmp", EncodeBmp(shot));
 }
 
+// Lays the main menu's pictures out as its records say (background, statics,
+// the four buttons with the first one selected, the legend) so the look of
+// the shipped theme can be checked by eye; text needs the fonts and is left
+// to the screens.
+TEST_F(ThemeBackgroundGL, MainMenuPicturesComposeOneFrame) {
+  Colors.SetThemeColor(17);
+  test::TOffscreen frame(800, 600, true);
+  ASSERT_TRUE(frame.Complete());
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  auto picture = [&](const std::string& tex, const std::string& type) {
+    std::string file = Skin.GetTextureFileName(tex);
+    EXPECT_FALSE(file.empty()) << tex;
+    return Manager.GetDrawObject(file, type, false, 0, -1);
+  };
+  auto drawStatic = [&](const TThemeStatic& s, float dx = 0, float dy = 0) {
+    TDrawObject d = picture(s.Tex, s.Typ);
+    d.X = s.X, d.Y = s.Y, d.W = s.W, d.H = s.H, d.Z = s.Z;
+    d.ColR = s.ColR, d.ColG = s.ColG, d.ColB = s.ColB, d.Alpha = s.Alpha;
+    if (s.Visible)
+      DrawTextureObject(d, dx, dy);
+  };
+  const TThemeMain& m = Theme.Main;
+  TThemeBackground bg = m.Background;
+  TDrawObject back = picture(bg.Tex, bg.Typ);
+  TRGB tint = Colors.GetColor(bg.Color);
+  back.W = 800, back.H = 600, back.ColR = tint.R, back.ColG = tint.G, back.ColB = tint.B;
+  DrawTextureObject(back);
+  for (const auto& s : m.Static)
+    drawStatic(s);
+  const TThemeButton* buttons[] = {&m.ButtonSolo, &m.ButtonJukebox, &m.ButtonOptions,
+                                   &m.ButtonExit};
+  for (int i = 0; i < 4; ++i) {
+    const TThemeButton& b = *buttons[i];
+    bool selected = i == 0;
+    TDrawObject d = picture(b.Tex, b.Typ);
+    d.X = selected ? b.SX : b.DX, d.Y = selected ? b.SY : b.DY;
+    d.W = selected ? b.SW : b.DW, d.H = selected ? b.SH : b.DH;
+    TRGB c = Colors.GetColor(selected ? b.SColor : b.DColor);
+    d.Int = selected ? b.SInt : b.DInt;
+    d.ColR = c.R, d.ColG = c.G, d.ColB = c.B, d.Alpha = selected ? b.SAlpha : b.DAlpha;
+    DrawTextureObject(d);
+    for (const auto& s : b.Static)
+      drawStatic(s, d.X, d.Y);
+  }
+  for (const auto& s : m.CollectionLegend.Static)
+    drawStatic(s, m.CollectionLegend.X, m.CollectionLegend.Y);
+  glFinish();
+  std::vector<uint8_t> rgba = frame.Read();
+  TImage shot(800, 600, 3);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const uint8_t* src = &rgba[(size_t(599 - y) * 800 + x) * 4];
+      uint8_t* dst = shot.Pixel(x, y);
+      dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+    }
+  // The selected button is brighter than the ones below it.
+  auto luma = [&](int x, int y) {
+    const uint8_t* p = shot.Pixel(x, y);
+    return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+  };
+  const int bx = int(m.ButtonSolo.X + m.ButtonSolo.W * 0.75f);
+  EXPECT_GT(luma(bx, int(m.ButtonSolo.Y + m.ButtonSolo.H / 2)),
+            luma(bx, int(m.ButtonExit.Y + m.ButtonExit.H / 2)) + 20);
+  test::WriteFile(fs::current_path() / "theme_main_menu_pictures.bmp", EncodeBmp(shot));
+}
+
 } // namespace
 } // namespace vx

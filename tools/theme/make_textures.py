@@ -342,6 +342,22 @@ def icon_restart():
     return fill_icon(np.minimum(d, head))
 
 
+def icon_gear():
+    x, y = icon_canvas()
+    angle = np.arctan2(y - 32, x - 32)
+    teeth = smoothstep(-0.25, 0.25, np.cos(angle * 8))
+    outer = np.hypot(x - 32, y - 32) - (18 + 6 * teeth)
+    hole = sd_circle(x, y, 32, 32, 8)
+    return fill_icon(np.maximum(outer, -hole))
+
+
+def icon_power():
+    x, y = icon_canvas()
+    ring = sd_polyline(x, y, arc(32, 35, 19, -50, 230, 40)) - 3.2
+    stem = sd_segment(x, y, 32, 8, 32, 32) - 3.2
+    return fill_icon(np.minimum(ring, stem))
+
+
 def avatar_default():
     x, y = grid(128, 128)
     ring = sd_circle(x, y, 64, 64, 58)
@@ -589,6 +605,8 @@ TEXTURES = {
     "IconQuestion": ("icon_question.png", lambda: icon_circle_glyph("?")),
     "IconError": ("icon_error.png", icon_error),
     "IconRestart": ("icon_restart.png", icon_restart),
+    "IconOptions": ("icon_options.png", icon_gear),
+    "IconExit": ("icon_exit.png", icon_power),
     "AvatarDefault": ("avatar_default.png", avatar_default),
     "ButtonUD": ("key_updown.png", lambda: key_arrows(["up", "down"])),
     "ButtonNavi": ("key_navigate.png", lambda: key_arrows(["up", "down", "left", "right"])),

@@ -235,7 +235,7 @@ def main_menu():
     text("MainTextNet", 780, 10, "", size=6, align=2, color="Gold", z=0.5)
     names = ["MainButtonSolo", "MainButtonJukebox", "MainButtonOptions", "MainButtonExit"]
     captions = ["SING_SING", "SING_MAIN_JUKEBOX", "SING_GAME_OPTIONS", "SING_EXIT"]
-    icons = ["IconNotes", "IconVideo", "IconRestart", "IconError"]
+    icons = ["IconNotes", "IconVideo", "IconOptions", "IconExit"]
     x, y0, w, h, gap = 270, 196, 260, 54, 14
     for i, name in enumerate(names):
         button(name, x, y0 + i * (h + gap), w, h, captions[i], list_keys(i, 4), icon=icons[i],
