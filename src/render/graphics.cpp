@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/path.h"
 #include "core/singletons.h"
+#include "render/text.h"
 #include "render/window.h"
 
 #include <SDL.h>
@@ -241,6 +242,7 @@ void TGraphicsOpenGL::DrawTextureBlendState(int32_t slot, float blend, float sta
 TGraphics::TGraphics() : FOpenGL(std::make_unique<TGraphicsOpenGL>()) {}
 
 TGraphics::~TGraphics() {
+  FreeText(); // its fonts are textures of this device
   if (Texture == FTextureManager.get())
     Texture = nullptr;
   FBasic = TBasicTextures{};
@@ -330,6 +332,7 @@ void TGraphics::LoadBasicTextures() {
   FBasic.LineBonus = LoadBasicTexture("LineBonus", "Font Black", 0);
   FBasic.Ball = LoadBasicTexture("Ball", "Transparent", 0xFF00FF);
   Mipmapping = true;
+  CreateText(ScreenH() > 0 ? float(ScreenWSingle()) / float(ScreenH()) : 4.0f / 3.0f);
 }
 
 bool TGraphics::SetViewPort(int32_t x, int32_t y, int32_t w, int32_t h, std::string& error) {
