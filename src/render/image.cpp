@@ -307,6 +307,12 @@ bool DecodeJpegInto(jpeg_decompress_struct& cinfo, TJpegError& jerr, std::string
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   cinfo.scale_num = 1;
   cinfo.scale_denom = ChooseScaleDenominator(cinfo.image_width, cinfo.image_height, minW, minH);
+  if (minW > 0 && minH > 0) {
+    // A thumbnail is scaled down further anyway: the faster transform and
+    // plain chroma upsampling are invisible at that size.
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_fancy_upsampling = FALSE;
+  }
   jpeg_start_decompress(&cinfo);
   image.Width = static_cast<int32_t>(cinfo.output_width);
   image.Height = static_cast<int32_t>(cinfo.output_height);
@@ -503,6 +509,34 @@ TTaps MakeTaps(int32_t sourceSize, int32_t targetSize) {
   return taps;
 }
 
+constexpr int32_t kExtra = 8;
+constexpr int32_t kShift = kWeightBits + kExtra;
+
+// Second pass: every row of the column-reduced picture narrowed to the
+// target width, rounding once.
+template <int C>
+void NarrowRows(const std::vector<uint16_t>& tall, int32_t sourceWidth, const TTaps& across,
+                TImage& result) {
+  constexpr int32_t kHalf = 1 << (kShift - 1);
+  for (int32_t y = 0; y < result.Height; ++y) {
+    const uint16_t* row = &tall[static_cast<size_t>(y) * sourceWidth * C];
+    uint8_t* out = result.Pixel(0, y);
+    for (int32_t x = 0; x < result.Width; ++x, out += C) {
+      const int32_t* w = &across.Weights[static_cast<size_t>(across.Offset[x])];
+      const uint16_t* p = row + static_cast<size_t>(across.First[x]) * C;
+      const int32_t count = across.Count[x];
+      int32_t sum[C];
+      for (int c = 0; c < C; ++c)
+        sum[c] = kHalf;
+      for (int32_t k = 0; k < count; ++k, p += C)
+        for (int c = 0; c < C; ++c)
+          sum[c] += w[k] * p[c];
+      for (int c = 0; c < C; ++c)
+        out[c] = static_cast<uint8_t>(std::min(255, sum[c] >> kShift));
+    }
+  }
+}
+
 } // namespace
 
 TImage ScaleImage(const TImage& source, int32_t width, int32_t height) {
@@ -514,42 +548,33 @@ TImage ScaleImage(const TImage& source, int32_t width, int32_t height) {
   const TTaps across = MakeTaps(source.Width, width);
   const TTaps down = MakeTaps(source.Height, height);
 
-  // Rows first: every source row narrowed to the target width, kept with 8
-  // extra bits so the second pass rounds only once.
-  constexpr int32_t kExtra = 8;
-  const size_t narrowStride = static_cast<size_t>(width) * channels;
-  std::vector<uint16_t> narrow(narrowStride * static_cast<size_t>(source.Height));
-  for (int32_t y = 0; y < source.Height; ++y) {
-    const uint8_t* row = source.Pixel(0, y);
-    uint16_t* out = &narrow[static_cast<size_t>(y) * narrowStride];
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t* w = &across.Weights[static_cast<size_t>(across.Offset[x])];
-      const uint8_t* p = row + static_cast<size_t>(across.First[x]) * channels;
-      for (int32_t c = 0; c < channels; ++c) {
-        int32_t sum = 1 << (kWeightBits - kExtra - 1);
-        for (int32_t k = 0; k < across.Count[x]; ++k)
-          sum += w[k] * p[k * channels + c];
-        out[x * channels + c] = static_cast<uint16_t>(sum >> (kWeightBits - kExtra));
-      }
-    }
-  }
-
-  // Then columns: every target row is a weighted sum of narrowed rows.
-  constexpr int32_t kShift = kWeightBits + kExtra;
-  TImage result(width, height, channels);
-  std::vector<int32_t> sums(narrowStride);
+  // Columns first, over whole rows (long runs the compiler vectorises): each
+  // target row is a weighted sum of source rows, kept with 8 extra bits.
+  const size_t stride = source.Stride();
+  std::vector<uint16_t> tall(stride * static_cast<size_t>(height));
+  std::vector<int32_t> sums(stride);
   for (int32_t y = 0; y < height; ++y) {
-    std::fill(sums.begin(), sums.end(), 1 << (kShift - 1));
+    std::fill(sums.begin(), sums.end(), 1 << (kWeightBits - kExtra - 1));
     const int32_t* w = &down.Weights[static_cast<size_t>(down.Offset[y])];
     for (int32_t k = 0; k < down.Count[y]; ++k) {
-      const uint16_t* row = &narrow[static_cast<size_t>(down.First[y] + k) * narrowStride];
+      const uint8_t* row = source.Pixel(0, down.First[y] + k);
       const int32_t weight = w[k];
-      for (size_t i = 0; i < narrowStride; ++i)
-        sums[i] += weight * row[i];
+      int32_t* sum = sums.data();
+      for (size_t i = 0; i < stride; ++i)
+        sum[i] += weight * row[i];
     }
-    uint8_t* out = result.Pixel(0, y);
-    for (size_t i = 0; i < narrowStride; ++i)
-      out[i] = static_cast<uint8_t>(std::min(255, sums[i] >> kShift));
+    uint16_t* out = &tall[static_cast<size_t>(y) * stride];
+    for (size_t i = 0; i < stride; ++i)
+      out[i] = static_cast<uint16_t>(sums[i] >> (kWeightBits - kExtra));
+  }
+
+  // Then rows, only as many as the target has.
+  TImage result(width, height, channels);
+  switch (channels) {
+  case 3: NarrowRows<3>(tall, source.Width, across, result); break;
+  case 4: NarrowRows<4>(tall, source.Width, across, result); break;
+  case 2: NarrowRows<2>(tall, source.Width, across, result); break;
+  default: NarrowRows<1>(tall, source.Width, across, result); break;
   }
   return result;
 }
@@ -566,6 +591,9 @@ TImage CropWidthToMultipleOf4(const TImage& source) {
 }
 
 TImage MakeThumbnail(const TImage& source, int32_t width, int32_t height) {
+  const bool square = IsPowerOfTwo(source.Width) && IsPowerOfTwo(source.Height);
+  if (source.Channels == 3 && (square || source.Width % 4 == 0))
+    return ScaleImage(source, width, height);
   TImage rgb = source;
   if (source.Channels != 3) {
     rgb = TImage(source.Width, source.Height, 3);
