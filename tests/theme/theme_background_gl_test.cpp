@@ -229,5 +229,26 @@ TEST_F(ThemeBackgroundGL, MainMenuPicturesComposeOneFrame) {
   test::WriteFile(fs::current_path() / "theme_main_menu_pictures.bmp", EncodeBmp(shot));
 }
 
+// The score boxes are drawn in red and turned to each player's hue by the
+// "colored" texture types: player 1 (azure) must come out blue.
+TEST_F(ThemeBackgroundGL, ScoreBoxTakesThePlayerHue) {
+  Colors.SetThemeColor(17);
+  ASSERT_FALSE(Theme.Score.MenuScore.Collections.empty());
+  const TThemeStatic& card = Theme.Score.MenuScore.Collections[0].Static.at(0);
+  float hue = TColors::RGBToHSL(Colors.GetColor("P1Dark")).H;
+  TDrawObject d =
+      Manager.GetDrawObject(Skin.GetTextureFileName(card.Tex + "1"), card.Typ, false, 0, hue);
+  ASSERT_FALSE(d.Name.empty());
+  d.X = 0, d.Y = 0, d.W = 800, d.H = 600;
+  test::TOffscreen frame(800, 600, true);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawTextureObject(d);
+  glFinish();
+  TFrameStats s = Measure(frame.Read());
+  EXPECT_GT(s.B, s.R * 1.3) << "player 1's box is blue, not the red it is drawn in";
+}
+
 } // namespace
 } // namespace vx

@@ -288,6 +288,13 @@ TEST_F(ThemeLint, EveryTextureResolvesToAPictureInItsEncoding) {
       {"ButtonF3", "rgba", "help"},
   };
   uses.insert(uses.end(), code.begin(), code.end());
+  // The score screen appends the player number to the pictures of statics 0
+  // and 2 to 5 of every box and loads them with the player's hue.
+  for (const auto& box : Theme.Score.MenuScore.Collections)
+    for (size_t i : {0u, 2u, 3u, 4u, 5u})
+      if (i < box.Static.size())
+        for (int n = 1; n <= 6; ++n)
+          uses.push_back({box.Static[i].Tex + std::to_string(n), box.Static[i].Typ, "score box"});
 
   for (const auto& skinName : skins) {
     TSkin skin;

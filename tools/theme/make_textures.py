@@ -568,6 +568,22 @@ def progress_bar():
     return rgba(gray, alpha)
 
 
+def red(image, saturation=0.7):
+    """Gives a grey picture hue 0 (red): the "colored" texture types turn it
+    to any other hue while keeping its saturation and lightness."""
+    g = image[..., 0]
+    low = g * (1 - saturation)
+    return np.dstack([g, low, low, image[..., 3]])
+
+
+def score_box_red():
+    return red(panel(256, 128, 16, 0.36, 0.18, 0.85, 0.95, 0.8, glow_alpha=0.25, margin=5), 0.75)
+
+
+def score_bar_red(cap):
+    return red(bar(32, 32 if cap else 256), 0.65)
+
+
 # Texture name -> (file name, drawing function). The skin lists exactly these.
 TEXTURES = {
     "BGMain": ("bg_main.png", lambda: background(bg_main, 1)),
@@ -625,6 +641,26 @@ TEXTURES = {
     "Ball": ("ball.png", ball),
     "SongCover": ("song_cover.png", song_cover),
 }
+
+# The score screen appends the player number to the names of its box and bar
+# pictures and gives each its player's hue; the texture manager keeps one
+# texture per file, so every player has files of their own.
+for _n in range(1, 7):
+    TEXTURES["ScoreCard%d" % _n] = ("score_card%d.png" % _n, score_box_red)
+    TEXTURES["ScoreBarBack%d" % _n] = ("score_bar_back%d.png" % _n,
+                                       lambda: score_bar_red(False))
+    TEXTURES["ScoreBarBackCap%d" % _n] = ("score_bar_back_cap%d.png" % _n,
+                                          lambda: score_bar_red(True))
+    TEXTURES["ScoreBarFill%d" % _n] = ("score_bar_fill%d.png" % _n, lambda: score_bar_red(False))
+    TEXTURES["ScoreBarFillCap%d" % _n] = ("score_bar_fill_cap%d.png" % _n,
+                                          lambda: score_bar_red(True))
+
+# The names without a number stand for player 1's pictures.
+for _base, _file in (("ScoreCard", "score_card1.png"), ("ScoreBarBack", "score_bar_back1.png"),
+                     ("ScoreBarBackCap", "score_bar_back_cap1.png"),
+                     ("ScoreBarFill", "score_bar_fill1.png"),
+                     ("ScoreBarFillCap", "score_bar_fill_cap1.png")):
+    TEXTURES[_base] = (_file, TEXTURES[_base + "1"][1])
 
 # Names the game's own texture generator draws; the skin passes them on.
 GENERATED = ["SingLine", "PopupForm", "PopupForm2", "PopupSongMenuBG", "SongSelectionInfo",

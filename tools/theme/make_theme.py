@@ -392,12 +392,16 @@ def sing_box(prefix, x, y, player_color):
 
 
 def sing_collection(name, player):
+    """A singer's box on the sing screen: the screen moves the box picture
+    (anchored at its right edge, width in WS) and the texts; the avatar sits
+    at the collection's left."""
     color = "P%dDark" % player
     collection(name, 0, 0, z=1,
-               statics=[("ScoreBox", 0, 0, 150, 46, dict(color=color, alpha=0.9)),
-                        ("AvatarDefault", 6, 5, 36, 36, dict(z=0.1))],
-               texts=[("", 144, 12, dict(size=9, font=BOLD, align=2)),
-                      ("P%d" % player, 24, 15, dict(size=6, align=1))])
+               statics=[("ScoreBox", 693, 0, 0, 38, dict(color=color, alpha=0.9, Align=2,
+                                                         WS=120)),
+                        ("AvatarDefault", 0, 2, 36, 36, dict(z=0.1))],
+               texts=[("", 692, 4, dict(size=11, font=BOLD, align=2)),
+                      ("P%d" % player, 0, 10, dict(size=6))])
 
 
 def sing_screen():
@@ -425,39 +429,52 @@ def sing_screen():
         sing_collection("SingSingDataCollection%d" % n, n)
 
 
-def score_box_collection(name, x, w):
-    """One score box: background, avatar, bar background and cap, bar fill
-    and cap; texts: name, rating, notes, line bonus, golden notes, total."""
-    bar_x = w - 52
-    statics = [("ScoreBox", 0, 0, w, 330, dict(color="ColorDarkest", alpha=0.9)),
-               ("AvatarDefault", 12, 12, 56, 56, dict(z=0.1)),
-               ("BarV", bar_x, 60, 28, 250, dict(color="ColorDarkest2", alpha=0.8)),
-               ("BarCap", bar_x, 52, 28, 14, dict(color="ColorDarkest2", alpha=0.8)),
-               ("BarV", bar_x, 60, 28, 250, dict(color="ColorLight")),
-               ("BarCap", bar_x, 52, 28, 14, dict(color="ColorLightest"))]
-    row = lambda i: 96 + i * 34  # noqa: E731
-    texts = [("", 76, 20, dict(size=9, font=BOLD)),
-             ("", 76, 46, dict(size=6.5, color="Gold")),
-             ("", bar_x - 10, row(0), dict(size=8, align=2)),
-             ("", bar_x - 10, row(1), dict(size=8, align=2)),
-             ("", bar_x - 10, row(2), dict(size=8, align=2)),
-             ("", bar_x - 10, row(4), dict(size=11, font=BOLD, align=2))]
+def score_box_collection(name, w, h):
+    """One score box: background, avatar, bar background and its cap, bar
+    fill and its cap; texts: name, rating, notes, line bonus, golden notes,
+    total, four captions, and the "P" label shown without an avatar. The
+    screen appends the player number to the box and bar picture names and
+    gives them the player's hue, so those pictures are "rgba colored"."""
+    compact = h < 300
+    bar_x = w - 44
+    bar_top = 70 if not compact else 54
+    bar_h = h - bar_top - 16
+    hue = dict(typ="rgba colored", alpha=0.95)
+    statics = [("ScoreCard", 0, 0, w, h, hue),
+               ("AvatarDefault", 12, 12, 48 if compact else 56, 48 if compact else 56,
+                dict(z=0.1)),
+               ("ScoreBarBack", bar_x, bar_top, 24, bar_h, dict(typ="rgba colored", alpha=0.35)),
+               ("ScoreBarBackCap", bar_x, bar_top - 12, 24, 12,
+                dict(typ="rgba colored", alpha=0.35)),
+               ("ScoreBarFill", bar_x, bar_top, 24, bar_h, hue),
+               ("ScoreBarFillCap", bar_x, bar_top - 12, 24, 12, hue)]
+    row0 = 84 if not compact else 66
+    step = 34 if not compact else 26
+    row = lambda i: row0 + i * step  # noqa: E731
+    size = 8 if not compact else 7
+    texts = [("", 70 if compact else 78, 16, dict(size=8.5, font=BOLD)),
+             ("", 70 if compact else 78, 40 if compact else 44, dict(size=6, color="Gold")),
+             ("", bar_x - 12, row(0), dict(size=size, align=2)),
+             ("", bar_x - 12, row(1), dict(size=size, align=2)),
+             ("", bar_x - 12, row(2), dict(size=size, align=2)),
+             ("", bar_x - 12, row(3) + 6, dict(size=size + 3, font=BOLD, align=2))]
     for i, caption in enumerate(("SING_SCORE", "POPUP_GOOD", "POPUP_PERFECT")):
-        texts.append((caption, 14, row(i), dict(size=6.5, color="TextDim")))
-    texts.append(("", 14, row(4) + 6, dict(size=6.5, color="TextDim")))
-    texts.append(("P", 40, 30, dict(size=8, align=1, font=BOLD)))
-    collection(name, x, 110, z=1, statics=statics, texts=texts)
+        texts.append((caption, 14, row(i), dict(size=6, color="TextDim")))
+    texts.append(("SING_SCORE", 14, row(3) + 10, dict(size=6, color="TextLight")))
+    texts.append(("P", 36 if compact else 40, 24, dict(size=8, align=1, font=BOLD)))
+    collection(name, 0, 0, z=1, statics=statics, texts=texts)
 
 
 def score_screen():
     basic("Score", "BGScore", "SING_SCORE",
           hints=(("ButtonEnter", "SING_CONTINUE"),))
     T.add("ScoreScore", Z=0.5)
-    score_box_collection("ScoreScoreCollection1", 260, 280)
-    score_box_collection("ScoreScoreCollection2", 100, 280)
-    score_box_collection("ScoreScoreCollection3", 420, 280)
-    score_box_collection("ScoreScoreCollection4", 40, 230)
-    score_box_collection("ScoreScoreCollection5", 20, 180)
+    # Boxes for one, two, three and four to six singers; the screen places them.
+    score_box_collection("ScoreScoreCollection1", 454, 380)
+    score_box_collection("ScoreScoreCollection2", 360, 380)
+    score_box_collection("ScoreScoreCollection3", 360, 380)
+    score_box_collection("ScoreScoreCollection4", 240, 380)
+    score_box_collection("ScoreScoreCollection5", 240, 210)
     text("ScoreTextArtist", 780, 24, "", size=7, align=2, color="TextDim")
     text("ScoreTextTitle", 780, 44, "", size=9, font=BOLD, align=2)
     text("ScoreTextArtistTitle", 400, 460, "", size=6, align=1, color="TextDim", Visible=0)
