@@ -433,5 +433,49 @@ TEST_F(ThemeLint, TemplatesExistAndHaveNoCycles) {
   }
 }
 
+TEST_F(ThemeLint, OptionSelectorsFitTheCanvas) {
+  // The option area of a select is 460 units wide, right of its caption bar.
+  const TTheme& t = Theme;
+  const std::vector<const TThemeSelect*> selects = {&t.OptionsGame.SelectPlayers,
+                                                    &t.OptionsGame.SelectSongDisplay,
+                                                    &t.OptionsGame.SelectLanguage,
+                                                    &t.OptionsGame.SelectTabs,
+                                                    &t.OptionsGame.SelectSorting,
+                                                    &t.OptionsGame.SelectDebug,
+                                                    &t.OptionsGraphics.SelectFullscreen,
+                                                    &t.OptionsGraphics.SelectSlideResolution,
+                                                    &t.OptionsGraphics.SelectQuality,
+                                                    &t.OptionsGraphics.SelectOscilloscope,
+                                                    &t.OptionsGraphics.SelectMovieSize,
+                                                    &t.OptionsSound.SelectMicBoost,
+                                                    &t.OptionsSound.SelectClickAssist,
+                                                    &t.OptionsSound.SelectBeatClick,
+                                                    &t.OptionsSound.SelectThreshold,
+                                                    &t.OptionsSound.SelectEcho,
+                                                    &t.OptionsSound.SelectPreviewVolume,
+                                                    &t.OptionsSound.SelectBuffer,
+                                                    &t.OptionsLyrics.SelectLyricsFont,
+                                                    &t.OptionsLyrics.SelectLyricsEffect,
+                                                    &t.OptionsLyrics.SelectSolmization,
+                                                    &t.OptionsThemes.SelectTheme,
+                                                    &t.OptionsThemes.SelectSkin,
+                                                    &t.OptionsThemes.SelectColor,
+                                                    &t.OptionsRecord.SelectCard,
+                                                    &t.OptionsRecord.SelectInput,
+                                                    &t.OptionsRecord.SelectChannelL,
+                                                    &t.OptionsRecord.SelectChannelR,
+                                                    &t.OptionsNetwork.SelectVersionCheck,
+                                                    &t.OptionsNetwork.SelectNetworkSongs,
+                                                    &t.OptionsNetwork.SelectAutoSongUpdates};
+  for (const TThemeSelect* s : selects) {
+    EXPECT_GE(s->X, 0) << s->Text;
+    EXPECT_LE(s->X + s->W + s->SkipX + 460, 800) << s->Text;
+    EXPECT_GE(s->Y, 0) << s->Text;
+    EXPECT_LE(s->Y + s->H, 568) << s->Text << " runs into the legend";
+    EXPECT_LE(s->ButtonArrowRight.X + s->ButtonArrowRight.W, 460) << s->Text;
+    EXPECT_FALSE(s->ButtonArrowLeft.Tex.empty()) << s->Text;
+  }
+}
+
 } // namespace
 } // namespace vx

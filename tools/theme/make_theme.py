@@ -96,12 +96,19 @@ def button_column(prefix_names, x, y0, w, h, gap, captions, icons=None, first_in
                icon=icons[i] if icons else None)
 
 
-def select(name, y, caption, x=130, w=250, h=40):
-    T.add(name, Origin="SelectOption", Text=caption, X=x, Y=y, W=w, H=h)
-    arrow_x = x + w + 16
-    for side, dx, tex in (("ArrowLeft", 0, "ArrowLeft"), ("ArrowRight", 230, "ArrowRight")):
-        T.add(name + side, Tex=tex, Type="rgba", X=arrow_x + dx, Y=y + 8, W=24, H=24, Z=0.4,
-              Color="ColorLight", SColor="ColorLightest", DColor="ColorLight", DInt=0.7)
+SELECT_OPTIONS_W = 460  # the select widget's option area is this wide
+
+
+def select(name, y, caption, x=45, w=240, h=40, skip=10):
+    """A labelled option selector: the caption bar at (x, y), then after
+    `skip` units the option area with its arrows (placed relative to it)."""
+    assert x + w + skip + SELECT_OPTIONS_W <= W, name
+    T.add(name, Origin="SelectOption", Text=caption, X=x, Y=y, W=w, H=h, SkipX=skip)
+    arrow = 28
+    for side, ax, tex in (("ArrowLeft", 6, "ArrowLeft"),
+                          ("ArrowRight", SELECT_OPTIONS_W - arrow - 6, "ArrowRight")):
+        T.add(name + side, Tex=tex, Type="rgba", X=ax, Y=(h - arrow) // 2, W=arrow, H=arrow,
+              Z=0.4, Color="ColorLight", SColor="ColorLightest", DColor="ColorLight", DInt=0.7)
     return name
 
 
@@ -175,7 +182,7 @@ def templates():
     T.add("OriginText1", Font=BOLD, Size=9, Align=1, Color="TextLight", Z=0.5)
     T.add("OriginText2", Font=NORMAL, Size=7, Color="TextDim")
     T.add("OriginStatic1", Tex="Panel", Type="rgba", Color="ColorDarkest", Alpha=0.9)
-    T.add("OriginSelectOption", Tex="SelectBar", TexSBG="SelectOptions", SkipX=20,
+    T.add("OriginSelectOption", Tex="SelectBar", TexSBG="SelectOptions", SkipX=10,
           Mode="slide", Fields=3, Color="ColorLight", DColor="ColorDark", TColor="TextLight",
           TDColor="TextDim", STColor="White", STDColor="Silver", Int=1, DInt=0.8, TInt=1,
           TDInt=0.9, STInt=1, STDInt=0.8, A=1, DA=0.85, TA=1, TDA=0.8)
