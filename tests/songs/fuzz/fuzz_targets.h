@@ -1,0 +1,67 @@
+#pragma once
+// Checks run on every input by the fuzz targets and by the corpus test: the
+// reader must never crash, hang or produce broken text, whatever the bytes.
+
+#include "core/text.h"
+#include "songs/covers.h"
+#include "songs/simfile.h"
+#include "songs/song.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace vx::fuzz {
+
+inline void Require(bool condition) {
+  if (!condition)
+    std::abort();
+}
+
+inline void CheckSongReader(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  bool error = false;
+  TSong song;
+  song.Header = TSimFile::ParseHeader(bytes, error);
+  Require(IsValidUtf8(song.Header.Artist) && IsValidUtf8(song.Header.Title) &&
+          IsValidUtf8(song.Header.Cover) && IsValidUtf8(song.Header.MP3));
+  Require(error == (song.Header.Artist.empty() || song.Header.Title.empty()));
+  Require(song.Header.Resolution >= 1);
+  for (bool relative : {false, true}) {
+    song.Part = TSimFile::ParseParts(bytes, relative);
+    song.RefreshExtData();
+    const TSongPart& part = song.Part;
+    for (const TSentence& sentence : part.Sentences)
+      for (const TNote& note : sentence.Notes)
+        Require(IsValidUtf8(note.Text) && note.ExtData.NoteValue >= 0);
+    Require(part.ExtData.Value >= 0);
+    for (int32_t beat : {part.ExtData.FirstBeat, part.ExtData.LastBeat, 0, -1}) {
+      int32_t index = part.GetSentenceNumAtBeat(beat);
+      Require(part.Sentences.empty() ? index == 0
+                                     : (index >= 0 && index < part.GetSentencesCount()));
+      part.GetNotePitchAtBeat(beat);
+      part.GetBeatValueAtBeat(beat);
+      Require(std::isfinite(GetTimeFromBeat(song, beat)));
+    }
+    Require(std::isfinite(GetMidBeat(song, 12.5)));
+  }
+}
+
+inline void CheckCoversCache(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  auto covers = TCoversFile::Parse(bytes);
+  if (!covers)
+    return;
+  uint64_t pixels = 0;
+  for (const auto& cover : *covers) {
+    Require(cover->FBits == 24 || cover->FBits == 32);
+    Require(cover->FData.size() == cover->GetSize());
+    pixels += cover->FData.size();
+  }
+  Require(pixels <= size);
+  // An accepted file is written back byte for byte.
+  Require(TCoversFile::Serialize(*covers) == bytes);
+}
+
+} // namespace vx::fuzz
