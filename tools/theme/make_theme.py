@@ -271,22 +271,29 @@ def game_setup():
         static(name + "Static1", icons[i], 60, 40, 80, 80, z=0.5, color="ColorLightest")
         T.add(name + "Text1", Origin="Text1", X=100, Y=150, Text=captions[i], Size=9)
 
+    # The count and name screens copy one template per button and give each
+    # copy its place (XS from the centre line, Y, and for one line WS), so
+    # the templates stand on the centre line and are centred on it.
     for s in ("MicrophoneCount", "PlayerCount"):
         basic(s, "BGMain", "SING_PLAYER_MODE", "SING_PLAYER_DESC")
-        T.add(s + "ButtonCount", Origin="ButtonRound", X=350, Y=260, W=100, H=100,
-              SelectSize=1.1, KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
-        T.add(s + "ButtonCountText1", Origin="Text1", X=50, Y=32, Text="", Size=14)
+        T.add(s + "ButtonCount", Origin="ButtonMenu", X=400, Y=400, W=0, WS=160, H=64, Align=1,
+              SelectSize=1.08, KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
+        T.add(s + "ButtonCountText1", Origin="Text1", X=0, Y=(64 - 14 * 2.5) / 2, Text="",
+              Size=14, SelectSize=14, DeselectSize=14)
+        static(s + "StaticMicrophone", "IconNotes", 368, 200, 64, 64, z=0.3,
+               color="ColorLightest", alpha=0.9)
 
     basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_DESC")
     for n in range(1, 7):
         col, row = (n - 1) % 2, (n - 1) // 2
         name = "NameButtonPlayer%d" % n
-        T.add(name, Origin="ButtonMenu", X=140 + col * 280, Y=140 + row * 80, W=260, H=60,
-              KeyLeft="PREVIOUS_PLAYER", KeyRight="NEXT_PLAYER", KeyUp="PREVIOUS_PROFILE",
-              KeyDown="NEXT_PROFILE")
-        static(name + "Static1", "AvatarDefault", 10, 8, 44, 44, z=0.5)
-        T.add(name + "Text1", Origin="Text1", X=145, Y=19, Text="", Size=9)
-    text("NameTextConsole", 400, 400, "", size=7, align=1, color="Gold")
+        T.add(name, Origin="ButtonMenu", X=400, Y=400 + row * 70, XS=(col - 0.5) * 220, W=0,
+              WS=200, H=56, Align=1, KeyLeft="PREVIOUS_PLAYER", KeyRight="NEXT_PLAYER",
+              KeyUp="PREVIOUS_PROFILE", KeyDown="NEXT_PROFILE")
+        static(name + "Static1", "AvatarDefault", -94, 8, 40, 40, z=0.5)
+        T.add(name + "Text1", Origin="Text1", X=14, Y=(56 - 9 * 2.5) / 2, Text="", Size=9)
+    static("NameStaticAvatar", "AvatarDefault", 352, 150, 96, 96, z=0.3, alpha=0.9)
+    text("NameTextConsole", 400, 330, "", size=7, align=1, color="Gold")
 
     basic("Level", "BGMain", "SING_DIFFICULTY", "SING_DIFFICULTY_SELECT")
     for i, part in enumerate(("Easy", "Medium", "Hard", "Dynamic")):
