@@ -420,11 +420,12 @@ def sing_collection(name, player):
 
 def sing_screen():
     basic("Sing", "BGSing", header=False, hints=())
-    static("SingStaticTime", "TimeBar", 20, 8, 760, 10, z=0.5, color="ColorLight", alpha=0.55)
-    text("SingTimeText", 780, 20, "", size=6, align=2, color="TextDim", z=0.6)
-    static("SingStaticLyrics", "LyricsBand", 0, 470, W, 112, z=0.3, alpha=0.95)
-    static("SingStaticLyricsTranslate", "LyricsBand", 0, 420, W, 50, z=0.3, alpha=0.6,
-           Visible=0)
+    # The lyric lines sit at y 495 (current) and 535 (next), the translation
+    # at y 12; the time bar runs along the bottom edge under the lyrics.
+    static("SingStaticTime", "TimeBar", 20, 588, 760, 8, z=0.5, color="ColorLight", alpha=0.55)
+    text("SingTimeText", 780, 470, "", size=6, align=2, color="TextDim", z=0.6)
+    static("SingStaticLyrics", "LyricsBand", 0, 474, W, 112, z=0.3, alpha=0.95)
+    static("SingStaticLyricsTranslate", "LyricsBand", 0, 2, W, 52, z=0.3, alpha=0.6)
     static("SingStaticInfo", "PanelWide", 200, 240, 400, 100, z=0.5, color="ColorDarkest",
            alpha=0.85)
     text("SingTextTitle", 400, 258, "", size=11, font=BOLD, align=1, z=0.6)
