@@ -344,7 +344,8 @@ def song_screens():
                                              ("ButtonEnter", "SING_HELP_SELECT")))
     collection("SongCollectionInfo", 0, 0, z=0,
                statics=[("PanelWide", 150, 410, 500, 100, dict(color="ColorDarkest",
-                                                               alpha=0.85))])
+                                                               alpha=0.85)),
+                        ("GlowLine", 170, 404, 460, 12, dict(color="ColorLight", alpha=0.8))])
     collection("SongCollectionChessboard", 0, 0, z=0,
                statics=[("PanelWide", 100, 100, 600, 440, dict(color="ColorDarkest",
                                                                alpha=0.6))])
@@ -356,7 +357,8 @@ def song_screens():
               Y=64, W=38, H=38, Z=0.7, KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
         T.add("SongButtonAvatar%dText1" % n, Origin="Text1", X=19, Y=40, Text="",
               Size=5.5)
-    T.add("SongCover", X=300, Y=150, W=200, H=200, Style=4, Reflections=1)
+    # The roulette centres the front cover on X; Y is its top edge.
+    T.add("SongCover", X=400, Y=140, W=200, H=200, Style=4, Reflections=1)
     T.add("SongEqualizer", Visible=1, Direction=0, Alpha=1, X=300, Y=392, Z=1, PieceW=10,
           PieceH=4, Space=2, Bands=17, Length=10)
 
@@ -387,7 +389,7 @@ def song_screens():
     legend("JukeboxCollectionLegendChessboard", (("ButtonNavi", "SING_HELP_CHOOSE_SONG"),
                                                 ("ButtonEnter", "SING_HELP_SELECT")))
     song_info("Jukebox")
-    T.add("JukeboxCover", X=300, Y=150, W=200, H=200, Style=4, Reflections=1)
+    T.add("JukeboxCover", X=400, Y=140, W=200, H=200, Style=4, Reflections=1)
 
     basic("SongLoading", "BGLoading", header=False, hints=())
     static("SongLoadingStaticImage", "SongCover", 300, 160, 200, 200, z=0.4, typ="plain")
