@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,152 @@ TEST_F(ThemeBackgroundGL, ScoreBoxTakesThePlayerHue) {
   glFinish();
   TFrameStats s = Measure(frame.Read());
   EXPECT_GT(s.B, s.R * 1.3) << "player 1's box is blue, not the red it is drawn in";
+}
+
+// Draws a screen's pictures from its records the way the screens place them
+// (no text: that needs the fonts) and saves the frame for a look by eye.
+class TScreenSketch {
+public:
+  TScreenSketch(TTextureManager& manager, TSkin& skin, TColors& colors)
+      : FManager(manager), FSkin(skin), FColors(colors) {}
+
+  TDrawObject Picture(const std::string& tex, const std::string& type, float hue = -1) {
+    return FManager.GetDrawObject(FSkin.GetTextureFileName(tex), type, false, 0, hue);
+  }
+  void Background(const TThemeBackground& bg) {
+    TDrawObject d = Picture(bg.Tex, bg.Typ);
+    TRGB tint = FColors.GetColor(bg.Color);
+    d.W = 800, d.H = 600, d.ColR = tint.R, d.ColG = tint.G, d.ColB = tint.B;
+    DrawTextureObject(d);
+  }
+  void Static(const TThemeStatic& s, float dx = 0, float dy = 0) {
+    if (!s.Visible || s.Tex.empty())
+      return;
+    TDrawObject d = Picture(s.Tex, s.Typ, s.Hue);
+    d.X = s.X, d.XS = s.XS, d.Y = s.Y, d.W = s.W, d.WS = s.WS, d.H = s.H, d.Align = s.Align;
+    d.ColR = s.ColR, d.ColG = s.ColG, d.ColB = s.ColB, d.Alpha = s.Alpha;
+    DrawTextureObject(d, dx, dy);
+  }
+  void Collection(const TThemeCollection& c, float dx = 0, float dy = 0) {
+    if (!c.Visible)
+      return;
+    for (const auto& s : c.Static)
+      Static(s, dx + c.X + c.XS, dy + c.Y);
+  }
+  void Button(const TThemeButton& b, bool selected) {
+    if (!b.Visible)
+      return;
+    TDrawObject d = Picture(b.Tex, b.Typ);
+    d.X = selected ? b.SX : b.DX, d.XS = selected ? b.SXS : b.DXS;
+    d.Y = selected ? b.SY : b.DY, d.W = selected ? b.SW : b.DW;
+    d.WS = selected ? b.SWS : b.DWS, d.H = selected ? b.SH : b.DH, d.Align = b.Align;
+    TRGB c = FColors.GetColor(selected ? b.SColor : b.DColor);
+    d.Int = selected ? b.SInt : b.DInt;
+    d.ColR = c.R, d.ColG = c.G, d.ColB = c.B, d.Alpha = selected ? b.SAlpha : b.DAlpha;
+    DrawTextureObject(d);
+    for (const auto& s : b.Static)
+      Static(s, d.X + d.XS, d.Y);
+  }
+  void Select(const TThemeSelect& s, bool selected) {
+    TRGB c = FColors.GetColor(selected ? s.Color : s.DColor);
+    TDrawObject bar = Picture(s.Tex, "Font Black");
+    bar.X = float(s.X), bar.Y = float(s.Y), bar.W = float(s.W), bar.H = float(s.H);
+    bar.ColR = c.R, bar.ColG = c.G, bar.ColB = c.B, bar.Alpha = selected ? s.A : s.DA;
+    DrawTextureObject(bar);
+    TDrawObject area = Picture(s.TexSBG, "Font Black");
+    area.X = float(s.W + s.SkipX), area.Y = 0, area.W = 460, area.H = float(s.H);
+    area.ColR = c.R, area.ColG = c.G, area.ColB = c.B, area.Alpha = bar.Alpha;
+    DrawTextureObject(area, float(s.X), float(s.Y));
+    for (const TThemeButton* arrow : {&s.ButtonArrowLeft, &s.ButtonArrowRight}) {
+      TDrawObject a = Picture(arrow->Tex, arrow->Typ);
+      a.X = arrow->X, a.Y = arrow->Y, a.W = arrow->W, a.H = arrow->H;
+      TRGB ac = FColors.GetColor(arrow->DColor);
+      a.ColR = ac.R, a.ColG = ac.G, a.ColB = ac.B;
+      DrawTextureObject(a, float(s.X + s.W + s.SkipX), float(s.Y));
+    }
+  }
+
+private:
+  TTextureManager& FManager;
+  TSkin& FSkin;
+  TColors& FColors;
+};
+
+TImage ReadFrame(const test::TOffscreen& frame) {
+  std::vector<uint8_t> rgba = frame.Read();
+  TImage shot(800, 600, 3);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const uint8_t* src = &rgba[(size_t(599 - y) * 800 + x) * 4];
+      uint8_t* dst = shot.Pixel(x, y);
+      dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+    }
+  return shot;
+}
+
+TEST_F(ThemeBackgroundGL, ScreensSketchFromTheirRecords) {
+  Colors.SetThemeColor(12); // Emerald
+  TScreenSketch sketch(Manager, Skin, Colors);
+  auto frameOf = [&](const TThemeBasic& basic, const std::function<void()>& own) {
+    test::TOffscreen frame(800, 600, true);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    sketch.Background(basic.Background);
+    for (const auto& s : basic.Static)
+      sketch.Static(s);
+    sketch.Collection(basic.CollectionLegend);
+    own();
+    glFinish();
+    return ReadFrame(frame);
+  };
+  const TTheme& t = Theme;
+  TImage options = frameOf(t.OptionsGame, [&] {
+    const TThemeSelect* selects[] = {
+        &t.OptionsGame.SelectPlayers,  &t.OptionsGame.SelectSongDisplay,
+        &t.OptionsGame.SelectLanguage, &t.OptionsGame.SelectTabs,
+        &t.OptionsGame.SelectSorting,  &t.OptionsGame.SelectDebug};
+    for (int i = 0; i < 6; ++i)
+      sketch.Select(*selects[i], i == 1);
+    sketch.Button(t.OptionsGame.ButtonExit, false);
+  });
+  test::WriteFile(fs::current_path() / "theme_sketch_options_game.bmp", EncodeBmp(options));
+
+  TImage score = frameOf(t.Score, [&] {
+    const float places[2][2] = {{18, 130}, {387, 130}};
+    for (int box = 0; box < 2; ++box) {
+      TThemeCollection c = t.Score.MenuScore.Collections.at(1 + box);
+      const int player = box + 1;
+      for (size_t i : {0u, 2u, 3u, 4u, 5u}) {
+        c.Static[i].Tex += std::to_string(player);
+        const char* shade = (i == 2 || i == 3) ? "Lightest" : "Dark";
+        c.Static[i].Hue =
+            TColors::RGBToHSL(Colors.GetColor("P" + std::to_string(player) + shade)).H;
+      }
+      sketch.Collection(c, places[box][0], places[box][1]);
+    }
+  });
+  test::WriteFile(fs::current_path() / "theme_sketch_score.bmp", EncodeBmp(score));
+
+  TImage song = frameOf(t.Song, [&] {
+    sketch.Collection(t.Song.CollectionInfo);
+    for (const auto* s :
+         {&t.Song.StaticHardDisk, &t.Song.StaticLyrics, &t.Song.StaticNotes, &t.Song.StaticVideo})
+      sketch.Static(*s);
+    sketch.Button(t.Song.ButtonLeft, false);
+    sketch.Button(t.Song.ButtonRight, false);
+    TDrawObject cover = sketch.Picture("SongCover", "plain");
+    cover.X = float(t.Song.Cover.X - t.Song.Cover.W / 2), cover.Y = float(t.Song.Cover.Y);
+    cover.W = float(t.Song.Cover.W), cover.H = float(t.Song.Cover.H);
+    DrawTextureObject(cover);
+  });
+  test::WriteFile(fs::current_path() / "theme_sketch_song.bmp", EncodeBmp(song));
+  for (const TImage* image : {&options, &score, &song}) {
+    double sum = 0;
+    for (uint8_t v : image->Pixels)
+      sum += v;
+    EXPECT_GT(sum / double(image->Pixels.size()), 8.0) << "the frame is not empty";
+  }
 }
 
 } // namespace

@@ -327,8 +327,8 @@ def song_info(prefix):
     T.add(prefix + "ButtonCover", Origin="ButtonMenu", Tex="SongCover", Type="plain", X=300,
           Y=150, W=200, H=200, Z=0.3, SelectW=200, SelectH=200, DColor="White", SColor="White",
           DInt=0.75, DAlpha=1, Reflection=0.4, ReflectionSpacing=2)
-    for icon, tex, x in (("HardDiskIcon", "IconDisk", 560), ("LyricsIcon", "IconLyrics", 592),
-                         ("NotesIcon", "IconNotes", 624), ("VideoIcon", "IconVideo", 656)):
+    for icon, tex, x in (("HardDiskIcon", "IconDisk", 508), ("LyricsIcon", "IconLyrics", 538),
+                         ("NotesIcon", "IconNotes", 568), ("VideoIcon", "IconVideo", 598)):
         static(prefix + icon, tex, x, 474, 24, 24, z=0.6, color="ColorLightest")
     for side, tex, x in (("Left", "ArrowLeft", 40), ("Right", "ArrowRight", 720)):
         T.add(prefix + "Button" + side, Tex=tex, Type="rgba", X=x, Y=230, W=40, H=40, Z=0.7,
