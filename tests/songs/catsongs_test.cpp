@@ -1,5 +1,10 @@
+#include "core/singletons.h"
 #include "songs/collation.h"
+#include "songs/covers.h"
 #include "songs/songs.h"
+#include "support/test_support.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +250,49 @@ TEST(Collation, PinnedLocaleIgnoresCaseNotAccents) {
   EXPECT_LT(german.SortKey("abc"), german.SortKey("abd"));
   TTextCollator swedish("sv_SE");
   EXPECT_GT(swedish.Compare("\xC3\xA4pple", "zebra"), 0); // a umlaut after z in Swedish
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(CatSongsCovers, CategoryEntriesTakeTheirPictureFromTheCategoryCovers) {
+  SetSongCollationLocale("en_US");
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "artist");
+  test::WriteFile(dir / "artist" / "A.jpg", "jpg");
+  test::WriteFile(dir / "artist" / "#.jpg", "jpg");
+  TCategoryCovers covers;
+  covers.SetPath(dir.path().string());
+  covers.SetLogEnabled(false);
+  covers.Load();
+  TCategoryCovers* previous = CategoryCovers;
+  CategoryCovers = &covers;
+
+  TSongs songs;
+  for (const char* artist : {"abba", "4 seasons", "Zed"}) {
+    songs.Songs.push_back(std::make_unique<TSong>());
+    songs.Songs.back()->Header.Artist = artist;
+    songs.Songs.back()->Header.Title = "t";
+  }
+  TCatSongs list;
+  list.SetUseTabs(true);
+  list.Rebuild(songs); // [0-9] 4 seasons [A] abba [Z] Zed
+  CategoryCovers = previous;
+
+  const TSong* digits = list.Entry(0);
+  ASSERT_TRUE(digits->Main);
+  EXPECT_EQ(digits->Header.Artist, "0-9");
+  EXPECT_TRUE(digits->Header2.CoverExists);
+  EXPECT_EQ(digits->Header.Cover, "#.jpg");
+  EXPECT_EQ(digits->Header2.Dir, (dir / "artist").string());
+  const TSong* letterA = list.Entry(2);
+  EXPECT_EQ(letterA->Header.Cover, "A.jpg");
+  const TSong* letterZ = list.Entry(4);
+  EXPECT_FALSE(letterZ->Header2.CoverExists);
+  EXPECT_EQ(letterZ->Header.Cover, "");
 }
 
 } // namespace

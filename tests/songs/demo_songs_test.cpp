@@ -1,4 +1,5 @@
 #include "core/text.h"
+#include "songs/covers.h"
 #include "songs/songs.h"
 #include "support/test_support.h"
 
@@ -52,6 +53,27 @@ TEST(DemoSongs, EveryBundledSongIsComplete) {
   EXPECT_GE(withBackground, 1);
   EXPECT_GE(withNonAscii, 1);
   EXPECT_GE(withOgg, 1);
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(DemoSongs, BundledCategoryPicturesServeTheDemoGenres) {
+  TCategoryCovers covers;
+  covers.SetLogEnabled(false);
+  covers.SetPath((test::SourceDir() / "data" / "Covers").string());
+  covers.Load();
+  TSongs songs;
+  songs.LoadSongsFromDir((test::SourceDir() / "data" / "Songs").string());
+  ASSERT_GE(songs.GetCount(), 4);
+  for (const auto& song : songs.Songs) {
+    std::string picture = covers.GetCover(song->Header.Genre);
+    EXPECT_TRUE(fs::is_regular_file(picture)) << song->Header.Genre;
+    EXPECT_TRUE(fs::is_regular_file(covers.GetCover(song->Header.Edition)));
+  }
 }
 
 } // namespace

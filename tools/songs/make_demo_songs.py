@@ -7,7 +7,9 @@ the pictures are drawn procedurally. Only the Python standard library and the
 ffmpeg command line (for mp3/ogg/jpeg encoding) are used. The output is the
 same on every run.
 
-Usage: make_demo_songs.py OUTPUT_FOLDER   (normally data/Songs)
+Usage: make_demo_songs.py SONGS_FOLDER [COVERS_FOLDER]
+       (normally data/Songs and data/Covers; the covers folder gets pictures
+       for the categories of the demo songs: their genres and their edition)
 """
 
 import math
@@ -484,8 +486,27 @@ def make_song(song, output):
     print("made", folder)
 
 
+CATEGORY_PICTURES = [  # (kind, category name, palette, style)
+    ("genre", "pop", ((60, 10, 80), (255, 120, 200)), "lanterns"),
+    ("genre", "folk", ((30, 70, 40), (230, 220, 150)), "waves"),
+    ("genre", "chanson", ((90, 20, 30), (250, 200, 120)), "sun"),
+    ("genre", "electronic", ((10, 10, 40), (80, 200, 255)), "grid"),
+    ("edition", "vocalumen demo songs", ((40, 30, 90), (255, 210, 90)), "sun"),
+]
+
+
+def make_category_covers(output):
+    for kind, name, palette, style in CATEGORY_PICTURES:
+        folder = os.path.join(output, kind)
+        os.makedirs(folder, exist_ok=True)
+        seed = sum(ord(c) for c in name)
+        write_jpeg(os.path.join(folder, name + ".jpg"), 256, 256,
+                   draw_picture(256, 256, palette, style, seed))
+        print("made", os.path.join(folder, name + ".jpg"))
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
     if not shutil.which("ffmpeg"):
@@ -493,6 +514,8 @@ def main():
         return 1
     for song in SONGS:
         make_song(song, sys.argv[1])
+    if len(sys.argv) == 3:
+        make_category_covers(sys.argv[2])
     return 0
 
 
