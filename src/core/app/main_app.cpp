@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "net/netvocalumen.h"
 #include "render/graphics.h"
+#include "render/texture.h"
 #include "render/window.h"
 #include "screens/screens.h"
 #include "songs/covers.h"
@@ -217,6 +218,16 @@ bool TMain::StartUp() {
     return skin->GetTextureFileName(name);
   };
   FGraphics->InitializeTextures();
+  // A colour change reloads the theme-coloured textures through the skin.
+  FSkin->Hooks.ReloadTexture = [](const std::string& file) {
+    if (Texture)
+      if (TTextureEntry* entry = Texture->FindTextureEntry(file, false))
+        Texture->ReloadTextureInDatabase(entry);
+  };
+  FSkin->Hooks.ReloadAllColored = [] {
+    if (Texture)
+      Texture->ReloadAllColored();
+  };
 
   Publish(FScreens, Screens);
   FScreens->LoadNextScreen();
