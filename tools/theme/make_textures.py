@@ -156,7 +156,37 @@ def bg_top5():
     return g
 
 
+def aurora(seed, height, sway, top, bottom):
+    """Curtains of light hanging from a wavy line, for the Aurora skin."""
+    x, y = grid(BG_W, BG_H)
+    rng = random.Random(seed)
+    g = base_gradient(y, top, bottom)
+    for k in range(3):
+        phase = rng.uniform(0, 2 * math.pi)
+        base = height + 40 * k + sway * np.sin(x / rng.uniform(90, 160) + phase)
+        below = np.clip((y - base) / 85.0, 0, None)
+        curtain = np.exp(-below * below * 0.6 - below * 0.4) * smoothstep(base - 30, base + 8, y)
+        streaks = 0.55 + 0.45 * np.sin(x / rng.uniform(5, 9) + 3 * np.sin(x / 70 + phase)) ** 2
+        g += (0.20 - 0.05 * k) * curtain * streaks
+    g += bokeh(x, y, rng, 40, 1, 2.5, 0.35, (0, BG_W, 0, height))  # stars
+    g *= vignette(x, y, 0.5)
+    return g
+
+
+AURORA = {
+    "bg_main": lambda: aurora(101, 170, 60, 0.05, 0.10),
+    "bg_song": lambda: aurora(102, 120, 40, 0.04, 0.08),
+    "bg_sing": lambda: aurora(103, 90, 30, 0.03, 0.06),
+    "bg_score": lambda: aurora(104, 140, 70, 0.05, 0.09),
+    "bg_options": lambda: aurora(105, 200, 50, 0.05, 0.09),
+    "bg_loading": lambda: aurora(106, 230, 80, 0.04, 0.08),
+    "bg_top5": lambda: aurora(107, 150, 55, 0.05, 0.09),
+}
+
+
 def background(fn, seed):
+    if STYLE.get("aurora"):
+        fn = AURORA[fn.__name__]
     g = np.clip(dither(fn() * 1.25, seed), 0, 1)
     return np.dstack([g, g, g])
 
@@ -164,9 +194,15 @@ def background(fn, seed):
 # --------------------------------------------------------------------- widgets
 
 
+# Corner rounding of panels and buttons: 1 for the Lumen skin; the Aurora
+# skin draws crisper corners.
+STYLE = {"corner": 1.0}
+
+
 def panel(w, h, radius, fill_top, fill_bottom, fill_alpha, border, border_alpha, glow_alpha=0.0,
           margin=6):
     x, y = grid(w, h)
+    radius = max(3.0, radius * STYLE["corner"])
     d = sd_round_rect(x, y, w / 2, h / 2, w / 2 - margin, h / 2 - margin, radius)
     inside = coverage(d)
     t = np.clip((y - margin) / max(h - 2 * margin, 1), 0, 1)
@@ -669,7 +705,10 @@ GENERATED = ["SingLine", "PopupForm", "PopupForm2", "PopupSongMenuBG", "SongSele
 
 def main():
     out = sys.argv[1]
-    only = set(sys.argv[2:])
+    only = set(a for a in sys.argv[2:] if not a.startswith("--"))
+    if "--aurora" in sys.argv:
+        STYLE["corner"] = 0.4
+        STYLE["aurora"] = True
     os.makedirs(out, exist_ok=True)
     for name, (file_name, draw) in TEXTURES.items():
         if only and name not in only:

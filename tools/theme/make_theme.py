@@ -16,7 +16,6 @@ import sys
 from make_textures import GENERATED, TEXTURES
 
 THEME_NAME = "Lumen"
-SKIN_NAME = "Lumen"
 W, H = 800, 600
 
 # Fonts: 0 normal, 1 bold, 2 outlined. A text line is Size x 2.5 units high.
@@ -644,17 +643,24 @@ def popup():
 # --------------------------------------------------------------------- skin
 
 
-def write_skin(folder):
-    os.makedirs(folder, exist_ok=True)
-    lines = ["; The Lumen skin: grey-scale pictures that the theme colour tints.",
+# Skins of the theme: (name, folder, what sets its pictures apart). The
+# pictures are drawn by make_textures.py into each folder.
+SKINS = [("Lumen", "Lumen", "soft light ribbons and round corners"),
+         ("Lumen Aurora", "LumenAurora", "northern lights and crisper corners")]
+
+
+def write_skin(skins_folder, name, folder, look):
+    path = os.path.join(skins_folder, folder)
+    os.makedirs(path, exist_ok=True)
+    lines = ["; The %s skin: %s, in grey scale so the theme colour tints it." % (name, look),
              "; Written by tools/theme/make_theme.py.", "", "[Skin]", "Version=1.0.0",
-             "Theme=" + THEME_NAME, "Name=" + SKIN_NAME, "Creator=Vocalumen", "",
+             "Theme=" + THEME_NAME, "Name=" + name, "Creator=Vocalumen", "",
              "[Textures]"]
-    for name, (file_name, _) in TEXTURES.items():
-        lines.append("%s=%s" % (name, file_name))
-    for name in GENERATED:
-        lines.append("%s=%s" % (name, name))
-    with open(os.path.join(folder, SKIN_NAME + ".ini"), "w", newline="\n") as f:
+    for texture, (file_name, _) in TEXTURES.items():
+        lines.append("%s=%s" % (texture, file_name))
+    for texture in GENERATED:
+        lines.append("%s=%s" % (texture, texture))
+    with open(os.path.join(path, folder + ".ini"), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
 
@@ -675,7 +681,8 @@ def main():
     header = "; The Lumen theme. Written by tools/theme/make_theme.py; edit the generator."
     with open(os.path.join(themes, THEME_NAME + ".ini"), "w", newline="\n") as f:
         f.write(T.text(header))
-    write_skin(os.path.join(skins, SKIN_NAME))
+    for name, folder, look in SKINS:
+        write_skin(skins, name, folder, look)
 
 
 if __name__ == "__main__":
