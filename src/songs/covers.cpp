@@ -176,8 +176,10 @@ bool TCoversFile::Save(const TCoverList& covers) const {
 TCovers::TCovers() { Log().Info("TCovers.Create"); }
 
 bool TCovers::LoadList() {
-  FCovers.clear();
   FOptimized = false;
+  for (auto& bucket : FOptimizedCovers)
+    bucket.clear(); // they point into the list about to be replaced
+  FCovers.clear();
   auto covers = FCoversFile.LoadList();
   if (!covers) {
     // Carry on with an empty cache; the next save replaces the damaged file.
