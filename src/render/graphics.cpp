@@ -276,6 +276,14 @@ std::string TGraphics::Initialize() {
     return "no OpenGL context";
   if (System != 0)
     return {};
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log().Info(std::string("TGraphics.Initialize: OpenGL ") + (version ? version : "?") + " on " +
+             (renderer ? renderer : "?"));
+  // Everything is drawn with fixed-function state and immediate-mode quads.
+  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 21)
+    return std::string("OpenGL 2.1 or newer is needed, this system offers ") +
+           (version ? version : "none");
   FOpenGL->CreateRenderingDevice(ScreenWSingle(), ScreenH());
   FDeviceReady = true;
   // A sensible frame until the display sets its own viewport each frame.
