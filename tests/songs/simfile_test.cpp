@@ -281,13 +281,16 @@ TEST(SongLoad, HeaderOnlyFolderAndCover) {
   test::WriteFile(songDir / "art" / "Front.JPG", "x");
   std::filesystem::create_directories(songDir / "folder.jpg");
   test::WriteFile(dir / "outside.jpg", "x");
+  std::filesystem::create_symlink(dir / "outside.jpg", songDir / "escape.jpg");
+  std::filesystem::create_symlink(songDir / "art" / "Front.JPG", songDir / "inside.jpg");
   struct TCase {
     std::string Cover;
     bool Exists;
   } cases[] = {{"art\\front.jpg", true},     {"art/Front.JPG", true},
                {"../../outside.jpg", false}, {(dir / "outside.jpg").string(), false},
                {"folder.jpg", false},        {"", false},
-               {"missing.jpg", false}};
+               {"missing.jpg", false},       {"escape.jpg", false},
+               {"inside.jpg", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Cover);
     test::WriteFile(songDir / "song.TXT", "#TITLE:S\n#ARTIST:B\n#COVER:" + c.Cover + "\n");
