@@ -359,5 +359,37 @@ TEST_F(TextureManager, StoredResourcesLoadByName) {
   EXPECT_EQ(none->Name, "error");
 }
 
+TEST_F(TextureManager, HueFollowsTheThemeWhenNegativeAndWrapsAtOne) {
+  Theme = HSL(1 / 3.0f, 1, 0.5f); // green theme
+  std::string file = WriteBmp("red.bmp", test::SolidImage(1, 1, 255, 0, 0));
+  struct TCase {
+    float Hue;
+    std::vector<uint8_t> Pixel;
+  };
+  // Hue -1 takes the theme's (round(1/3 * 256) = 85 of 255: pure green);
+  // 1.5 becomes 0 (red); 0.5 is 128 of 255, just past cyan.
+  const TCase cases[] = {{-1.0f, {0, 254, 0}}, {1.5f, {254, 0, 0}}, {0.5f, {0, 251, 254}}};
+  for (const auto& c : cases) {
+    Device.Uploads.clear();
+    Manager.GetTextureEntry(false, file, "jpg", "rgb colored", 0, c.Hue);
+    ASSERT_EQ(Device.Uploads.size(), 1u);
+    std::vector<uint8_t> first(Device.Uploads[0].Pixels.begin(),
+                               Device.Uploads[0].Pixels.begin() + 3);
+    EXPECT_EQ(first, c.Pixel) << c.Hue;
+  }
+}
+
+TEST_F(TextureManager, DebugExportSavesThePictureBeforeConversion) {
+  test::TempDir exportDir;
+  Manager.ExportFolder = (exportDir / "temp" / "textury").string() + "/";
+  TImage picture = test::GradientImage(3, 2);
+  std::string file = WriteBmp("sprite.bmp", picture);
+  Manager.GetTextureEntry(false, file, "jpg", "font black", 0, 0);
+  auto saved = DecodeBmp(
+      test::ReadFile(exportDir / "temp" / "textury" / "load_beforecolor_sprite.bmp_.bmp"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Pixels, picture.Pixels);
+}
+
 } // namespace
 } // namespace vx
