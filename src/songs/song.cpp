@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "songs/simfile.h"
 
 #include <algorithm>
@@ -174,8 +175,8 @@ bool TSong::LoadHeader(const std::string& fullFileName, TSimFile& file, const ch
   bool error = false;
   Header = file.LoadHeaderFromFile(error);
   if (!file.ReadError().empty())
-    Log().Error(std::string("TSong.") + operation + " cannot read \"" + fullFileName +
-                "\": " + file.ReadError());
+    Log().Error(std::string("TSong.") + operation + " cannot read \"" +
+                EscapeLineBreaks(fullFileName) + "\": " + file.ReadError());
   return !error;
 }
 
