@@ -14,7 +14,7 @@ endfunction()
 
 # A test executable per folder under tests/, made of every .cpp in it.
 function(vx_test_folder name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
@@ -25,9 +25,11 @@ function(vx_test_folder name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vx_testsupport GTest::gtest_main GTest::gmock)
+  # gtest_discover_tests flattens list-valued properties, so each test gets
+  # one label (its folder) and no environment: the test support library
+  # knows the source and game folders from compile definitions instead.
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "unit;${name};${ARG_LABELS}"
-    ENVIRONMENT "VX_SOURCE_DIR=${PROJECT_SOURCE_DIR};VX_GAME_DIR=${VX_GAME_DIR};SDL_AUDIODRIVER=dummy"
+    PROPERTIES LABELS ${name}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -47,8 +47,17 @@ static fs::path FromEnv(const char* name, const char* fallback) {
   return fs::path(value && *value ? value : fallback);
 }
 
-fs::path SourceDir() { return FromEnv("VX_SOURCE_DIR", "."); }
-fs::path GameDir() { return FromEnv("VX_GAME_DIR", "build/bin"); }
+fs::path SourceDir() { return FromEnv("VX_SOURCE_DIR", VX_DEFAULT_SOURCE_DIR); }
+fs::path GameDir() { return FromEnv("VX_GAME_DIR", VX_DEFAULT_GAME_DIR); }
+
+namespace {
+// Tests never play through the machine's speakers unless they ask for a driver.
+[[maybe_unused]] const bool kQuietAudio = [] {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("VX_NO_MESSAGE_BOXES", "1", 0);
+  return true;
+}();
+} // namespace
 
 ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : FPrevious(fs::current_path()) {
   fs::current_path(dir);
