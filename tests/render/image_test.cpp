@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace vx {
 namespace {
@@ -182,6 +186,47 @@ TEST(Jpeg, DamagedFilesFailWithoutEndingTheProcess) {
   // Corrupt scan data still decodes to something or fails, but never exits.
   std::string error;
   (void)DecodeJpeg(corrupt, &error);
+}
+
+// A CMYK JPEG as print tools write it (Adobe marker, inverted inks).
+std::string EncodeCmykJpeg(int width, int height, const uint8_t cmyk[4]) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+  for (int x = 0; x < width; ++x)
+    std::memcpy(&row[static_cast<size_t>(x) * 4], cmyk, 4);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&cinfo, &pointer, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+TEST(Jpeg, CmykPicturesAreConvertedToRgb) {
+  const uint8_t red[4] = {255, 0, 0, 255}; // no cyan, full magenta and yellow, no black
+  auto decoded = DecodeJpeg(EncodeCmykJpeg(16, 16, red));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->Channels, 3);
+  const uint8_t* p = decoded->Pixel(8, 8);
+  EXPECT_NEAR(p[0], 255, 4);
+  EXPECT_NEAR(p[1], 0, 4);
+  EXPECT_NEAR(p[2], 0, 4);
 }
 
 TEST(Jpeg, ScaledDecodingPicksTheSmallestSizeNotBelowTheTarget) {
