@@ -37,7 +37,7 @@ struct TImage {
 
 // Larger pictures are refused before any pixel memory is taken.
 constexpr int32_t kMaxImageSide = 16384;
-constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
+constexpr int64_t kMaxImagePixels = 40ll * 1000 * 1000; // above an 8K photo
 bool ImageSizeAllowed(int64_t width, int64_t height);
 
 std::optional<TImage> DecodeBmp(std::string_view bytes, std::string* error = nullptr);
