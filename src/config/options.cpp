@@ -402,7 +402,7 @@ void TOptions::LoadTheme() {
 
 void TOptions::LoadSkin() {
   if (GetSettingsCount("Themes", "Skin") == 0) {
-    Settings.SkinNo = AllowStartWithoutSkin ? 0 : -1;
+    Settings.SkinNo = -1; // start-up stops with "Can't load skin"
     return;
   }
   Settings.SkinNo = 0;

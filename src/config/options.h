@@ -100,10 +100,6 @@ public:
   TOptionsSettings OldSettings;
   std::vector<TOptionCategory> Categories;
 
-  // Until the game ships its own skins, start without one instead of stopping
-  // with "Can't load skin" when the current theme lists none.
-  bool AllowStartWithoutSkin = true;
-
   // Number of inputs of capture device `card` (as listed now); when set,
   // inputs read from the file are kept below it.
   std::function<int32_t(int32_t card)> InputCountOf;

@@ -302,12 +302,8 @@ TEST(OptionsLoad, ThemeSkinAndLanguageFromRunTimeLists) {
   o.LoadTheme();
   EXPECT_EQ(o.Settings.ThemeI, 1);
 
-  o.AllowStartWithoutSkin = false;
   o.LoadSkin();
   EXPECT_EQ(o.Settings.SkinNo, -1); // no skins: start-up stops
-  o.AllowStartWithoutSkin = true;
-  o.LoadSkin();
-  EXPECT_EQ(o.Settings.SkinNo, 0);
   for (const char* skin : {"Light", "Dark"})
     o.AddSetting("Themes", "Skin", skin, skin);
   o.LoadSkin();

@@ -80,6 +80,20 @@ TEST(MainApp, FailedVideoStartEndsWithANonZeroCode) {
   EXPECT_NE(std::string::npos, stderrText.find("Vocalumen Error: Cannot start the video system"));
 }
 
+TEST(MainApp, NoSkinStopsStartUpWithANonZeroCode) {
+  GameCopy game;
+  test::ScopedCurrentDir cwd(game.Cwd());
+  fs::remove_all(fs::path(game.GamePath()) / "Skins");
+  TMain app({"vocalumen"}, game.GamePath());
+  testing::internal::CaptureStderr();
+  int code = app.Run();
+  std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_NE(0, code);
+  EXPECT_EQ(0, app.FrameCount());
+  EXPECT_EQ(nullptr, Options);
+  EXPECT_NE(std::string::npos, stderrText.find("Vocalumen Error: Can't load skin"));
+}
+
 TEST(MainApp, RestartAsksForTheSameArgumentsPlusRestart) {
   TMain app({"/opt/vocalumen/vocalumen", "-nobgmusic", "-720p"}, "/nonexistent");
   app.Restart();
