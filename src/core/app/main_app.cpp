@@ -14,6 +14,7 @@
 #include "core/vxtime.h"
 #include "game/game.h"
 #include "net/netvocalumen.h"
+#include "render/draw_target.h"
 #include "render/graphics.h"
 #include "render/texture.h"
 #include "render/window.h"
@@ -310,6 +311,12 @@ void TMain::ApplyResolution() {
   FDisplay->ScreenW = size.Width * FDisplay->Screens;
   FWindow->SetWidth(FDisplay->ScreenW);
   FWindow->SetHeight(size.Height);
+  // The drawing routines see the same screen.
+  TDrawMetrics& metrics = DrawMetrics();
+  metrics.ScreenW = FDisplay->ScreenW;
+  metrics.ScreenH = FDisplay->ScreenH;
+  metrics.ScreenWSingle = FDisplay->ScreenWSingle;
+  metrics.ScreenAspectW = FDisplay->ScreenAspectW;
 }
 
 bool TMain::OpenWindow() {
