@@ -160,6 +160,8 @@ void PlainRead(benchmark::State& state) {
 // Keeps the mean real time of every benchmark, in seconds.
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
+  // No colours: the figures printed after the table must start their lines.
+  TCollectingReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& reports) override {
     ConsoleReporter::ReportRuns(reports);
     for (const auto& run : reports)
