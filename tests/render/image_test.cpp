@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -362,6 +363,50 @@ TEST(Covers, ThumbnailFromAJpegFileWithoutAnyWindow) {
   EXPECT_FALSE(LoadCoverThumbnail(dir / "broken.jpg", 128, 128, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(LoadCoverThumbnail(dir / "missing.jpg", 128, 128));
+}
+
+TEST(Images, MutatedFilesNeverCrashTheDecoders) {
+  // Deterministic byte flips, truncations and insertions over one valid file
+  // of each kind; every result must be a clean picture or a clean failure.
+  const std::pair<const char*, std::string> originals[] = {
+      {"bmp", EncodeBmp(GradientImage(13, 7))},
+      {"jpg", EncodeJpeg(GradientImage(40, 24), 80)},
+      {"png", test::EncodePng(GradientImage(17, 9, 4))},
+  };
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (const auto& [extension, original] : originals) {
+    int decoded = 0;
+    for (int round = 0; round < 400; ++round) {
+      std::string bytes = original;
+      const int edits = 1 + static_cast<int>(next() % 4);
+      for (int e = 0; e < edits && !bytes.empty(); ++e) {
+        size_t at = next() % bytes.size();
+        const uint32_t kind = next() % 8;
+        if (kind == 0)
+          bytes.resize(at);
+        else if (kind == 1)
+          bytes.insert(at, 1, static_cast<char>(next()));
+        else
+          bytes[at] = static_cast<char>(next());
+      }
+      std::string error;
+      auto image = DecodeImage(bytes, extension, true, &error, (round % 2) * 8, (round % 2) * 8);
+      decoded += image.has_value();
+      if (image) {
+        ASSERT_FALSE(image->Empty());
+        ASSERT_EQ(image->Pixels.size(), image->Stride() * static_cast<size_t>(image->Height));
+      } else {
+        ASSERT_FALSE(error.empty()) << extension << " round " << round;
+      }
+    }
+    // Some damage is survivable (a flipped pixel byte); the rounds are not all
+    // stopped at the header.
+    EXPECT_GT(decoded, 0) << extension;
+  }
 }
 
 TEST(Images, PowerOfTwoUsesIntegers) {
