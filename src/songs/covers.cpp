@@ -180,6 +180,7 @@ bool TCovers::LoadList() {
   for (auto& bucket : FOptimizedCovers)
     bucket.clear(); // they point into the list about to be replaced
   FCovers.clear();
+  FByFoldedName.clear();
   auto covers = FCoversFile.LoadList();
   if (!covers) {
     // Carry on with an empty cache; the next save replaces the damaged file.
@@ -187,6 +188,8 @@ bool TCovers::LoadList() {
     return false;
   }
   FCovers = std::move(*covers);
+  for (const auto& cover : FCovers)
+    FByFoldedName.emplace(AsciiLower(cover->FName), cover.get());
   FModified = false;
   return true;
 }
@@ -205,6 +208,7 @@ bool TCovers::AddCover(std::unique_ptr<TCover> cover) {
   if (!cover || cover->FName.empty() || cover->FName.size() > UINT16_MAX ||
       !IsAcceptedDepth(cover->FBits) || CoverExists(cover->FName))
     return false;
+  FByFoldedName.emplace(AsciiLower(cover->FName), cover.get()); // keeps an earlier one
   FCovers.push_back(std::move(cover));
   FModified = true;
   return true;
@@ -229,10 +233,10 @@ bool TCovers::CoverExists(std::string_view name) const {
 }
 
 const TCover* TCovers::GetCover(std::string_view name) const {
-  for (const auto& cover : FCovers)
-    if (EqualsIgnoreAsciiCase(cover->FName, name))
-      return cover.get();
-  return nullptr;
+  // The index holds the first cover of every spelling, as a walk of the list
+  // would find it, without walking thousands of paths per lookup.
+  auto found = FByFoldedName.find(AsciiLower(name));
+  return found == FByFoldedName.end() ? nullptr : found->second;
 }
 
 uint8_t TCovers::Hash(std::string_view name) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vx {
@@ -91,6 +92,7 @@ public:
 
 private:
   TCoverList FCovers;
+  std::unordered_map<std::string, const TCover*> FByFoldedName; // A-Z lower-cased name
   TCoversFile FCoversFile;
   std::array<std::vector<const TCover*>, 256> FOptimizedCovers;
   bool FOptimized = false;

@@ -226,3 +226,27 @@ TEST_F(CategoryCoversTest, IniEntriesComeAfterFilesOfTheirKindAndStayInside) {
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(Covers, GetCoverFindsTheFirstOfSeveralSpellings) {
+  test::TempDir dir;
+  test::WriteFile(dir / "covers.cache",
+                  Record(1, 1, 24, "/Song/A.jpg", "111") + Record(1, 1, 24, "/song/a.jpg", "222"));
+  TCovers covers;
+  covers.SetPath(dir.path().string());
+  ASSERT_TRUE(covers.LoadList());
+  for (const char* name : {"/song/a.jpg", "/SONG/A.JPG", "/Song/A.jpg"}) {
+    const TCover* cover = covers.GetCover(name);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->FData[0], '1') << name;
+  }
+  EXPECT_TRUE(covers.AddCover(Cover("/other.jpg", 1, 1, 24, '3')));
+  EXPECT_EQ(covers.GetCover("/OTHER.jpg")->FData[0], '3');
+  ASSERT_TRUE(covers.LoadList()); // a reload forgets what was not saved
+  EXPECT_EQ(covers.GetCover("/other.jpg"), nullptr);
+}
+
+} // namespace
+} // namespace vx
