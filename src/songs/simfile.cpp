@@ -279,8 +279,7 @@ void ApplyHeaderLine(TSongHeader& header, std::string_view line, const TSongText
   ApplyHeaderTag(header, key, text.ToUtf8(raw));
 }
 
-// Field `index` (from 0) of a line cut at single spaces; the last requested
-// field may be told to take the rest of the line.
+// The fields of a line cut at single spaces (two spaces make an empty field).
 struct TFields {
   explicit TFields(std::string_view line) : FLine(line) {}
 
