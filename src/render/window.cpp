@@ -66,6 +66,8 @@ void TWindowSDL::SetCaptionAndIcon() {
 }
 
 bool TWindowSDL::CreateWindow() {
+  if (FWindow)
+    return true; // one window for the whole run
   if (!InitVideo())
     return false;
   // Immediate-mode quads and fixed-function state: a 2.1 compatibility context.
