@@ -286,6 +286,14 @@ TEST_F(GraphicsGL, JpegScreenshotShowsTheFrame) {
   EXPECT_GT(bytes.size(), 1000u);
 }
 
+TEST_F(GraphicsGL, ViewportErrorsComeBackAsText) {
+  std::string error;
+  EXPECT_TRUE(Graphics->SetViewPort(0, 0, -5, 10, error));
+  EXPECT_EQ(error, "GL_INVALID_VALUE");
+  EXPECT_TRUE(Graphics->SetViewPort(0, 0, 800, 600, error));
+  EXPECT_EQ(error, "");
+}
+
 TEST(GraphicsPure, FadeTextureSizes) {
   struct TCase {
     int32_t W, H, TexW, TexH;
