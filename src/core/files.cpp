@@ -24,13 +24,20 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes
       *error = std::move(why);
     return std::nullopt;
   };
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file)
+  // O_NONBLOCK keeps a FIFO planted under a file's name from blocking the
+  // open; it is refused below as not regular.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     return fail(std::strerror(errno));
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
     return fail("not a regular file");
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    return fail(std::strerror(errno));
   }
   if (static_cast<uint64_t>(info.st_size) > maxBytes) {
     std::fclose(file);

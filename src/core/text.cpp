@@ -98,6 +98,10 @@ size_t CodePointCount(std::string_view text) {
 
 bool IsValidUtf8(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) { // the common case
+      ++pos;
+      continue;
+    }
     size_t before = pos;
     char32_t cp = NextCodePoint(text, pos);
     // A genuine U+FFFD is three bytes long; a malformed sequence advances by one.

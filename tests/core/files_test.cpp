@@ -48,6 +48,9 @@ TEST(Files, ReadRefusesOversizedAndNonRegularFiles) {
   EXPECT_EQ("file too large", error);
   EXPECT_EQ(std::string(100, 'x'), ReadFileBytes(dir / "big", 100));
   EXPECT_FALSE(ReadFileBytes(dir.path()).has_value());
+  // A FIFO under a file's name must not block the reader.
+  ASSERT_EQ(0, ::mkfifo((dir / "fifo.txt").c_str(), 0600));
+  EXPECT_FALSE(ReadFileBytes(dir / "fifo.txt").has_value());
   EXPECT_FALSE(ReadFileBytes(dir / "absent").has_value());
 }
 
