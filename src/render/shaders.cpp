@@ -7,6 +7,7 @@
 #include "core/singletons.h"
 #include "core/text.h"
 #include "render/draw_target.h"
+#include "render/graphics.h"
 
 #include <algorithm>
 #include <charconv>
@@ -259,6 +260,14 @@ void TCg::Initialize() {
   }
   RebuildFragmentList();
   FAllBuilt = false;
+  // The screen copy drawn as a blurred background goes through "blurbehind".
+  if (Graphics)
+    Graphics->OpenGL().BlurBehindShader = [](bool on) {
+      if (Cg && on)
+        Cg->StartCg("blurbehind");
+      else if (Cg)
+        Cg->StopCg("blurbehind");
+    };
   if (!IsPixelShaderAvailable()) {
     Log().Info("TCg.Initialize: no fragment shaders, effects are off");
     return;

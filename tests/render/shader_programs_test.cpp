@@ -3,6 +3,7 @@
 
 #include "config/options.h"
 #include "core/singletons.h"
+#include "render/graphics.h"
 #include "render/shaders.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,22 @@ TEST_F(TCgFixture, StartCgSetsTheBlurParameters) {
 
   cg->SetCgParam2("shadow", "STEP2", 0.25f, 0.5f);
   EXPECT_EQ(backend->Uniforms["STEP2"], (std::vector<float>{0.25f, 0.5f}));
+}
+
+TEST_F(TCgFixture, TheBlurredScreenCopyGoesThroughBlurBehind) {
+  TGraphics graphics;
+  Graphics = &graphics;
+  Cg = cg.get();
+  cg->Initialize();
+  cg->SetQuality(1);
+  ASSERT_TRUE(graphics.OpenGL().BlurBehindShader);
+  graphics.OpenGL().BlurBehindShader(true);
+  EXPECT_EQ(backend->Current, Fragment("blurbehind").Prg);
+  graphics.OpenGL().BlurBehindShader(false);
+  EXPECT_EQ(backend->Current, 0u);
+  Cg = nullptr;
+  graphics.OpenGL().BlurBehindShader(true); // no effect manager: nothing happens
+  Graphics = nullptr;
 }
 
 } // namespace
