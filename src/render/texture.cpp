@@ -6,6 +6,7 @@
 #include "core/singletons.h"
 #include "core/text.h"
 #include "render/texture_generator.h"
+#include "songs/covers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,8 +90,8 @@ TTextureEntry* TTextureManager::FindTextureEntry(std::string_view name, bool fro
 TDrawObject TTextureManager::GetDrawObject(const std::string& name, const std::string& type,
                                            bool fromCoversCache, int32_t color, float hue) {
   std::optional<TCoverPixels> cover;
-  if (fromCoversCache && CoverLookup)
-    cover = CoverLookup(name);
+  if (fromCoversCache)
+    cover = FindCover(name);
   const bool fromCache = cover.has_value();
 
   // Generated textures are stored under their lower-case name and score-bar
@@ -118,6 +119,17 @@ TDrawObject TTextureManager::GetDrawObject(const std::string& name, const std::s
   TDrawObject result = entry->DrawObject;
   AppendEntry(std::move(entry));
   return result;
+}
+
+std::optional<TCoverPixels> TTextureManager::FindCover(std::string_view name) const {
+  if (CoverLookup)
+    return CoverLookup(name);
+  if (!Covers || !Covers->CoverExists(name))
+    return std::nullopt;
+  const TCover* cover = Covers->GetCover(name);
+  if (!cover)
+    return std::nullopt;
+  return TCoverPixels{cover->FWidth, cover->FHeight, cover->FBits, &cover->FData};
 }
 
 void TTextureManager::AppendEntry(std::unique_ptr<TTextureEntry> entry) {

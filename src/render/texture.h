@@ -119,7 +119,8 @@ public:
   // The last cover thumbnail, ThumbnailWidth x ThumbnailHeight x 3 bytes RGB.
   const std::vector<uint8_t>& CoverThumbnail() const { return FThumbnail; }
 
-  // The cover cache's picture for a cover path, or nothing.
+  // The cover cache's picture for a cover path, or nothing; by default the
+  // game's cover cache (vx::Covers) when there is one.
   std::function<std::optional<TCoverPixels>(std::string_view)> CoverLookup;
   // The theme's selected colour; by default the colour table's.
   std::function<THSL()> ThemeColor;
@@ -134,6 +135,7 @@ public:
 
 private:
   THSL CurrentThemeColor() const;
+  std::optional<TCoverPixels> FindCover(std::string_view name) const;
   std::unique_ptr<TTextureEntry> Generate(const std::string& name);
   std::unique_ptr<TTextureEntry> LoadFromCache(const std::string& name, const TCoverPixels& cover);
   void UploadGenerated(TTextureEntry& entry);
