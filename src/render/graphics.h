@@ -3,11 +3,12 @@
 // projection, clearing and presenting frames, texture creation and upload,
 // the three screen-copy slots used by fades and blur, and the note textures.
 
-#include "render/cg.h"
 #include "render/colors.h"
-#include "render/effects.h"
 #include "render/image.h"
 #include "render/texture.h"
+// The other rendering singletons the application core creates with this one.
+#include "render/particles.h"
+#include "render/shaders.h"
 #include "render/video.h"
 
 #include <array>
