@@ -181,6 +181,68 @@ std::unique_ptr<TTextureEntry> TTextureManager::LoadFromCache(const std::string&
   return entry;
 }
 
+std::optional<std::string> TTextureManager::ReadPicture(bool fromRegistry, const std::string& name,
+                                                        const std::string& format,
+                                                        std::string& extension,
+                                                        const std::string& where) const {
+  if (fromRegistry) {
+    std::optional<std::string> bytes;
+    if (ResourceLookup)
+      bytes = ResourceLookup(name, format);
+    if (!bytes) {
+      Log().Error(where + ": no such stored picture");
+      return std::nullopt;
+    }
+    extension = AsciiLower(format);
+    if (extension == "jpeg")
+      extension = "jpg";
+    return bytes;
+  }
+  std::error_code ec;
+  if (name.empty() || !fs::is_regular_file(Utf8ToPath(name), ec)) {
+    Log().Error(where + ": file not found");
+    return std::nullopt;
+  }
+  std::string error;
+  auto bytes = ReadFileBytes(Utf8ToPath(name), 64u << 20, &error);
+  if (!bytes)
+    Log().Error(where + ": " + error);
+  return bytes;
+}
+
+bool TTextureManager::FitPicture(TImage& image, const std::string& typ,
+                                 const std::string& where) const {
+  if (UsesFixedBuffer(typ) && (image.Width > kFixedBufferSide || image.Height > kFixedBufferSide)) {
+    Log().Error(where + ": " + std::to_string(image.Width) + "x" + std::to_string(image.Height) +
+                " is too large for type \"" + typ + "\"");
+    return false;
+  }
+  int32_t maxSide = kMaxUploadSide;
+  if (FDevice)
+    maxSide = std::min(maxSide, std::max(FDevice->MaxTextureSize(), 64));
+  if (image.Width <= maxSide && image.Height <= maxSide)
+    return true;
+  // Keep the aspect ratio; the longer side just fits.
+  const double scale = static_cast<double>(maxSide) / std::max(image.Width, image.Height);
+  const int32_t w = std::max(1, static_cast<int32_t>(image.Width * scale));
+  const int32_t h = std::max(1, static_cast<int32_t>(image.Height * scale));
+  Log().Info(where + ": scaled down from " + std::to_string(image.Width) + "x" +
+             std::to_string(image.Height));
+  image = ScaleImage(image, w, h);
+  return true;
+}
+
+int32_t TTextureManager::ResolveHue(float& hue) const {
+  const THSL theme = CurrentThemeColor();
+  if (theme.S < 0.1f)
+    return -1; // an unsaturated theme leaves colours as they are
+  if (hue < 0)
+    hue = theme.H;
+  else if (hue >= 1)
+    hue = 0;
+  return ToIntChecked(hue * 256.0);
+}
+
 std::unique_ptr<TTextureEntry> TTextureManager::GetTextureEntry(bool fromRegistry,
                                                                 const std::string& fileName,
                                                                 const std::string& format,
@@ -193,36 +255,14 @@ std::unique_ptr<TTextureEntry> TTextureManager::GetTextureEntry(bool fromRegistr
   const std::string name = FoldScoreBarName(fileName);
   const std::string where = "TTextureManager.GetTextureEntry: \"" + name + "\"";
 
-  std::optional<std::string> bytes;
-  std::string error;
-  if (fromRegistry) {
-    if (ResourceLookup)
-      bytes = ResourceLookup(name, format);
-    if (!bytes) {
-      Log().Error(where + ": no such stored picture");
-      entry->Name = "error";
-      return entry;
-    }
-    ext = AsciiLower(format);
-    if (ext == "jpeg")
-      ext = "jpg";
-  } else {
-    std::error_code ec;
-    if (name.empty() || !fs::is_regular_file(Utf8ToPath(name), ec)) {
-      Log().Error(where + ": file not found");
-      entry->Name = "error";
-      return entry;
-    }
-    bytes = ReadFileBytes(Utf8ToPath(name), 64u << 20, &error);
-    if (!bytes) {
-      Log().Error(where + ": " + error);
-      entry->Name = "error";
-      return entry;
-    }
+  std::optional<std::string> bytes = ReadPicture(fromRegistry, name, format, ext, where);
+  if (!bytes) {
+    entry->Name = "error";
+    return entry;
   }
-
   const bool coverMode = CreateCacheMipmap && typ == "rgb";
   const bool keepAlpha = typ == "rgba" || typ == "rgba colored";
+  std::string error;
   std::optional<TImage> image =
       DecodeImage(*bytes, ext, keepAlpha, &error, coverMode ? ThumbnailWidth : 0,
                   coverMode ? ThumbnailHeight : 0);
@@ -232,38 +272,12 @@ std::unique_ptr<TTextureEntry> TTextureManager::GetTextureEntry(bool fromRegistr
   }
   if (!ExportFolder.empty())
     ExportPicture(name, *image);
-
-  if (UsesFixedBuffer(typ) &&
-      (image->Width > kFixedBufferSide || image->Height > kFixedBufferSide)) {
-    Log().Error(where + ": " + std::to_string(image->Width) + "x" + std::to_string(image->Height) +
-                " is too large for type \"" + typ + "\"");
+  if (!FitPicture(*image, typ, where))
     return entry;
-  }
-  int32_t maxSide = kMaxUploadSide;
-  if (FDevice)
-    maxSide = std::min(maxSide, std::max(FDevice->MaxTextureSize(), 64));
-  if (image->Width > maxSide || image->Height > maxSide) {
-    // Keep the aspect ratio; the longer side just fits.
-    double scale = static_cast<double>(maxSide) / std::max(image->Width, image->Height);
-    int32_t w = std::max(1, static_cast<int32_t>(image->Width * scale));
-    int32_t h = std::max(1, static_cast<int32_t>(image->Height * scale));
-    Log().Info(where + ": scaled down from " + std::to_string(image->Width) + "x" +
-               std::to_string(image->Height));
-    *image = ScaleImage(*image, w, h);
-  }
 
   if (FDevice)
     entry->GrTexNum = static_cast<int32_t>(FDevice->GenerateTexture());
-
-  const THSL theme = CurrentThemeColor();
-  int32_t hueShift = -1;
-  if (theme.S >= 0.1f) {
-    if (hue < 0)
-      hue = theme.H;
-    else if (hue >= 1)
-      hue = 0;
-    hueShift = ToIntChecked(hue * 256.0);
-  }
+  const int32_t hueShift = ResolveHue(hue);
   TConvertedTexture converted = ConvertTexture(*image, typ, color, hueShift);
   if (FDevice && converted.Filled)
     FDevice->UploadTexture(converted.Width, converted.Height, converted.Format,

@@ -136,6 +136,17 @@ public:
 private:
   THSL CurrentThemeColor() const;
   std::optional<TCoverPixels> FindCover(std::string_view name) const;
+  // The picture's bytes from a file or a stored resource (which also sets
+  // `extension`); nothing, logged, when there are none.
+  std::optional<std::string> ReadPicture(bool fromRegistry, const std::string& name,
+                                         const std::string& format, std::string& extension,
+                                         const std::string& where) const;
+  // False for a picture too large for its type; shrinks one too large for
+  // the graphics card.
+  bool FitPicture(TImage& image, const std::string& typ, const std::string& where) const;
+  // The hue shift (0..256) for the "colored" types, or -1 for none; a
+  // negative hue becomes the theme's, one of 1 or more becomes 0.
+  int32_t ResolveHue(float& hue) const;
   std::unique_ptr<TTextureEntry> Generate(const std::string& name);
   std::unique_ptr<TTextureEntry> LoadFromCache(const std::string& name, const TCoverPixels& cover);
   void UploadGenerated(TTextureEntry& entry);
