@@ -81,10 +81,9 @@ THSL TTextureManager::CurrentThemeColor() const {
 }
 
 TTextureEntry* TTextureManager::FindTextureEntry(std::string_view name, bool fromCache) const {
-  for (const auto& entry : FEntries)
-    if (entry->FromCache == fromCache && entry->Name == name)
-      return entry.get();
-  return nullptr;
+  const TNameIndex& index = fromCache ? FCacheIndex : FFileIndex;
+  auto found = index.find(name);
+  return found == index.end() || found->second.empty() ? nullptr : found->second.front();
 }
 
 TDrawObject TTextureManager::GetDrawObject(const std::string& name, const std::string& type,
@@ -133,6 +132,7 @@ std::optional<TCoverPixels> TTextureManager::FindCover(std::string_view name) co
 }
 
 void TTextureManager::AppendEntry(std::unique_ptr<TTextureEntry> entry) {
+  IndexFor(entry->FromCache)[entry->Name].push_back(entry.get());
   FEntries.push_back(std::move(entry));
 }
 
@@ -362,6 +362,12 @@ void TTextureManager::RemoveTexture(TTextureEntry* entry) {
     return;
   if (entry->HasGraphicsTexture() && FDevice)
     FDevice->DeleteTexture(static_cast<uint32_t>(std::abs(entry->GrTexNum)));
+  TNameIndex& index = IndexFor(entry->FromCache);
+  if (auto named = index.find(entry->Name); named != index.end()) {
+    std::erase(named->second, entry);
+    if (named->second.empty())
+      index.erase(named);
+  }
   FEntries.erase(it);
 }
 

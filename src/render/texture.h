@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vx {
@@ -130,6 +131,7 @@ public:
   std::string ExportFolder;
 
   size_t Count() const { return FEntries.size(); }
+  // A listed entry; its Name and FromCache are its key and stay as they are.
   TTextureEntry* Entry(size_t index) const { return FEntries[index].get(); }
   TTextureGenerator& Generator() { return *FGenerator; }
 
@@ -154,9 +156,20 @@ private:
   void MakeThumbnail(const TImage& image);
   void ExportPicture(const std::string& fileName, const TImage& image) const;
 
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  // Listed entries by name, in list order, one map per cache flag: every draw
+  // looks its texture up, and a big library lists thousands of covers.
+  using TNameIndex =
+      std::unordered_map<std::string, std::vector<TTextureEntry*>, TNameHash, std::equal_to<>>;
+  TNameIndex& IndexFor(bool fromCache) { return fromCache ? FCacheIndex : FFileIndex; }
+
   TTextureDevice* FDevice = nullptr;
   std::unique_ptr<TTextureGenerator> FGenerator;
   std::vector<std::unique_ptr<TTextureEntry>> FEntries;
+  TNameIndex FFileIndex, FCacheIndex;
   std::vector<uint8_t> FThumbnail;
 };
 

@@ -407,5 +407,31 @@ TEST_F(TextureManager, TheGameCoverCacheServesCoversByDefault) {
   EXPECT_EQ(Device.Uploads[0].Pixels[100], 42);
 }
 
+TEST_F(TextureManager, LookupFollowsAdditionsAndRemovalsPerCacheFlag) {
+  std::vector<uint8_t> pixels(4 * 4 * 3, 5);
+  Manager.CoverLookup = [&](std::string_view) {
+    return std::optional<TCoverPixels>(TCoverPixels{4, 4, 24, &pixels});
+  };
+  std::string file = WriteBmp("c.bmp", test::GradientImage(4, 4));
+  Manager.GetDrawObject(file, "Plain", false, 0, 0);
+  Manager.GetDrawObject(file, "Plain", true, 0, 0);
+  ASSERT_EQ(Manager.Count(), 2u);
+  TTextureEntry* plain = Manager.FindTextureEntry(file, false);
+  TTextureEntry* cached = Manager.FindTextureEntry(file, true);
+  ASSERT_TRUE(plain && cached);
+  EXPECT_NE(plain, cached);
+  EXPECT_FALSE(Manager.FindTextureEntry(file + "x", false));
+  Manager.RemoveTexture(cached);
+  EXPECT_FALSE(Manager.FindTextureEntry(file, true));
+  EXPECT_EQ(Manager.FindTextureEntry(file, false), plain);
+  Manager.RemoveTexture(file, false);
+  EXPECT_FALSE(Manager.FindTextureEntry(file, false));
+  EXPECT_EQ(Manager.Count(), 0u);
+  // Listed again after removal: found again, no stale entry in the way.
+  Manager.GetDrawObject(file, "Plain", true, 0, 0);
+  ASSERT_TRUE(Manager.FindTextureEntry(file, true));
+  EXPECT_EQ(Manager.FindTextureEntry(file, true), Manager.Entry(0));
+}
+
 } // namespace
 } // namespace vx
