@@ -61,8 +61,9 @@ TEST(Files, NamesFromFilesStayInsideTheirFolder) {
   test::WriteFile(song / "art" / "cover.jpg", "c");
   test::WriteFile(dir / "Songs" / "secret.txt", "s");
 
+  const std::string absolute = (dir / "Songs" / "secret.txt").string();
   struct Case {
-    const char* Name;
+    std::string Name;
     std::optional<fs::path> Expected;
   };
   const Case cases[] = {
@@ -74,7 +75,7 @@ TEST(Files, NamesFromFilesStayInsideTheirFolder) {
       {"../secret.txt", std::nullopt},
       {"..\\secret.txt", std::nullopt},
       {"art/../../secret.txt", std::nullopt},
-      {(dir / "Songs" / "secret.txt").c_str(), std::nullopt},
+      {absolute, std::nullopt},
       {"C:\\secret.txt", std::nullopt},
       {"", std::nullopt},
       {"missing.mp3", std::nullopt},
