@@ -2,6 +2,7 @@
 // The application object: creates every subsystem in a fixed order, runs
 // the frame loop and frees them in a fixed order.
 
+#include "core/singletons.h"
 #include "core/startup.h"
 
 #include <memory>
@@ -11,40 +12,6 @@
 namespace vx {
 
 class TGlobalMutex;
-class THelper;
-class TCommandLine;
-class TVXTime;
-class TPath;
-class TEventsVocalumen;
-class TOptions;
-class TGameMode;
-class TMusic;
-class TMusicVocalumen;
-class TRecord;
-class TProfile;
-class TSkin;
-class TColors;
-class TElementFactory;
-class TScoring;
-class TTheme;
-class TDisplay;
-class TCg;
-class TWindow;
-class TGraphics;
-class TPlayers;
-class TLanguage;
-class TScores;
-class TNoteMods;
-class TNetVocalumen;
-class TCategoryCovers;
-class TCovers;
-class TSongs;
-class TCatSongs;
-class TEffects;
-class TSongsDisplay;
-class TSingDraw;
-class TScreens;
-class TVideo;
 
 class TMain {
 public:
