@@ -20,11 +20,10 @@ public:
       }
       std::string name = run.benchmark_name();
       std::printf("%s_ns_per_iteration: %.1f\n", name.c_str(),
-                  run.GetAdjustedRealTime() *
-                      (run.time_unit == benchmark::kNanosecond    ? 1.0
-                       : run.time_unit == benchmark::kMicrosecond ? 1e3
-                       : run.time_unit == benchmark::kMillisecond ? 1e6
-                                                                  : 1e9));
+                  run.GetAdjustedRealTime() * (run.time_unit == benchmark::kNanosecond    ? 1.0
+                                               : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                               : run.time_unit == benchmark::kMillisecond ? 1e6
+                                                                                          : 1e9));
       for (const auto& [counter, value] : run.counters)
         std::printf("%s_%s: %.3f\n", name.c_str(), counter.c_str(), static_cast<double>(value));
     }

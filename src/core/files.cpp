@@ -252,10 +252,11 @@ std::vector<TSearchEntry> ListFolder(const fs::path& folder, std::string_view pa
     entry.LastWrite = it->last_write_time(entryError);
     entries.push_back(std::move(entry));
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const TSearchEntry& a, const TSearchEntry& b) {
-    int folded = CompareIgnoreAsciiCase(a.Name, b.Name);
-    return folded != 0 ? folded < 0 : a.Name < b.Name;
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TSearchEntry& a, const TSearchEntry& b) {
+                     int folded = CompareIgnoreAsciiCase(a.Name, b.Name);
+                     return folded != 0 ? folded < 0 : a.Name < b.Name;
+                   });
   return entries;
 }
 

@@ -59,8 +59,8 @@ struct TSearchEntry {
 };
 
 enum class TListFilter {
-  FilesOnly,        // excludes folders and hidden entries
-  FilesAndFolders,  // excludes hidden entries only
+  FilesOnly,       // excludes folders and hidden entries
+  FilesAndFolders, // excludes hidden entries only
 };
 
 // Lists `folder` entries whose names match `pattern` ("*" and "?" wildcards,

@@ -14,10 +14,10 @@ struct LayoutCode {
 };
 
 constexpr LayoutCode kCodes[] = {
-    {"1", 1, 1},    {"2", 1, 2},    {"3", 1, 3},    {"4", 1, 4},    {"5", 1, 5},
-    {"6", 1, 6},    {"1To2", 2, 1}, {"1To3", 3, 1}, {"1To4", 4, 1}, {"1To5", 5, 1},
+    {"1", 1, 1},    {"2", 1, 2},       {"3", 1, 3},    {"4", 1, 4},    {"5", 1, 5},
+    {"6", 1, 6},    {"1To2", 2, 1},    {"1To3", 3, 1}, {"1To4", 4, 1}, {"1To5", 5, 1},
     {"1To6", 6, 1}, {"1To6No5", 5, 1}, {"2To3", 2, 2}, {"2To4", 3, 2}, {"2To5", 4, 2},
-    {"2To6", 5, 2}, {"3To6", 4, 3}, {"4To6", 3, 4}, {"5To6", 2, 5},
+    {"2To6", 5, 2}, {"3To6", 4, 3},    {"4To6", 3, 4}, {"5To6", 2, 5},
 };
 
 const LayoutCode* FindCode(const std::string& typ) {
@@ -87,8 +87,7 @@ std::string THelper::ButtonCaption(const std::string& typ, int buttonNumber) {
   return std::to_string(code->FirstCaption + buttonNumber);
 }
 
-bool THelper::GetButtonData1Line(const std::string& typ, int buttonNumber,
-                                 TButtonData1Line& data) {
+bool THelper::GetButtonData1Line(const std::string& typ, int buttonNumber, TButtonData1Line& data) {
   int count = GetButtonCount(typ);
   if (count == 0)
     return false;

@@ -47,8 +47,8 @@ std::string TLog::Timestamp() {
   if (std::strftime(date, sizeof date, "%x", &local) == 0)
     date[0] = '\0';
   char time[32];
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                local.tm_sec, static_cast<int>(millis));
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(millis));
   return std::string(date) + " " + time;
 }
 

@@ -22,8 +22,8 @@ std::optional<TScreenSize> ParseResolution(std::string_view text) {
   if (!digitsOnly(w) || !digitsOnly(h))
     return std::nullopt;
   TScreenSize size{*ParseInt(w), *ParseInt(h)};
-  if (size.Width < kMinScreenSide || size.Width > kMaxScreenSide ||
-      size.Height < kMinScreenSide || size.Height > kMaxScreenSide)
+  if (size.Width < kMinScreenSide || size.Width > kMaxScreenSide || size.Height < kMinScreenSide ||
+      size.Height > kMaxScreenSide)
     return std::nullopt;
   return size;
 }

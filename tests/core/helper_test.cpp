@@ -7,10 +7,10 @@ namespace {
 
 TEST(Helper, ButtonCountOfEveryCode) {
   const std::pair<const char*, int> cases[] = {
-      {"1", 1},    {"6", 1},    {"1To2", 2},    {"1To3", 3}, {"1To4", 4}, {"1To5", 5},
+      {"1", 1},    {"6", 1},       {"1To2", 2}, {"1To3", 3}, {"1To4", 4}, {"1To5", 5},
       {"1To6", 6}, {"1To6No5", 5}, {"2To3", 2}, {"2To4", 3}, {"2To5", 4}, {"2To6", 5},
-      {"3To6", 4}, {"4To6", 3}, {"5To6", 2},    {"3To4", 0}, {"", 0},     {"1to3", 0},
-      {"7", 0},    {"0", 0},    {"1To6 ", 0}};
+      {"3To6", 4}, {"4To6", 3},    {"5To6", 2}, {"3To4", 0}, {"", 0},     {"1to3", 0},
+      {"7", 0},    {"0", 0},       {"1To6 ", 0}};
   for (auto [code, count] : cases)
     EXPECT_EQ(count, THelper::GetButtonCount(code)) << '"' << code << '"';
 }
@@ -107,9 +107,9 @@ TEST(Helper, TwoLineLayouts) {
 
 TEST(Helper, NearestUp2) {
   const std::pair<int32_t, int32_t> cases[] = {
-      {1, 1},        {2, 2},       {3, 4},         {512, 512},     {600, 1024},
-      {768, 1024},   {1024, 1024}, {1025, 2048},   {1 << 30, 1 << 30}, {(1 << 30) + 1, 1 << 30},
-      {0, 1},        {-5, 1}};
+      {1, 1},      {2, 2},       {3, 4},       {512, 512},         {600, 1024},
+      {768, 1024}, {1024, 1024}, {1025, 2048}, {1 << 30, 1 << 30}, {(1 << 30) + 1, 1 << 30},
+      {0, 1},      {-5, 1}};
   for (auto [in, out] : cases)
     EXPECT_EQ(out, THelper::NearestUp2(in)) << in;
 }

@@ -14,8 +14,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(Numbers, RoundingIsHalfToEvenAndNeverCastsNaNOrInfinity) {
   const std::pair<double, int32_t> cases[] = {
-      {0.5, 0},   {1.5, 2},   {2.5, 2},          {-0.5, 0},         {-1.5, -2},
-      {2.4999, 2}, {2.5001, 3}, {1e300, INT32_MAX}, {-1e300, INT32_MIN}, {kInf, INT32_MAX},
+      {0.5, 0},          {1.5, 2},    {2.5, 2},           {-0.5, 0},           {-1.5, -2},
+      {2.4999, 2},       {2.5001, 3}, {1e300, INT32_MAX}, {-1e300, INT32_MIN}, {kInf, INT32_MAX},
       {-kInf, INT32_MIN}};
   for (auto [in, out] : cases)
     EXPECT_EQ(out, ToIntChecked(in)) << in;

@@ -99,9 +99,9 @@ TEST(MainApp, RestartAsksForTheSameArgumentsPlusRestart) {
   app.Restart();
   EXPECT_TRUE(app.Done());
   EXPECT_TRUE(app.RestartRequested());
-  EXPECT_EQ((std::vector<std::string>{"/opt/vocalumen/vocalumen", "-nobgmusic", "-720p",
-                                      "-restart"}),
-            app.RestartArgs());
+  EXPECT_EQ(
+      (std::vector<std::string>{"/opt/vocalumen/vocalumen", "-nobgmusic", "-720p", "-restart"}),
+      app.RestartArgs());
 }
 
 } // namespace
