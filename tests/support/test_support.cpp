@@ -59,6 +59,19 @@ namespace {
 }();
 } // namespace
 
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : FName(name) {
+  if (const char* old = std::getenv(name))
+    FOld = old;
+  setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (FOld)
+    setenv(FName, FOld->c_str(), 1);
+  else
+    unsetenv(FName);
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : FPrevious(fs::current_path()) {
   fs::current_path(dir);
 }

@@ -2,6 +2,7 @@
 // Small helpers shared by the tests.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,19 @@ std::string ReadFile(const std::filesystem::path& path);
 // The source tree and the staged game folder, from the environment CTest sets.
 std::filesystem::path SourceDir();
 std::filesystem::path GameDir();
+
+// Sets an environment variable for the object's lifetime, then restores it.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  const char* FName;
+  std::optional<std::string> FOld;
+};
 
 // Runs `body` with the current folder changed, restoring it afterwards.
 class ScopedCurrentDir {

@@ -67,13 +67,12 @@ TEST(MainApp, RunsFramesAndEndsCleanlyOnAQuitEvent) {
 TEST(MainApp, FailedVideoStartEndsWithANonZeroCode) {
   GameCopy game;
   test::ScopedCurrentDir cwd(game.Cwd());
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  setenv("VX_NO_MESSAGE_BOXES", "1", 1);
+  test::ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
+  test::ScopedEnv noBoxes("VX_NO_MESSAGE_BOXES", "1");
   TMain app({"vocalumen"}, game.GamePath());
   testing::internal::CaptureStderr();
   int code = app.Run();
   std::string stderrText = testing::internal::GetCapturedStderr();
-  unsetenv("SDL_VIDEODRIVER");
   EXPECT_NE(0, code);
   EXPECT_EQ(nullptr, Options);
   // Without message boxes the error reaches the terminal instead of waiting for a click.
