@@ -93,7 +93,18 @@ int TMain::Run() {
   return 0;
 }
 
+// Start-up, one step after the other in the game's fixed order. Each step
+// returns false when the game cannot go on.
 bool TMain::StartUp() {
+  CreateCoreServices();
+  CreateAudio();
+  CreateProfiles();
+  CreateThemeAndSkin();
+  return StartVideo() && OpenDisplay() && CreateGraphics() && CreateLanguageAndScores() &&
+         CreateLibraryAndScreens();
+}
+
+void TMain::CreateCoreServices() {
   Publish(FHelper, Helper);
   Publish(FCommandLine, CommandLine, FArgs);
   Publish(FTime, VXTime);
@@ -105,7 +116,9 @@ bool TMain::StartUp() {
   FOptions->SetPath(FPath->GamePath);
   FOptions->LoadAll();
   ApplySongsFolder();
+}
 
+void TMain::CreateAudio() {
   Publish(FGameMode, GameMode);
   // Capture and the echo follow the number of singers of the game mode.
   SetSingerCountSource([] { return GameMode ? GameMode->Singers() : 0; });
@@ -120,13 +133,17 @@ bool TMain::StartUp() {
     return music->GetSoundCardInputCount(card);
   };
   FOptions->LoadSoundCards();
+}
 
+void TMain::CreateProfiles() {
   Publish(FProfile, Profile);
   FProfile->SetFolder(FPath->ProfilesPath);
   FProfile->LoadProfiles();
   FOptions->LoadNames();
   AssignProfileNumbers();
+}
 
+void TMain::CreateThemeAndSkin() {
   Publish(FSkin, Skin);
   FSkin->LoadList(FPath->SkinsPath);
   Publish(FColors, Colors);
@@ -144,7 +161,9 @@ bool TMain::StartUp() {
   FSkin->OnThemeChange();
   FOptions->LoadSkin();
   FColors->SetThemeColor(FOptions->Settings.Color);
+}
 
+bool TMain::StartVideo() {
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
     // Without audio the game can still be shown; without video it cannot.
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
@@ -154,7 +173,10 @@ bool TMain::StartUp() {
     Log().Error(std::string("TMain.Run: no audio: ") + SDL_GetError());
   }
   FSdlStarted = true;
+  return true;
+}
 
+bool TMain::OpenDisplay() {
   Publish(FDisplay, Display);
   Publish(FCg, Cg);
   Publish(FWindow, Window);
@@ -162,15 +184,15 @@ bool TMain::StartUp() {
     Log().Info("TMain.Run: the -direct3d window system is not available on this platform, "
                "staying on SDL");
   }
-
   ListResolutions();
   FOptions->LoadCustomResolution();
   FOptions->LoadResolution();
   ChooseDefaultResolution();
   ApplyResolution();
-  if (!OpenWindow())
-    return false;
+  return OpenWindow();
+}
 
+bool TMain::CreateGraphics() {
   Publish(FGraphics, Graphics);
   FGraphics->SetWindow(FWindow.get());
   FGraphics->SetHandle(FWindow->Handle());
@@ -182,7 +204,10 @@ bool TMain::StartUp() {
   FDisplay->SetGraphics(FGraphics.get());
   FCg->Initialize();
   CheckQuality();
+  return true;
+}
 
+bool TMain::CreateLanguageAndScores() {
   Publish(FPlayers, Players);
   Publish(FLanguage, Language, FPath->LanguagesPath);
   ChooseSystemLanguage();
@@ -198,7 +223,10 @@ bool TMain::StartUp() {
     return false;
   }
   ApplySkin();
+  return true;
+}
 
+bool TMain::CreateLibraryAndScreens() {
   Publish(FNoteMods, NoteMods);
   Publish(FNetVocalumen, vx::NetVocalumen);
   ApplyTheme();
@@ -215,6 +243,15 @@ bool TMain::StartUp() {
   Publish(FEffects, Effects);
   Publish(FSongsDisplay, SongsDisplay);
   Publish(FSingDraw, SingDraw);
+  InitializeTextures();
+
+  Publish(FScreens, Screens);
+  FScreens->LoadNextScreen();
+  FScreens->LoadNextScreen();
+  return true;
+}
+
+void TMain::InitializeTextures() {
   FGraphics->SkinTextureFile = [skin = FSkin.get()](const std::string& name) {
     return skin->GetTextureFileName(name);
   };
@@ -229,11 +266,6 @@ bool TMain::StartUp() {
     if (Texture)
       Texture->ReloadAllColored();
   };
-
-  Publish(FScreens, Screens);
-  FScreens->LoadNextScreen();
-  FScreens->LoadNextScreen();
-  return true;
 }
 
 void TMain::ApplySongsFolder() {

@@ -43,6 +43,16 @@ public:
 
 private:
   bool StartUp();
+  void CreateCoreServices();
+  void CreateAudio();
+  void CreateProfiles();
+  void CreateThemeAndSkin();
+  bool StartVideo();
+  bool OpenDisplay();
+  bool CreateGraphics();
+  bool CreateLanguageAndScores();
+  bool CreateLibraryAndScreens();
+  void InitializeTextures();
   void ApplySongsFolder();
   void ApplyBufferSize();
   void ListSoundCards();
