@@ -5,8 +5,6 @@ function(vx_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
-  # The application object in core/app/ sits above every subsystem.
-  list(FILTER sources EXCLUDE REGEX "/src/core/app/")
   add_library(vx_${name} STATIC ${sources})
   target_include_directories(vx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(vx_${name} PUBLIC ${ARG_DEPENDS})

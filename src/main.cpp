@@ -1,5 +1,5 @@
 // Vocalumen: the program's entry point.
-#include "core/app/main_app.h"
+#include "app/main_app.h"
 #include "core/log.h"
 #include "core/platform.h"
 

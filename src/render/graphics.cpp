@@ -9,7 +9,6 @@
 #include "core/singletons.h"
 #include "render/text.h"
 #include "render/window.h"
-#include "songs/covers.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -298,10 +297,6 @@ std::string TGraphics::Initialize() {
 
 void TGraphics::InitializeTextures() {
   FTextureManager = std::make_unique<TTextureManager>(this);
-  if (Covers) {
-    FTextureManager->ThumbnailWidth = Covers->FWidth;
-    FTextureManager->ThumbnailHeight = Covers->FHeight;
-  }
   if (CommandLine && CommandLine->FirstArg() == "-export" && Path)
     FTextureManager->ExportFolder = Path->GamePath + "temp/textury/";
   Texture = FTextureManager.get();

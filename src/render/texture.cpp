@@ -6,7 +6,6 @@
 #include "core/singletons.h"
 #include "core/text.h"
 #include "render/texture_generator.h"
-#include "songs/covers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,12 +122,7 @@ TDrawObject TTextureManager::GetDrawObject(const std::string& name, const std::s
 std::optional<TCoverPixels> TTextureManager::FindCover(std::string_view name) const {
   if (CoverLookup)
     return CoverLookup(name);
-  if (!Covers || !Covers->CoverExists(name))
-    return std::nullopt;
-  const TCover* cover = Covers->GetCover(name);
-  if (!cover)
-    return std::nullopt;
-  return TCoverPixels{cover->FWidth, cover->FHeight, cover->FBits, &cover->FData};
+  return std::nullopt;
 }
 
 void TTextureManager::AppendEntry(std::unique_ptr<TTextureEntry> entry) {

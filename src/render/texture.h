@@ -120,8 +120,8 @@ public:
   // The last cover thumbnail, ThumbnailWidth x ThumbnailHeight x 3 bytes RGB.
   const std::vector<uint8_t>& CoverThumbnail() const { return FThumbnail; }
 
-  // The cover cache's picture for a cover path, or nothing; by default the
-  // game's cover cache (vx::Covers) when there is one.
+  // The cover cache's picture for a cover path, or nothing. The application
+  // connects it to the game's cover cache; unset, nothing comes from a cache.
   std::function<std::optional<TCoverPixels>(std::string_view)> CoverLookup;
   // The theme's selected colour; by default the colour table's.
   std::function<THSL()> ThemeColor;

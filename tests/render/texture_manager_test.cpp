@@ -3,7 +3,6 @@
 #include "core/singletons.h"
 #include "image_fixtures.h"
 #include "render/texture_generator.h"
-#include "songs/covers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -393,18 +392,9 @@ TEST_F(TextureManager, DebugExportSavesThePictureBeforeConversion) {
   EXPECT_EQ(saved->Pixels, picture.Pixels);
 }
 
-TEST_F(TextureManager, TheGameCoverCacheServesCoversByDefault) {
-  TCovers covers;
-  std::vector<uint8_t> pixels(128 * 128 * 3, 42);
-  ASSERT_TRUE(covers.AddCover(
-      TCover::FromPixels("/songs/x/Cover.jpg", 128, 128, 24, pixels.data(), pixels.size())));
-  Covers = &covers;
-  TDrawObject d = Manager.GetDrawObject("/songs/x/cover.JPG", "Plain", true, 0, 0);
-  Covers = nullptr;
-  EXPECT_TRUE(d.FromCache);
-  ASSERT_EQ(Device.Uploads.size(), 1u);
-  EXPECT_EQ(Device.Uploads[0].Width, 128);
-  EXPECT_EQ(Device.Uploads[0].Pixels[100], 42);
+TEST_F(TextureManager, WithoutACoverLookupNothingComesFromACache) {
+  Manager.GetDrawObject("/songs/x/cover.JPG", "Plain", true, 0, 0);
+  EXPECT_TRUE(Device.Uploads.empty());
 }
 
 TEST_F(TextureManager, LookupFollowsAdditionsAndRemovalsPerCacheFlag) {

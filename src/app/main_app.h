@@ -53,6 +53,7 @@ private:
   bool CreateLanguageAndScores();
   bool CreateLibraryAndScreens();
   void InitializeTextures();
+  void ConnectCoverCache();
   void ApplySongsFolder();
   void ApplyBufferSize();
   void ListSoundCards();

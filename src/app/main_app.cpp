@@ -1,5 +1,6 @@
-#include "core/app/main_app.h"
+#include "app/main_app.h"
 
+#include "app/cover_link.h"
 #include "audio/music.h"
 #include "audio/record.h"
 #include "config/language.h"
@@ -256,6 +257,7 @@ void TMain::InitializeTextures() {
     return skin->GetTextureFileName(name);
   };
   FGraphics->InitializeTextures();
+  ConnectCoverCache();
   // A colour change reloads the theme-coloured textures through the skin.
   FSkin->Hooks.ReloadTexture = [](const std::string& file) {
     if (Texture)
@@ -266,6 +268,11 @@ void TMain::InitializeTextures() {
     if (Texture)
       Texture->ReloadAllColored();
   };
+}
+
+void TMain::ConnectCoverCache() {
+  if (TTextureManager* manager = FGraphics->TextureManager(); manager && FCovers)
+    vx::ConnectCoverCache(*manager, *FCovers);
 }
 
 void TMain::ApplySongsFolder() {

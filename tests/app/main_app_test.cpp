@@ -1,4 +1,4 @@
-#include "core/app/main_app.h"
+#include "app/main_app.h"
 #include "core/singletons.h"
 
 #include "support/test_support.h"
