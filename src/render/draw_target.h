@@ -20,6 +20,7 @@ struct TDrawMetrics {
   int32_t ScreenWSingle = 800; // one monitor
   float ScreenAspectW = 1;     // screen aspect divided by 4/3
   int32_t ScreenCur = 0;       // monitor being drawn
+  int32_t Screens = 1;         // monitors side by side
 };
 TDrawMetrics& DrawMetrics();
 

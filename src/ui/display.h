@@ -1,89 +1,163 @@
 #pragma once
-// The display (current screen, cross-fades, drawing of every monitor), the
-// screen registry, the screen base class, input events and the element factory.
-// Foundation stage: one screen is current and drawn; events handle quitting.
+// The display owns what is on the screen: the current screen, the 0.3 s
+// cross-fade to the next one, the overlays drawn over every screen (pop-up,
+// help, global particles), the monitors side by side and screenshots. The
+// registry creates every screen once, one per call, and frees them.
 
+#include "ui/element.h"
+#include "ui/screen.h"
+
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace vx {
 
-class TGraphics;
+class TEffects;
 
-class TScreen {
+// What the display asks of the graphics device; a recording device stands in
+// for it in tests.
+class TDisplayDevice {
 public:
-  explicit TScreen(std::string name) : FName(std::move(name)) {}
-  virtual ~TScreen() = default;
-  const std::string& Name() const { return FName; }
-  virtual void Show(bool /*fast*/) {}
-  virtual void ShowFinish() {}
-  virtual void Hide() {}
-  virtual void Model() {}
-  virtual void Draw() {}
-  // False asks the game to end.
-  virtual bool ParseInput(uint32_t /*key*/, char32_t /*character*/, bool /*pressed*/) {
-    return true;
-  }
-
-private:
-  std::string FName;
+  virtual ~TDisplayDevice() = default;
+  virtual void BeginScene() {}
+  virtual void EndScene() {}
+  // An orthographic projection of the render area, origin top-left.
+  virtual void SetProjection(float renderW, float renderH) = 0;
+  virtual void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) = 0;
+  virtual void ClearToBlack() = 0;
+  virtual void DisableDepthTest() = 0;
+  // Screen-copy slot 0 holds the screen being left during a fade.
+  virtual void CopyScreenToTexture(int32_t slot) = 0;
+  virtual void DrawTextureBlend(int32_t slot, float alpha) = 0;
+  virtual bool FadeReady() const = 0;
+  virtual void SetFadeReady(bool ready) = 0;
+  // Writes the window as it was drawn to a JPEG file; false with a reason.
+  virtual bool SaveScreenshot(const std::string& fileName, std::string& error) = 0;
+  virtual void SwapBuffers() = 0;
 };
 
-class TDisplay {
-public:
-  TDisplay() = default;
-  virtual ~TDisplay() = default;
+// The device of the running game: OpenGL through the graphics singleton.
+std::unique_ptr<TDisplayDevice> MakeGraphicsDisplayDevice();
 
-  // Screen geometry, set by the start-up from the chosen resolution.
-  int32_t ScreenWSingle = 800;
-  int32_t ScreenH = 600;
+// "screenshot0001.jpg" ... : the first number whose file does not exist; past
+// 9999 the numbers go on with more digits, so no picture is ever overwritten.
+std::string NextScreenshotName(const std::string& folder);
+
+class TDisplay : public TElement {
+public:
+  TDisplay();
+  explicit TDisplay(std::unique_ptr<TDisplayDevice> device);
+  ~TDisplay() override;
+
+  // Geometry: the start-up sets the window size; ApplyGeometry keeps the
+  // drawing routines' metrics in step.
+  int32_t FScreens = 1; // monitors side by side
+  int32_t ScreenCur = 0;
+  int32_t ScreenX = 0;
+  int32_t RenderW = 800, RenderH = 600;
+  int32_t ScreenW = 1200;
+  int32_t ScreenWSingle = 1200;
+  int32_t ScreenH = 980;
   float ScreenAspect = 4.0f / 3.0f;
   float ScreenAspectW = 1.0f;
-  int32_t ScreenW = 800;
-  int32_t Screens = 1;
+  void SetGeometry(int32_t screens, int32_t screenWSingle, int32_t screenH);
+  void ApplyGeometry();
 
-  TScreen* ActualScreen = nullptr;
-  TScreen* NextScreen = nullptr;
+  PScreen ActualScreen = nullptr;
+  PScreen NextScreen = nullptr;
+  float LastFade = 0;
+  float Fade = 0;
+  TRenderPoint Mouse;
+  float BackgroundColor = 0;
 
-  void SetGraphics(TGraphics* graphics) { FGraphics = graphics; }
-  void Model();
-  void View();
+  TScreen* Current() const { return ActualScreen ? ActualScreen->get() : nullptr; }
+  TScreen* Next() const { return NextScreen ? NextScreen->get() : nullptr; }
+  bool Fading() const { return NextScreen != nullptr; }
+  // Makes a screen current at once, without a fade (start-up).
+  void SetCurrent(PScreen screen);
+
+  bool Model();
+  // Draws every monitor; the frame is presented by Present.
+  void View(float ax = 0, float ay = 0) override;
+  virtual void DrawFrame();
+  // Takes a screenshot of the frame just drawn when one was asked for, then
+  // shows the frame.
+  void Present();
+  // Asks for a screenshot of the next frame drawn.
+  void PrintScreen() { FScreenshotRequested = true; }
+  // Saves the window now; the file's name, or empty (logged) on failure.
+  std::string SaveScreenshot();
+  std::string ScreenshotsFolder;
+
+  TDisplayDevice& Device() { return *FDevice; }
 
 private:
-  TGraphics* FGraphics = nullptr;
+  void ClearToBlack();
+  void SetViewportFor(int32_t screenIndex);
+  void SetProjection();
+  void ModelScreen();
+  void ModelTransition();
+  void FinishTransition();
+  bool ShareParticles() const;
+  void AdvanceParticles(TScreen& screen);
+  void DrawScreen();
+  void DrawTransition(int32_t screenIndex);
+  void DrawFadeFrozen(int32_t screenIndex);
+  void DrawFadeLive(int32_t screenIndex);
+  void DrawOverlays(bool withHelp);
+  void DrawGlobalParticles();
+
+  std::unique_ptr<TDisplayDevice> FDevice;
+  bool FScreenshotRequested = false;
+  // The top-five screen's particles element while it shares the list of the
+  // screen being left; unshared when the fade ends.
+  class TMenuParticles* FSharingParticles = nullptr;
 };
 
+// The registry of every screen, created one per call in the fixed loading
+// order. Which class fills a slot is installed by the application (the
+// screens live in a layer above this one); a slot without a creator stays
+// empty and still counts for the progress.
 class TScreens {
 public:
-  TScreens() = default;
-  virtual ~TScreens() = default;
-  // Creates the next screen of the load order; false when all exist.
+  static constexpr int32_t kLoadCount = 44;
+
+  TScreens();
+  virtual ~TScreens();
+
+  int32_t FLoadedScreens = 0;
+  std::unique_ptr<TScreen> ScreenWelcome, ScreenLoading, ScreenMain, ScreenMode,
+      ScreenMicrophoneCount, ScreenPlayerCount, ScreenName, ScreenLevel, ScreenNowPlaying,
+      ScreenSong, ScreenSongMenu, ScreenJukebox, ScreenSongLoading, ScreenSing, ScreenScore,
+      ScreenTop5, ScreenOptions, ScreenOptionsGame, ScreenOptionsGraphics, ScreenOptionsSound,
+      ScreenOptionsLyrics, ScreenOptionsThemes, ScreenOptionsRecord, ScreenOptionsNetwork,
+      ScreenColors;
+  // Never current: drawn over the current screen and asked for input first.
+  std::unique_ptr<TElement> ScreenPopup;
+  std::unique_ptr<TScreen> ScreenHelp;
+
+  using TScreenCreator = std::function<std::unique_ptr<TScreen>()>;
+  using TElementCreator = std::function<std::unique_ptr<TElement>()>;
+  // Installs the class of one index of the loading table.
+  void SetCreator(int32_t index, TScreenCreator creator);
+  void SetPopupCreator(TElementCreator creator) { FPopupCreator = std::move(creator); }
+  // The slot an index of the loading table fills (null for the empty ones
+  // and for the pop-up, which is no screen).
+  PScreen SlotOf(int32_t index);
+  // The slot holding `screen`, or null.
+  PScreen SlotOf(const TScreen* screen);
+  // The screen slot named by its registry name ("ScreenMain"), or null.
+  PScreen SlotNamed(const std::string& name);
+
   bool LoadNextScreen();
-  TScreen* ScreenWelcome() const { return FWelcome.get(); }
-  TScreen* ScreenLoading() const { return FLoading.get(); }
+  float ScreenLoadingProgress() const { return float(FLoadedScreens) / kLoadCount; }
 
 private:
-  std::unique_ptr<TScreen> FWelcome;
-  std::unique_ptr<TScreen> FLoading;
-};
-
-class TEventsVocalumen {
-public:
-  TEventsVocalumen() = default;
-  virtual ~TEventsVocalumen() = default;
-  // Called when the user or the system asks the game to end.
-  std::function<void()> OnQuit;
-  // Polls and dispatches every pending event.
-  void CheckEvents();
-};
-
-class TElementFactory {
-public:
-  TElementFactory() = default;
-  virtual ~TElementFactory() = default;
+  std::array<TScreenCreator, kLoadCount> FCreators;
+  TElementCreator FPopupCreator;
 };
 
 } // namespace vx

@@ -1,0 +1,106 @@
+#pragma once
+// Input without SDL: one event record for keys, typed text, the mouse and the
+// quit request, the routing of each event to the one receiver that should
+// have it (pop-up, else help, else the current screen), and the sources that
+// deliver events once per frame (SDL's queue, an input script, tests).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// Key codes the screens see (the classic SDL key symbols).
+namespace keys {
+constexpr uint32_t Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32;
+constexpr uint32_t Delete = 127;
+constexpr uint32_t KP0 = 256, KP9 = 265, KPPeriod = 266, KPDivide = 267, KPMultiply = 268,
+                   KPMinus = 269, KPPlus = 270, KPEnter = 271, KPEquals = 272;
+constexpr uint32_t Up = 273, Down = 274, Right = 275, Left = 276, Insert = 277, Home = 278,
+                   End = 279, PageUp = 280, PageDown = 281;
+constexpr uint32_t F1 = 282, F15 = 296;
+constexpr uint32_t NumLock = 300, CapsLock = 301, ScrollLock = 302, RShift = 303, LShift = 304,
+                   RCtrl = 305, LCtrl = 306, RAlt = 307, LAlt = 308, RMeta = 309, LMeta = 310,
+                   LSuper = 311, RSuper = 312, Mode = 313, Compose = 314;
+constexpr uint32_t Help = 315, Print = 316, SysReq = 317, Break = 318, Menu = 319;
+} // namespace keys
+
+// Modifier bits of TInputEvent::Modifiers.
+enum TKeyModifier : uint32_t {
+  kmLShift = 1,
+  kmRShift = 2,
+  kmLCtrl = 4,
+  kmRCtrl = 8,
+  kmLAlt = 16,
+  kmRAlt = 32,
+};
+
+enum class TInputKind { Key, Mouse, Quit, User };
+
+struct TInputEvent {
+  TInputKind Kind = TInputKind::Key;
+  // Key: the key code (after keypad folding), the typed code point (0 when
+  // none), pressed (only presses reach receivers), repeat, modifiers.
+  uint32_t Key = 0;
+  char32_t Character = 0;
+  bool Pressed = true;
+  bool Repeat = false;
+  uint32_t Modifiers = 0;
+  // Mouse: the action code (see TMouseAction) and window pixels.
+  int32_t MouseAction = 0;
+  int32_t X = 0, Y = 0;
+};
+
+// Where events come from each frame.
+class TEventSource {
+public:
+  virtual ~TEventSource() = default;
+  // Appends what is pending now.
+  virtual void Poll(std::vector<TInputEvent>& events) = 0;
+};
+
+// Routes events: Print Screen to the screenshot, quit to the quit hook, keys
+// and mouse actions to the pop-up when it is visible, else the help screen
+// when it is visible, else the current screen.
+class TEvents {
+public:
+  virtual ~TEvents() = default;
+  virtual void OnQuit() {}
+  virtual void OnPrintScreen() {}
+  virtual void OnKeyDown(const TInputEvent&) {}
+  virtual void OnMouse(const TInputEvent&) {}
+  virtual void OnUserEvent(const TInputEvent&) {}
+
+  // One event through the routing above; the function tests call directly.
+  void Dispatch(TInputEvent event);
+  // Polls every source once and dispatches what they hold.
+  void CheckEvents();
+  void AddSource(std::unique_ptr<TEventSource> source);
+  const std::vector<std::unique_ptr<TEventSource>>& Sources() const { return FSources; }
+
+private:
+  std::vector<std::unique_ptr<TEventSource>> FSources;
+  std::vector<TInputEvent> FPending;
+};
+
+// The game's router: the receivers are found through the display and the
+// registry at the moment of each event.
+class TEventsVocalumen : public TEvents {
+public:
+  // The game's end (TMain.SetDone) and the screenshot hook.
+  std::function<void()> OnQuitRequested;
+  std::function<void()> OnScreenshot;
+
+  void OnQuit() override;
+  void OnPrintScreen() override;
+  void OnKeyDown(const TInputEvent& event) override;
+  void OnMouse(const TInputEvent& event) override;
+
+private:
+  // The pop-up, help screen or current screen, or null when none exists.
+  class TElement* Receiver() const;
+};
+
+} // namespace vx
