@@ -19,11 +19,15 @@
 #include "render/graphics.h"
 #include "render/texture.h"
 #include "render/window.h"
+#include "screens/screen_loading.h"
+#include "screens/screen_registry.h"
 #include "screens/screens.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
+#include "ui/element.h"
+#include "ui/input.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -72,6 +76,14 @@ void TMain::Fail(const std::string& text) {
 }
 
 int TMain::Run() {
+  if (!Start())
+    return 1;
+  MainLoop();
+  FreeObj();
+  return 0;
+}
+
+bool TMain::Start() {
   Log().Info("TMain.Run");
   std::srand(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
 
@@ -79,20 +91,26 @@ int TMain::Run() {
   if (!FMutex->Valid() || FMutex->Lock() == -1) {
     ShowMessage(kErrorTitle, "Multi-threading not working");
     FMutex.reset();
-    return 1;
+    return false;
   }
   FMutex->Unlock();
   SetGlobalMutex(FMutex.get());
 
   if (!StartUp()) {
     FreeObj();
-    return 1;
+    return false;
   }
   ShowAndProcessLoadingScreen();
-  MainLoop();
-  FreeObj();
-  return 0;
+  return true;
 }
+
+void TMain::Frame() {
+  FMutex->Lock();
+  DoFrame();
+  FMutex->Unlock();
+}
+
+void TMain::Stop() { FreeObj(); }
 
 // Start-up, one step after the other in the game's fixed order. Each step
 // returns false when the game cannot go on.
@@ -202,7 +220,6 @@ bool TMain::CreateGraphics() {
     Fail("Cannot start the graphics device: " + error);
     return false;
   }
-  FDisplay->SetGraphics(FGraphics.get());
   FCg->Initialize();
   CheckQuality();
   return true;
@@ -247,6 +264,7 @@ bool TMain::CreateLibraryAndScreens() {
   InitializeTextures();
 
   Publish(FScreens, Screens);
+  InstallScreenCreators(*FScreens);
   FScreens->LoadNextScreen();
   FScreens->LoadNextScreen();
   return true;
@@ -342,20 +360,11 @@ void TMain::ApplyResolution() {
     stored = desktop.Width > 0 ? ResolutionText({desktop.Width, desktop.Height}) : "800x600";
   }
   TScreenSize size = vx::ApplyResolution(stored, FCommandLine->Settings, FCommandLine->FirstArg());
-  FDisplay->Screens = FOptions->Settings.Screens + 1;
-  FDisplay->ScreenWSingle = size.Width;
-  FDisplay->ScreenH = size.Height;
-  FDisplay->ScreenAspect = static_cast<float>(size.Width) / static_cast<float>(size.Height);
-  FDisplay->ScreenAspectW = FDisplay->ScreenAspect / (4.0f / 3.0f);
-  FDisplay->ScreenW = size.Width * FDisplay->Screens;
+  // The display also keeps the drawing routines' metrics in step.
+  FDisplay->SetGeometry(FOptions->Settings.Screens + 1, size.Width, size.Height);
+  FDisplay->ScreenshotsFolder = FPath->ScreenshotsPath;
   FWindow->SetWidth(FDisplay->ScreenW);
   FWindow->SetHeight(size.Height);
-  // The drawing routines see the same screen.
-  TDrawMetrics& metrics = DrawMetrics();
-  metrics.ScreenW = FDisplay->ScreenW;
-  metrics.ScreenH = FDisplay->ScreenH;
-  metrics.ScreenWSingle = FDisplay->ScreenWSingle;
-  metrics.ScreenAspectW = FDisplay->ScreenAspectW;
 }
 
 bool TMain::OpenWindow() {
@@ -405,13 +414,19 @@ void TMain::ApplyTheme() {
 
 void TMain::ShowAndProcessLoadingScreen() {
   Log().Debug("TMain.ShowAndProcessLoadingScreen begin");
-  FDisplay->ActualScreen = FScreens->ScreenLoading();
-  if (FDisplay->ActualScreen) {
-    FDisplay->ActualScreen->Show(false);
-    FDisplay->ActualScreen->ShowFinish();
-  }
-  FDisplay->Model();
-  FDisplay->View();
+  FDisplay->SetCurrent(&FScreens->ScreenLoading);
+  auto* loading = dynamic_cast<TScreenLoading*>(FScreens->ScreenLoading.get());
+  // One screen made per frame drawn, so the progress bar moves.
+  do {
+    if (loading)
+      loading->SetProgress(FScreens->ScreenLoadingProgress());
+    FDisplay->Model();
+    FDisplay->View();
+    FDisplay->Present();
+  } while (FScreens->LoadNextScreen());
+  TimeSkip = 0; // the load's time must not jump the first fade
+  if (FScreens->ScreenMain && FDisplay->Current())
+    FDisplay->Current()->FadeTo(&FScreens->ScreenMain);
   Log().Debug("TMain.ShowAndProcessLoadingScreen end");
 }
 
@@ -433,10 +448,11 @@ void TMain::DoFrame() {
   if (FTime)
     FTime->NextFrame();
   FStats.Update(TimeSkip, TVXTime::GetTime());
-  if (FDisplay->NextScreen == nullptr)
+  if (!FDisplay->Fading())
     FEvents->CheckEvents();
   FDisplay->Model();
   FDisplay->View();
+  FDisplay->Present();
   FMutex->Unlock();
   SDL_Delay(1);
   FMutex->Lock();
@@ -447,6 +463,12 @@ void TMain::Restart() {
     FOptions->SaveAll();
   FRestartRequested = true;
   SetDone();
+}
+
+void TMain::SetVideo(std::unique_ptr<TVideo> video) {
+  Release(FVideo, Video);
+  FVideo = std::move(video);
+  Video = FVideo.get();
 }
 
 std::vector<std::string> TMain::RestartArgs() const { return RestartArguments(FArgs); }
@@ -464,8 +486,7 @@ void TMain::FreeObj() {
   Release(FCovers, Covers);
   Release(FCategoryCovers, CategoryCovers);
   Release(FNetVocalumen, vx::NetVocalumen);
-  delete Video; // created by the sing screen on the first song
-  Video = nullptr;
+  Release(FVideo, Video);
   Release(FNoteMods, NoteMods);
   Release(FScores, Scores);
   Release(FLanguage, Language);
@@ -488,7 +509,8 @@ void TMain::FreeObj() {
   Release(FTime, VXTime);
   Release(FCommandLine, CommandLine);
   Release(FHelper, Helper);
-  // The element factory and the scoring rules live until the process ends.
+  Release(FScoring, vx::Scoring);
+  Release(FElementFactory, vx::ElementFactory);
   SetGlobalMutex(nullptr);
   FMutex.reset();
   if (FSdlStarted) {

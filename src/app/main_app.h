@@ -23,6 +23,12 @@ public:
   // The whole life of the game. Returns the process's exit code: 0 after a
   // normal end, non-zero when start-up failed.
   int Run();
+  // The same life in steps, for tests and benchmarks that drive frames
+  // themselves: Start (false when start-up failed, everything then freed),
+  // Frame as often as wanted (the caller holds no lock), Stop.
+  bool Start();
+  void Frame();
+  void Stop();
   void SetDone() { FDone = true; }
   bool Done() const { return FDone; }
   // Saves the settings and ends this copy; the caller then runs the new copy
@@ -116,6 +122,12 @@ private:
   std::unique_ptr<TSongsDisplay> FSongsDisplay;
   std::unique_ptr<TSingDraw> FSingDraw;
   std::unique_ptr<TScreens> FScreens;
+  // Made by the sing screen on the first song (SetVideo), freed here.
+  std::unique_ptr<TVideo> FVideo;
+
+public:
+  // Takes over the video player the sing screen made and publishes it.
+  void SetVideo(std::unique_ptr<TVideo> video);
 };
 
 // The running application, or null.

@@ -78,6 +78,9 @@ public:
   bool Fading() const { return NextScreen != nullptr; }
   // Makes a screen current at once, without a fade (start-up).
   void SetCurrent(PScreen screen);
+  // Starts the cross-fade to `screen`; asked for during a fade, it starts
+  // when the running one ends.
+  void RequestFade(PScreen screen);
 
   bool Model();
   // Draws every monitor; the frame is presented by Present.
@@ -102,19 +105,19 @@ private:
   void ModelTransition();
   void FinishTransition();
   bool ShareParticles() const;
+  class TMenuParticles* Top5Particles() const;
+  void ModelTop5();
   void AdvanceParticles(TScreen& screen);
   void DrawScreen();
   void DrawTransition(int32_t screenIndex);
   void DrawFadeFrozen(int32_t screenIndex);
   void DrawFadeLive(int32_t screenIndex);
-  void DrawOverlays(bool withHelp);
+  void DrawPopup();
   void DrawGlobalParticles();
 
   std::unique_ptr<TDisplayDevice> FDevice;
   bool FScreenshotRequested = false;
-  // The top-five screen's particles element while it shares the list of the
-  // screen being left; unshared when the fade ends.
-  class TMenuParticles* FSharingParticles = nullptr;
+  PScreen FQueuedScreen = nullptr;
 };
 
 // The registry of every screen, created one per call in the fixed loading

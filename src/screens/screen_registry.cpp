@@ -1,0 +1,16 @@
+#include "screens/screen_registry.h"
+
+#include "screens/screen_loading.h"
+#include "screens/screen_main.h"
+#include "screens/screen_welcome.h"
+#include "ui/display.h"
+
+namespace vx {
+
+void InstallScreenCreators(TScreens& screens) {
+  screens.SetCreator(0, [] { return std::make_unique<TScreenWelcome>(); });
+  screens.SetCreator(1, [] { return std::make_unique<TScreenLoading>(); });
+  screens.SetCreator(9, [] { return std::make_unique<TScreenMain>(); });
+}
+
+} // namespace vx

@@ -1,0 +1,149 @@
+// The whole game in this process, driven by an input script as a player
+// would drive it: the loading screen, the fade to the main menu, keys, and a
+// screenshot decoded and checked.
+#include "app/main_app.h"
+#include "core/singletons.h"
+#include "render/image.h"
+#include "render/text.h"
+#include "render/texture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameFolder {
+public:
+  GameFolder() {
+    fs::copy(test::GameDir(), FDir.path() / "game",
+             fs::copy_options::recursive | fs::copy_options::skip_symlinks);
+    fs::create_directories(FDir.path() / "cwd");
+  }
+  std::string GamePath() const { return (FDir.path() / "game").string(); }
+  fs::path Game() const { return FDir.path() / "game"; }
+  fs::path Cwd() const { return FDir.path() / "cwd"; }
+  fs::path Script(const std::string& text) const {
+    fs::path file = FDir.path() / "script.txt";
+    test::WriteFile(file, text);
+    return file;
+  }
+  std::string Log() const { return test::ReadFile(Cwd() / "Vocalumen.log"); }
+
+private:
+  test::TempDir FDir;
+};
+
+// Every process-wide reference the application publishes.
+void ExpectEveryGlobalCleared() {
+  EXPECT_EQ(nullptr, Helper);
+  EXPECT_EQ(nullptr, CommandLine);
+  EXPECT_EQ(nullptr, VXTime);
+  EXPECT_EQ(nullptr, Path);
+  EXPECT_EQ(nullptr, Events);
+  EXPECT_EQ(nullptr, Options);
+  EXPECT_EQ(nullptr, GameMode);
+  EXPECT_EQ(nullptr, Music);
+  EXPECT_EQ(nullptr, MusicVocalumen);
+  EXPECT_EQ(nullptr, Record);
+  EXPECT_EQ(nullptr, Profile);
+  EXPECT_EQ(nullptr, Skin);
+  EXPECT_EQ(nullptr, Colors);
+  EXPECT_EQ(nullptr, ElementFactory);
+  EXPECT_EQ(nullptr, Scoring);
+  EXPECT_EQ(nullptr, Theme);
+  EXPECT_EQ(nullptr, Display);
+  EXPECT_EQ(nullptr, Cg);
+  EXPECT_EQ(nullptr, Window);
+  EXPECT_EQ(nullptr, Graphics);
+  EXPECT_EQ(nullptr, Players);
+  EXPECT_EQ(nullptr, Language);
+  EXPECT_EQ(nullptr, Scores);
+  EXPECT_EQ(nullptr, NoteMods);
+  EXPECT_EQ(nullptr, NetVocalumen);
+  EXPECT_EQ(nullptr, CategoryCovers);
+  EXPECT_EQ(nullptr, Covers);
+  EXPECT_EQ(nullptr, Songs);
+  EXPECT_EQ(nullptr, CatSongs);
+  EXPECT_EQ(nullptr, Effects);
+  EXPECT_EQ(nullptr, SongsDisplay);
+  EXPECT_EQ(nullptr, SingDraw);
+  EXPECT_EQ(nullptr, Screens);
+  EXPECT_EQ(nullptr, Video);
+  EXPECT_EQ(nullptr, Texture);
+  EXPECT_EQ(nullptr, Text);
+  EXPECT_EQ(nullptr, MainApp());
+}
+
+const char* const kQuitFromTheMainMenu = R"(# to the main menu, then Exit
+wait-screen ScreenMain
+key Down x3
+key Return
+)";
+
+TEST(GameScript, TheGameRunsTwiceInOneProcessAndLeavesNoGlobalBehind) {
+  for (int run = 0; run < 2; ++run) {
+    GameFolder game;
+    test::ScopedCurrentDir cwd(game.Cwd());
+    test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(kQuitFromTheMainMenu).string());
+    {
+      TMain app({"vocalumen", "-800x600"}, game.GamePath());
+      EXPECT_EQ(0, app.Run()) << "run " << run;
+    }
+    ExpectEveryGlobalCleared();
+    std::string log = game.Log();
+    EXPECT_NE(std::string::npos, log.find("TScreen.ShowFinish (Name = \"ScreenMain\")"));
+    EXPECT_EQ(std::string::npos, log.find("| ERROR |")) << log;
+  }
+}
+
+// The colour of the picture at a point of the 800 x 600 canvas.
+std::array<int, 3> PixelAt(const TImage& image, int x, int y) {
+  const size_t i = (size_t(y) * size_t(image.Width) + size_t(x)) * 3;
+  return {image.Pixels[i], image.Pixels[i + 1], image.Pixels[i + 2]};
+}
+
+int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
+
+TEST(GameScript, TheMainMenuIsDrawnAndItsScreenshotShowsTheFocusedButton) {
+  GameFolder game;
+  test::ScopedCurrentDir cwd(game.Cwd());
+  test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(R"(wait-screen ScreenMain
+wait 1
+screenshot
+wait-log "TDisplay.PrintScreen"
+key Down
+wait 0.5
+screenshot
+wait-log "screenshot0002.jpg"
+key Escape
+key Return
+)")
+                                                .string());
+  TMain app({"vocalumen", "-800x600"}, game.GamePath());
+  ASSERT_EQ(0, app.Run());
+
+  auto load = [&](const char* name) {
+    std::string bytes = test::ReadFile(game.Game() / "Screenshots" / name);
+    std::optional<TImage> image = DecodeJpeg(bytes);
+    EXPECT_TRUE(image) << name;
+    return image;
+  };
+  std::optional<TImage> first = load("screenshot0001.jpg");
+  std::optional<TImage> second = load("screenshot0002.jpg");
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(first->Width, 800);
+  ASSERT_EQ(first->Height, 600);
+  // The sing button (focused first) is lit; after Down the jukebox button is,
+  // and the sing button has gone back to its resting look.
+  const int singX = 500, singY = 223, jukeboxX = 500, jukeboxY = 291;
+  EXPECT_GT(Brightness(PixelAt(*first, singX, singY)),
+            Brightness(PixelAt(*second, singX, singY)) + 30);
+  EXPECT_GT(Brightness(PixelAt(*second, jukeboxX, jukeboxY)),
+            Brightness(PixelAt(*first, jukeboxX, jukeboxY)) + 30);
+}
+
+} // namespace
+} // namespace vx

@@ -1,0 +1,339 @@
+#include "ui/display.h"
+
+#include "core/commandline.h"
+#include "core/singletons.h"
+#include "core/vxtime.h"
+#include "render/draw_target.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+// Writes down what the display asks of the graphics device.
+class TRecordingDisplayDevice : public TDisplayDevice {
+public:
+  std::vector<std::string>* Calls = nullptr;
+  bool Ready = false;
+  std::vector<float> BlendAlphas;
+  struct TViewport {
+    int32_t X, Y, W, H;
+  };
+  std::vector<TViewport> Viewports;
+  std::vector<std::string> Screenshots;
+  bool FailScreenshots = false;
+
+  void Note(const std::string& call) {
+    if (Calls)
+      Calls->push_back(call);
+  }
+  void SetProjection(float, float) override {}
+  void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
+    Viewports.push_back({x, y, w, h});
+  }
+  void ClearToBlack() override { Note("clear"); }
+  void DisableDepthTest() override {}
+  void CopyScreenToTexture(int32_t slot) override { Note("copy " + std::to_string(slot)); }
+  void DrawTextureBlend(int32_t, float alpha) override {
+    BlendAlphas.push_back(alpha);
+    Note("blend");
+  }
+  bool FadeReady() const override { return Ready; }
+  void SetFadeReady(bool ready) override { Ready = ready; }
+  bool SaveScreenshot(const std::string& fileName, std::string& error) override {
+    if (FailScreenshots) {
+      error = "disk full";
+      return false;
+    }
+    Screenshots.push_back(fileName);
+    test::WriteFile(fileName, "jpeg");
+    Note("screenshot");
+    return true;
+  }
+  void SwapBuffers() override { Note("swap"); }
+};
+
+// A screen that writes down its life cycle.
+class TFakeScreen : public TScreen {
+public:
+  TFakeScreen(std::string name, std::vector<std::string>& calls)
+      : TScreen(std::move(name)), FCalls(calls) {}
+  void Show(bool fast) override {
+    FCalls.push_back(ScreenName() + ".Show");
+    TScreen::Show(fast);
+  }
+  void Hide(bool fast) override {
+    FCalls.push_back(ScreenName() + ".Hide" + (fast ? "(fast)" : ""));
+    TScreen::Hide(fast);
+  }
+  void ShowFinish() override {
+    FCalls.push_back(ScreenName() + ".ShowFinish");
+    TScreen::ShowFinish();
+  }
+  void SetAnimationProgress(float progress) override { Progress.push_back(progress); }
+  bool Draw() override {
+    FCalls.push_back(ScreenName() + ".Draw");
+    return true;
+  }
+  bool ParseKeyboard(uint32_t key, char32_t, bool) override {
+    Keys.push_back(key);
+    return true;
+  }
+  std::vector<float> Progress;
+  std::vector<uint32_t> Keys;
+
+private:
+  std::vector<std::string>& FCalls;
+};
+
+class DisplayTest : public ::testing::Test {
+protected:
+  DisplayTest() {
+    auto device = std::make_unique<TRecordingDisplayDevice>();
+    Device = device.get();
+    Device->Calls = &Calls;
+    Disp = std::make_unique<TDisplay>(std::move(device));
+    Disp->SetGeometry(1, 800, 600);
+    Registry.ScreenMain = std::make_unique<TFakeScreen>("ScreenMain", Calls);
+    Registry.ScreenSong = std::make_unique<TFakeScreen>("ScreenSong", Calls);
+    SavedDisplay = Display;
+    SavedScreens = Screens;
+    Display = Disp.get();
+    Screens = &Registry;
+  }
+  ~DisplayTest() override {
+    Display = SavedDisplay;
+    Screens = SavedScreens;
+    TimeSkip = 0;
+  }
+  TFakeScreen& Main() { return static_cast<TFakeScreen&>(*Registry.ScreenMain); }
+  TFakeScreen& Song() { return static_cast<TFakeScreen&>(*Registry.ScreenSong); }
+  void Frame(double seconds) {
+    TimeSkip = seconds;
+    Disp->Model();
+    Disp->View();
+    Disp->Present();
+  }
+
+  std::vector<std::string> Calls;
+  TRecordingDisplayDevice* Device = nullptr;
+  std::unique_ptr<TDisplay> Disp;
+  TScreens Registry;
+  TDisplay* SavedDisplay = nullptr;
+  TScreens* SavedScreens = nullptr;
+};
+
+TEST_F(DisplayTest, AFadeShowsTheNewScreenAtOnceAndHidesTheOldOneWhenItReachesOne) {
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Main().FadeTo(&Registry.ScreenSong);
+  Calls.clear();
+
+  Frame(0.05);
+  EXPECT_FLOAT_EQ(Disp->Fade, 0.0005f);
+  EXPECT_EQ(Calls.front(), "ScreenSong.Show");
+  EXPECT_TRUE(Disp->Fading());
+
+  Frame(0.05);
+  EXPECT_NEAR(Disp->Fade, 0.0005 + 0.05 / 0.3, 1e-5);
+  int frames = 2;
+  while (Disp->Fading() && frames < 100) {
+    Frame(0.05);
+    ++frames;
+  }
+  // 0.3 s of fade at 0.05 s per frame, plus the first frame.
+  EXPECT_EQ(frames, 7);
+  EXPECT_EQ(Disp->Current(), &Song());
+  EXPECT_TRUE(Song().FShowFinish);
+  EXPECT_FALSE(Main().FShowFinish);
+  // The old screen is hidden on the frame the fade completes, just before
+  // the new one is told it is settled.
+  auto hide = std::find(Calls.begin(), Calls.end(), "ScreenMain.Hide(fast)");
+  auto finish = std::find(Calls.begin(), Calls.end(), "ScreenSong.ShowFinish");
+  ASSERT_NE(hide, Calls.end());
+  ASSERT_NE(finish, Calls.end());
+  EXPECT_LT(hide, finish);
+  // Progress runs up on the new screen and down on the old one.
+  ASSERT_FALSE(Song().Progress.empty());
+  EXPECT_LT(Song().Progress.front(), Song().Progress.back());
+  EXPECT_GT(Main().Progress.front(), Main().Progress.back());
+}
+
+TEST_F(DisplayTest, SlowAnimationsMakeTheFadeFiveTimesAsLong) {
+  TCommandLine line({"vocalumen", "-slowanimations"});
+  TCommandLine* saved = CommandLine;
+  CommandLine = &line;
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Main().FadeTo(&Registry.ScreenSong);
+  int frames = 0;
+  while (Disp->Fading() && frames < 1000) {
+    Frame(0.05);
+    ++frames;
+  }
+  CommandLine = saved;
+  EXPECT_EQ(frames, 31); // 1.5 s at 0.05 s, plus the first frame
+}
+
+TEST_F(DisplayTest, FadingToTheCurrentScreenHidesItAndShowsItAgain) {
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Calls.clear();
+  Main().FadeTo(&Registry.ScreenMain);
+  Frame(0.05);
+  ASSERT_GE(Calls.size(), 2u);
+  EXPECT_EQ(Calls[0], "ScreenMain.Hide(fast)");
+  EXPECT_EQ(Calls[1], "ScreenMain.Show");
+  while (Disp->Fading())
+    Frame(0.05);
+  EXPECT_EQ(Disp->Current(), &Main());
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "ScreenMain.Hide(fast)"), 1);
+}
+
+TEST_F(DisplayTest, TheFrozenFadeCapturesTheOldScreenOnceAndBlendsItOut) {
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Main().FadeTo(&Registry.ScreenSong);
+  while (Disp->Fading())
+    Frame(0.05);
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "copy 0"), 1);
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "ScreenMain.Draw"), 1);
+  ASSERT_GE(Device->BlendAlphas.size(), 2u);
+  EXPECT_NEAR(Device->BlendAlphas.front(), 1 - 0.0005, 1e-5);
+  EXPECT_GT(Device->BlendAlphas.front(), Device->BlendAlphas.back());
+  EXPECT_FALSE(Device->Ready); // ready again for the next fade
+}
+
+TEST_F(DisplayTest, ARequestDuringAFadeWaitsForItsEnd) {
+  Registry.ScreenOptions = std::make_unique<TFakeScreen>("ScreenOptions", Calls);
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Main().FadeTo(&Registry.ScreenSong);
+  Frame(0.05);
+  Frame(0.05);
+  const float fade = Disp->Fade;
+  Song().FadeTo(&Registry.ScreenOptions);
+  EXPECT_EQ(Disp->Fade, fade); // the running fade is not restarted
+  EXPECT_EQ(Disp->NextScreen, &Registry.ScreenSong);
+  while (Disp->Fading())
+    Frame(0.05);
+  EXPECT_EQ(Disp->Current(), &Song());
+  // The next frame starts the waiting change.
+  Frame(0.05);
+  EXPECT_EQ(Disp->NextScreen, &Registry.ScreenOptions);
+}
+
+TEST_F(DisplayTest, TwoMonitorsDrawSideBySideAndOnlyTheFirstMovesTime) {
+  Disp->SetGeometry(2, 640, 480);
+  EXPECT_EQ(Disp->ScreenW, 1280);
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Device->Viewports.clear();
+  Calls.clear();
+  // A screen that looks at the time step it is drawn with.
+  struct TTimeScreen : TScreen {
+    std::vector<double> Steps;
+    bool Draw() override {
+      Steps.push_back(TimeSkip);
+      return true;
+    }
+  };
+  Registry.ScreenSong = std::make_unique<TTimeScreen>();
+  Disp->SetCurrent(&Registry.ScreenSong);
+  Device->Viewports.clear();
+  Frame(0.02);
+  ASSERT_EQ(Device->Viewports.size(), 2u);
+  EXPECT_EQ(Device->Viewports[0].X, 0);
+  EXPECT_EQ(Device->Viewports[0].W, 640);
+  EXPECT_EQ(Device->Viewports[1].X, 640);
+  EXPECT_EQ(Device->Viewports[1].W, 640);
+  auto& steps = static_cast<TTimeScreen&>(*Registry.ScreenSong).Steps;
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_DOUBLE_EQ(steps[0], 0.02);
+  EXPECT_DOUBLE_EQ(steps[1], 0.0);
+  EXPECT_DOUBLE_EQ(TimeSkip, 0.02); // the frame's step is back for whoever follows
+}
+
+TEST_F(DisplayTest, AScreenshotIsTakenOfTheDrawnFrameBeforeItIsShown) {
+  test::TempDir dir;
+  Disp->ScreenshotsFolder = (dir.path() / "Screenshots").string() + "/";
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Calls.clear();
+  Disp->PrintScreen();
+  Frame(0.02);
+  ASSERT_EQ(Device->Screenshots.size(), 1u);
+  auto shot = std::find(Calls.begin(), Calls.end(), "screenshot");
+  auto swap = std::find(Calls.begin(), Calls.end(), "swap");
+  auto draw = std::find(Calls.begin(), Calls.end(), "ScreenMain.Draw");
+  EXPECT_LT(draw, shot);
+  EXPECT_LT(shot, swap);
+  EXPECT_EQ(Device->Screenshots[0], Disp->ScreenshotsFolder + "screenshot0001.jpg");
+  // One request, one picture.
+  Frame(0.02);
+  EXPECT_EQ(Device->Screenshots.size(), 1u);
+}
+
+TEST_F(DisplayTest, AFailedScreenshotIsLoggedAndTheGameGoesOn) {
+  test::TempDir dir;
+  Disp->ScreenshotsFolder = dir.path().string() + "/";
+  Device->FailScreenshots = true;
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Disp->PrintScreen();
+  Frame(0.02);
+  EXPECT_NE(std::find(Calls.begin(), Calls.end(), "swap"), Calls.end());
+}
+
+TEST(ScreenshotNames, TakeTheFirstFreeNumberAndNeverOverwrite) {
+  test::TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  EXPECT_EQ(NextScreenshotName(folder), folder + "screenshot0001.jpg");
+  test::WriteFile(dir / "screenshot0001.jpg", "x");
+  test::WriteFile(dir / "screenshot0002.jpg", "x");
+  EXPECT_EQ(NextScreenshotName(folder), folder + "screenshot0003.jpg");
+  test::WriteFile(dir / "screenshot0003.jpg", "x");
+  // A gap is filled first.
+  std::filesystem::remove(dir / "screenshot0002.jpg");
+  EXPECT_EQ(NextScreenshotName(folder), folder + "screenshot0002.jpg");
+}
+
+TEST(ScreenshotNames, GoOnPastNineThousandNineHundredNinetyNine) {
+  test::TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  for (int n = 1; n <= 9999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "screenshot%04d.jpg", n);
+    test::WriteFile(dir / name, "");
+  }
+  EXPECT_EQ(NextScreenshotName(folder), folder + "screenshot10000.jpg");
+}
+
+TEST(ScreenRegistry, CountsEveryIndexAndFillsTheSlotsItHasCreatorsFor) {
+  TScreens registry;
+  int made = 0;
+  registry.SetCreator(0, [&] {
+    ++made;
+    return std::make_unique<TScreen>("ScreenWelcome");
+  });
+  registry.SetCreator(9, [&] {
+    ++made;
+    return std::make_unique<TScreen>("ScreenMain");
+  });
+  registry.SetPopupCreator([] { return std::make_unique<TElement>(); });
+  EXPECT_FLOAT_EQ(registry.ScreenLoadingProgress(), 0);
+  EXPECT_TRUE(registry.LoadNextScreen());
+  EXPECT_TRUE(registry.LoadNextScreen());
+  EXPECT_FLOAT_EQ(registry.ScreenLoadingProgress(), 2.0f / 44);
+  int calls = 2;
+  while (registry.LoadNextScreen())
+    ++calls;
+  EXPECT_EQ(calls, 44);
+  EXPECT_FLOAT_EQ(registry.ScreenLoadingProgress(), 1);
+  EXPECT_EQ(made, 2);
+  EXPECT_TRUE(registry.ScreenWelcome);
+  EXPECT_TRUE(registry.ScreenMain);
+  EXPECT_FALSE(registry.ScreenSong);
+  EXPECT_TRUE(registry.ScreenPopup);
+  EXPECT_EQ(registry.SlotNamed("ScreenMain"), &registry.ScreenMain);
+  EXPECT_EQ(registry.SlotOf(registry.ScreenMain.get()), &registry.ScreenMain);
+  EXPECT_EQ(registry.SlotNamed("ScreenNowhere"), nullptr);
+}
+
+} // namespace
+} // namespace vx
