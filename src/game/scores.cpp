@@ -193,7 +193,7 @@ bool TScores::LoadScoresForProfile(int32_t profileNum) {
     return false;
   std::filesystem::path file = Profiles()->ProfileFile(profileNum);
   std::string error;
-  std::optional<TIniFile> ini = TIniFile::Load(file, &error);
+  std::optional<TIniFile> ini = TProfile::LoadProfileIni(file, &error);
   if (!ini) {
     entry->ScoresReadable = false;
     Log().Error("TScores.LoadScoresForProfile: cannot read the scores of " +
