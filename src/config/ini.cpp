@@ -34,6 +34,9 @@ bool TIni::OpenIniFileRead() {
     return false;
   FDocument = TIniFile();
   std::filesystem::path path = FullPath();
+  // A save the game did not live to finish left its temporary file.
+  std::filesystem::path folder = path.parent_path();
+  RemoveStaleTempFiles(folder.empty() ? std::filesystem::path(".") : folder, FFileName);
   if (FileExists(path)) {
     std::string error;
     if (auto loaded = TIniFile::Load(path, &error))

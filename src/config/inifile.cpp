@@ -25,8 +25,9 @@ std::string CleanName(std::string_view name) { return OneLine(Trim(name)); }
 
 bool IsCommentStart(char c) { return c == ';' || c == '#'; }
 
-// Calls `take(line, lineBreak)` for each line of the decoded text, with the
-// line break that ended it ("" for a last line without one).
+// Calls `take(line, lineBreak)` for each line of the text, with the line
+// break that ended it ("" for a last line without one). CR and LF never occur
+// inside a UTF-8 or Windows-1252 character, so raw bytes split safely.
 template <typename F> void ForEachLine(std::string_view text, F take) {
   size_t start = 0;
   while (start < text.size()) {
@@ -51,6 +52,13 @@ std::optional<std::string> SectionHeaderName(std::string_view trimmed) {
   if (close == std::string_view::npos || close == 0)
     return std::nullopt;
   return std::string(Trim(trimmed.substr(1, close - 1)));
+}
+
+// One line's text as UTF-8. The encoding is decided per line: a file edited
+// by hand or by another program may mix UTF-8 names with one stray 8-bit
+// byte, and that byte must not turn every other name into mojibake.
+std::string DecodeLine(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 
 } // namespace
@@ -95,9 +103,11 @@ TIniFile::TLine TIniFile::ClassifyLine(std::string text, TEol eol) {
 TIniFile TIniFile::Parse(std::string_view bytes) {
   TIniFile ini;
   ini.FHasBom = StartsWith(bytes, kBom);
-  std::string text = DecodeTextFile(bytes);
+  if (ini.FHasBom)
+    bytes.remove_prefix(kBom.size());
   bool eolChosen = false;
-  ForEachLine(text, [&](std::string_view lineText, std::string_view eolText) {
+  ForEachLine(bytes, [&](std::string_view lineBytes, std::string_view eolText) {
+    std::string lineText = DecodeLine(lineBytes);
     TEol eol = EolOf(eolText);
     if (!eolChosen && eol != TEol::None) {
       ini.FEol = eol;
@@ -107,20 +117,20 @@ TIniFile TIniFile::Parse(std::string_view bytes) {
       TSection section;
       section.HasHeader = true;
       section.Name = std::move(*name);
-      section.HeaderText = std::string(lineText);
+      section.HeaderText = std::move(lineText);
       section.HeaderEol = eol;
       ini.FSections.push_back(std::move(section));
       return;
     }
-    ini.FSections.back().Lines.push_back(ClassifyLine(std::string(lineText), eol));
+    ini.FSections.back().Lines.push_back(ClassifyLine(std::move(lineText), eol));
   });
   ini.RebuildIndex();
   return ini;
 }
 
 std::optional<TIniFile> TIniFile::Load(const std::filesystem::path& path, std::string* error,
-                                       uint64_t maxBytes) {
-  auto bytes = ReadFileBytes(path, maxBytes, error);
+                                       uint64_t maxBytes, TFollowLinks links) {
+  auto bytes = ReadFileBytes(path, maxBytes, error, links);
   if (!bytes)
     return std::nullopt;
   return Parse(*bytes);
@@ -328,9 +338,9 @@ std::string TIniFile::Serialize() const {
   return out;
 }
 
-bool TIniFile::Save(const std::filesystem::path& path, unsigned mode) const {
+bool TIniFile::Save(const std::filesystem::path& path, unsigned mode, TFileModeRule rule) const {
   std::string error;
-  if (WriteFileAtomic(path, Serialize(), &error, mode))
+  if (WriteFileAtomic(path, Serialize(), &error, mode, rule))
     return true;
   Log().Error("TIniFile.Save: cannot write " + EscapeLineBreaks(PathToUtf8(path)) + ": " +
               EscapeLineBreaks(error));

@@ -12,8 +12,9 @@
 // trimmed and compared without ASCII case; the first of duplicate keys wins
 // (a section that appears twice is searched in file order). Values are
 // returned exactly as written after the "=": trimming is the caller's rule.
-// Text is UTF-8; a file that is not valid UTF-8 is read as Windows-1252 and
-// written back as UTF-8.
+// Text is UTF-8, decided line by line: a line that is not valid UTF-8 is read
+// as Windows-1252 (and written back as UTF-8) while every other line keeps
+// its bytes.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/files.h"
 
 namespace vx {
 
@@ -35,11 +38,12 @@ public:
   TIniFile() = default;
 
   static TIniFile Parse(std::string_view bytes);
-  // Nothing when the file is missing, unreadable or too large; `error` gets
-  // the reason.
+  // Nothing when the file is missing, unreadable, too large or (with
+  // TFollowLinks::No) a symbolic link; `error` gets the reason.
   static std::optional<TIniFile> Load(const std::filesystem::path& path,
                                       std::string* error = nullptr,
-                                      uint64_t maxBytes = kMaxFileBytes);
+                                      uint64_t maxBytes = kMaxFileBytes,
+                                      TFollowLinks links = TFollowLinks::Yes);
 
   // Reading. A key is found only inside a "[Section]"; lines before the first
   // section header are kept but not readable.
@@ -75,9 +79,10 @@ public:
   void EraseKey(std::string_view section, std::string_view key);
 
   std::string Serialize() const;
-  // Replaces the file atomically. A failed write is logged at ERROR and
-  // returns false.
-  bool Save(const std::filesystem::path& path, unsigned mode = 0644) const;
+  // Replaces the file atomically (WriteFileAtomic: `mode` and `rule` give
+  // its permissions). A failed write is logged at ERROR and returns false.
+  bool Save(const std::filesystem::path& path, unsigned mode = 0644,
+            TFileModeRule rule = TFileModeRule::KeepExisting) const;
 
 private:
   enum class TLineKind : uint8_t { Other, Key };

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +18,7 @@ std::string PathToUtf8(const fs::path& path) { return path.string(); }
 fs::path Utf8ToPath(std::string_view text) { return fs::path(std::string(text)); }
 
 std::optional<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes,
-                                         std::string* error) {
+                                         std::string* error, TFollowLinks links) {
   auto fail = [&](std::string why) -> std::optional<std::string> {
     if (error)
       *error = std::move(why);
@@ -26,9 +26,13 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes
   };
   // O_NONBLOCK keeps a FIFO planted under a file's name from blocking the
   // open; it is refused below as not regular.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  if (links == TFollowLinks::No)
+    flags |= O_NOFOLLOW;
+  int fd = ::open(path.c_str(), flags);
   if (fd < 0)
-    return fail(std::strerror(errno));
+    return fail(errno == ELOOP && links == TFollowLinks::No ? "a symbolic link"
+                                                            : std::strerror(errno));
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -60,8 +64,73 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes
   return data;
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error,
-                     unsigned mode) {
+namespace {
+
+constexpr std::string_view kTempInfix = ".tmp";
+constexpr size_t kTempSuffixMax = 6; // mkstemp's six characters
+
+// The process's umask, read without changing it (umask() itself would race
+// with other threads creating files).
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  mode_t mask = 022;
+  if (!status)
+    return mask;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    unsigned value;
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value & 0777);
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
+// The permission bits of the replacement. Only the file's own regular-file
+// bits are kept: a link's target lends nothing, and set-user-ID,
+// set-group-ID and sticky are never carried over.
+mode_t ReplacementMode(const fs::path& path, unsigned mode, TFileModeRule rule) {
+  struct stat old {};
+  if (rule == TFileModeRule::KeepExisting && ::lstat(path.c_str(), &old) == 0 &&
+      S_ISREG(old.st_mode))
+    return old.st_mode & 0777;
+  return static_cast<mode_t>(mode) & 0777 & ~CurrentUmask();
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, p, left);
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    p += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Makes a rename in `folder` durable: 0, or the errno of a failed flush. A
+// folder we may not open, or a file system that cannot sync folders, does
+// not fail a save that is already in place.
+int SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  int result = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error, unsigned mode,
+                     TFileModeRule rule) {
   auto fail = [&](const std::string& why) {
     if (error)
       *error = why;
@@ -70,44 +139,64 @@ bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* e
   fs::path folder = path.parent_path();
   if (folder.empty())
     folder = ".";
-  std::random_device seed;
-  std::string tempName = "." + path.filename().string() + ".tmp" + std::to_string(seed() % 1000000);
-  fs::path temp = folder / tempName;
-
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  // mkstemp picks a name nobody has: no fixed pool of names to run out of.
+  std::string temp =
+      (folder / ("." + path.filename().string() + std::string(kTempInfix) + "XXXXXX")).string();
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0)
     return fail(std::string("cannot create temporary file: ") + std::strerror(errno));
-  // Keep the permissions of a file we replace (a private profile stays private).
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0)
-    ::fchmod(fd, old.st_mode & 07777);
-
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, p, left);
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      std::string why = std::strerror(errno);
+  // Until the rename the target is untouched: undo and report.
+  auto abandon = [&](const char* what) {
+    std::string why = std::string(what) + ": " + std::strerror(errno);
+    if (fd >= 0)
       ::close(fd);
-      ::unlink(temp.c_str());
-      return fail("write failed: " + why);
-    }
-    p += written;
-    left -= static_cast<size_t>(written);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string why = std::strerror(errno);
     ::unlink(temp.c_str());
-    return fail("flush failed: " + why);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(temp.c_str());
-    return fail("rename failed: " + why);
-  }
+    return fail(why);
+  };
+  if (::fchmod(fd, ReplacementMode(path, mode, rule)) != 0)
+    return abandon("cannot set permissions");
+  if (!WriteAll(fd, data))
+    return abandon("write failed");
+  if (::fsync(fd) != 0)
+    return abandon("flush failed");
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0)
+    return abandon("flush failed");
+  if (std::rename(temp.c_str(), path.c_str()) != 0)
+    return abandon("rename failed");
+  if (int failed = SyncFolder(folder))
+    return fail(std::string("folder flush failed: ") + std::strerror(failed));
   return true;
+}
+
+bool IsTempFileOf(std::string_view name, std::string_view target) {
+  std::string prefix = "." + std::string(target) + std::string(kTempInfix);
+  if (target.empty() || !StartsWith(name, prefix))
+    return false;
+  std::string_view suffix = name.substr(prefix.size());
+  if (suffix.empty() || suffix.size() > kTempSuffixMax)
+    return false;
+  // ASCII letters and digits only, whatever the locale says.
+  return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+size_t RemoveStaleTempFiles(const fs::path& folder, std::string_view target) {
+  size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsTempFileOf(it->path().filename().string(), target))
+      continue;
+    std::error_code entryError;
+    fs::file_status status = it->symlink_status(entryError);
+    if (entryError || fs::is_directory(status))
+      continue;
+    if (::unlink(it->path().c_str()) == 0)
+      ++removed;
+  }
+  return removed;
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -17,17 +17,40 @@ namespace fs = std::filesystem;
 std::string PathToUtf8(const fs::path& path);
 fs::path Utf8ToPath(std::string_view text);
 
-// Reads a whole file. Refuses files larger than `maxBytes` (a hostile file
-// must not exhaust memory). `error` gets a short reason on failure.
-std::optional<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes = 64u << 20,
-                                         std::string* error = nullptr);
+// Whether the last component of a path may be a symbolic link.
+enum class TFollowLinks { No, Yes };
 
-// Replaces `path` with `data` atomically: a temporary file in the same
-// folder is written, flushed to disk and renamed over the target, so a crash
-// leaves either the old or the new file, never a torn one. `mode` are the
-// permission bits of a newly created file.
+// Reads a whole file. Refuses files larger than `maxBytes` (a hostile file
+// must not exhaust memory) and, with TFollowLinks::No, a file that is a
+// symbolic link. `error` gets a short reason on failure.
+std::optional<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes = 64u << 20,
+                                         std::string* error = nullptr,
+                                         TFollowLinks links = TFollowLinks::Yes);
+
+// The permission bits a replaced file ends with.
+enum class TFileModeRule {
+  KeepExisting, // a regular file keeps its own permission bits; a new file gets `mode`
+  Always,       // the file always gets `mode` (private files such as profiles)
+};
+
+// Replaces `path` with `data` atomically: a temporary file with a unique name
+// (see IsTempFileOf) in the same folder is written, flushed to disk and
+// renamed over the target, and the folder is flushed too, so a crash or a
+// power cut leaves either the old or the new file, never a torn or lost one.
+// A symbolic link at `path` is replaced, never written through, and never
+// lends its target's mode. Only permission bits are ever set (never
+// set-user-ID, set-group-ID or sticky); a new mode is subject to the umask.
 bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error = nullptr,
-                     unsigned mode = 0644);
+                     unsigned mode = 0644, TFileModeRule rule = TFileModeRule::KeepExisting);
+
+// True for the name of a temporary file WriteFileAtomic makes (or made in
+// earlier versions) while replacing `target`: "." + target + ".tmp" + up to
+// six letters or digits. A kill in the middle of a save leaves one behind.
+bool IsTempFileOf(std::string_view name, std::string_view target);
+
+// Removes the temporary files of `target` left in `folder` by interrupted
+// saves (files and links only, never folders). Returns how many went.
+size_t RemoveStaleTempFiles(const fs::path& folder, std::string_view target);
 
 // Resolves a relative name read from a file against `base`, keeping it inside
 // `base`: "\" counts as a separator, absolute names and ".." that would climb

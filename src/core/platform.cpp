@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,13 @@ void ShowMessage(const std::string& title, const std::string& text) {
     return;
   Log().Error(title + ": " + text);
   std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 std::string ExecSelf(const std::vector<std::string>& args) {

@@ -39,6 +39,12 @@ bool MessageBoxesAllowed();
 // the log (as ERROR) and to stderr instead, so nothing ever waits for a click.
 void ShowMessage(const std::string& title, const std::string& text);
 
+// Ignores SIGXFSZ for the whole process. Without this a file-size limit
+// (ulimit -f) kills the game in the middle of a save; ignored, the write
+// fails with EFBIG and the save reports an error, old file intact. Call once
+// at start-up, before anything is written.
+void IgnoreFileSizeSignal();
+
 // Replaces this process with a new copy of the executable started with
 // `args` (args[0] is the program name). Never goes through a shell. Returns
 // only when exec failed, with the reason.

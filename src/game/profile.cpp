@@ -50,7 +50,21 @@ bool HashClearPassword(TIniFile& ini, TProfileEntry& entry) {
   return true;
 }
 
+bool IsLink(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
 } // namespace
+
+std::optional<TIniFile> TProfile::LoadProfileIni(const fs::path& file, std::string* error) {
+  if (IsLink(file.parent_path())) {
+    if (error)
+      *error = "the profile's folder is a symbolic link";
+    return std::nullopt;
+  }
+  return TIniFile::Load(file, error, TIniFile::kMaxFileBytes, TFollowLinks::No);
+}
 
 void TProfile::SetFolder(const std::string& folder) { FPath = WithTrailingDelimiter(folder); }
 
@@ -101,12 +115,21 @@ void TProfile::LoadProfiles() {
 }
 
 void TProfile::LoadProfileFolder(const std::string& folderName) {
-  fs::path file = Utf8ToPath(FPath) / Utf8ToPath(folderName) / kFileName;
+  fs::path folder = Utf8ToPath(FPath) / Utf8ToPath(folderName);
+  fs::path file = folder / kFileName;
+  // A link would let the game read and write files outside the profiles
+  // folder (or the same profile twice).
+  if (IsLink(folder) || IsLink(file)) {
+    Log().Error("TProfile.LoadProfiles: not listing " + Quoted(PathToUtf8(folder)) +
+                ": its folder or profile file is a symbolic link");
+    return;
+  }
+  RemoveStaleTempFiles(folder, kFileName);
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec))
+  if (!fs::is_regular_file(fs::symlink_status(file, ec)))
     return;
   std::string error;
-  std::optional<TIniFile> ini = TIniFile::Load(file, &error);
+  std::optional<TIniFile> ini = LoadProfileIni(file, &error);
   if (!ini) {
     // Not listed, so nothing can ever be saved over it.
     Log().Error("TProfile.LoadProfiles: cannot read " + Quoted(PathToUtf8(file)) + ": " + error);
@@ -131,6 +154,16 @@ void TProfile::LoadProfileFolder(const std::string& folderName) {
   Profile.push_back(std::move(entry));
 }
 
+// A folder left by a deleted profile that holds nothing but leftovers of
+// interrupted saves is no one's: it must not block a new profile of that name.
+void TProfile::RemoveLeftoverFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(folder, ec)))
+    return;
+  if (RemoveStaleTempFiles(folder, kFileName) > 0)
+    fs::remove(folder, ec); // only when nothing else is in it
+}
+
 bool TProfile::CreateProfile(const std::string& name) {
   if (!IsValidProfileName(name)) {
     Log().Error("TProfile.CreateProfile: " + Quoted(name) + " is not an allowed profile name");
@@ -138,6 +171,7 @@ bool TProfile::CreateProfile(const std::string& name) {
   }
   fs::path folder = Utf8ToPath(FPath) / Utf8ToPath(name);
   std::error_code ec;
+  RemoveLeftoverFolder(folder);
   if (fs::exists(fs::symlink_status(folder, ec))) {
     Log().Error("TProfile.CreateProfile: " + Quoted(PathToUtf8(folder)) + " exists already");
     return false;
@@ -150,7 +184,7 @@ bool TProfile::CreateProfile(const std::string& name) {
   }
   TIniFile ini;
   ini.Set(kSection, "name", name);
-  if (!ini.Save(folder / kFileName, kProfileFileMode)) {
+  if (!ini.Save(folder / kFileName, kProfileFileMode, TFileModeRule::Always)) {
     fs::remove(folder, ec); // only the empty folder this call made
     Log().Error("TProfile.CreateProfile: cannot write the profile file of " + Quoted(name));
     return false;
@@ -262,6 +296,8 @@ bool TProfile::DeleteProfile(int32_t profileNum) {
     return false;
   }
   // Never recursive: a folder still holding the avatar or anything else stays.
+  // Leftovers of interrupted saves are not the player's: they go first.
+  RemoveStaleTempFiles(folder, kFileName);
   fs::remove(folder, ec);
   Profile.erase(Profile.begin() + profileNum);
   KeepSlotsInsideList(profileNum);
@@ -356,7 +392,7 @@ bool TProfile::EditFileAt(TProfileEntry& entry, const fs::path& file,
                           const std::function<bool(TIniFile&)>& change,
                           std::string_view operation) {
   std::string error;
-  std::optional<TIniFile> ini = TIniFile::Load(file, &error);
+  std::optional<TIniFile> ini = LoadProfileIni(file, &error);
   if (!ini) {
     Log().Error(std::string(operation) + ": cannot read " + Quoted(PathToUtf8(file)) + " (" +
                 error + "), leaving it as it is");
@@ -366,7 +402,7 @@ bool TProfile::EditFileAt(TProfileEntry& entry, const fs::path& file,
   changed = change(*ini) || changed;
   if (!changed)
     return true;
-  return ini->Save(file, kProfileFileMode);
+  return ini->Save(file, kProfileFileMode, TFileModeRule::Always);
 }
 
 } // namespace vx

@@ -118,7 +118,12 @@ public:
   bool EditProfileFile(int32_t profileNum, const std::function<bool(TIniFile&)>& change,
                        std::string_view operation);
 
+  // Reads a profile's file, refusing a file or folder that is a symbolic link.
+  static std::optional<TIniFile> LoadProfileIni(const std::filesystem::path& file,
+                                                std::string* error);
+
 private:
+  static void RemoveLeftoverFolder(const std::filesystem::path& folder);
   bool EditFileAt(TProfileEntry& entry, const std::filesystem::path& file,
                   const std::function<bool(TIniFile&)>& change, std::string_view operation);
   void LoadProfileFolder(const std::string& folderName);

@@ -81,22 +81,42 @@ std::optional<int64_t> SongSectionNumber(std::string_view name) {
   return ParseInt64(name.substr(4));
 }
 
-// A section in the way of song n belongs to another song (one that sat
-// behind a gap or a broken section and was never read). It moves to a new
-// number after every song section so that no score is written into it and
-// none of its data is lost.
-void MoveSectionAside(TIniFile& ini, const std::string& section) {
-  int64_t highest = 0;
+// A number for a song section that is free and lies after every song
+// section and after the `songCount` sections this save writes, or, when that
+// would pass the largest number, the first free one after the `songCount`.
+std::optional<int32_t> FreeSongNumber(const TIniFile& ini, size_t songCount) {
+  int64_t highest = static_cast<int64_t>(songCount);
   for (const std::string& name : ini.Sections())
     if (std::optional<int64_t> number = SongSectionNumber(name); number && *number > 0)
       highest = std::max(highest, *number);
-  std::string target = TScores::SongSectionName(
-      static_cast<int32_t>(std::min<int64_t>(highest + 1, std::numeric_limits<int32_t>::max())));
+  constexpr int64_t kLast = std::numeric_limits<int32_t>::max();
+  int64_t first = highest < kLast ? highest + 1 : static_cast<int64_t>(songCount) + 1;
+  // Each taken number is one section of the file, so this ends quickly.
+  for (int64_t n = first; n <= kLast; ++n)
+    if (!ini.HasSection(TScores::SongSectionName(static_cast<int32_t>(n))))
+      return static_cast<int32_t>(n);
+  return std::nullopt;
+}
+
+// A section in the way of song n belongs to another song (one that sat
+// behind a gap or a broken section and was never read). It moves to a free
+// number after the songs being written so that no score is written into it
+// and none of its data is lost. False (logged) when there is no free number:
+// the caller must then leave that section alone.
+bool MoveSectionAside(TIniFile& ini, const std::string& section, size_t songCount) {
+  std::optional<int32_t> number = FreeSongNumber(ini, songCount);
+  if (!number) {
+    Log().Error("TScores.SaveScoresForProfile: section " + section +
+                " holds another song and no free section number is left, song not saved");
+    return false;
+  }
+  std::string target = TScores::SongSectionName(*number);
   for (const std::string& key : ini.Keys(section))
     ini.Set(target, key, ini.Get(section, key).value_or(""));
   ini.EraseSection(section);
   Log().Info("TScores.SaveScoresForProfile: section " + section + " held another song, moved to " +
              target);
+  return true;
 }
 
 bool SetIfDifferent(TIniFile& ini, const std::string& section, const std::string& key,
@@ -193,7 +213,7 @@ bool TScores::LoadScoresForProfile(int32_t profileNum) {
     return false;
   std::filesystem::path file = Profiles()->ProfileFile(profileNum);
   std::string error;
-  std::optional<TIniFile> ini = TIniFile::Load(file, &error);
+  std::optional<TIniFile> ini = TProfile::LoadProfileIni(file, &error);
   if (!ini) {
     entry->ScoresReadable = false;
     Log().Error("TScores.LoadScoresForProfile: cannot read the scores of " +
@@ -286,7 +306,8 @@ bool TScores::WriteSongs(TIniFile& ini, const std::vector<TProfileSong>& songs) 
     const TProfileSong& song = songs[i];
     std::string section = SongSectionName(static_cast<int32_t>(i + 1));
     if (ini.HasSection(section) && !SectionHoldsSong(ini, section, song)) {
-      MoveSectionAside(ini, section);
+      if (!MoveSectionAside(ini, section, songs.size()))
+        continue;
       changed = true;
     }
     if (!ini.HasSection(section)) {

@@ -224,6 +224,32 @@ TEST(IniFile, Cp1252FileIsWrittenBackAsUtf8) {
   EXPECT_EQ(ini.Serialize(), "[Name]\nP1=J\xC3\xB6rg\n");
 }
 
+// One byte that is not UTF-8 must not change how any other line reads.
+TEST(IniFile, EachLineIsDecodedOnItsOwn) {
+  const std::string utf8Name = "P1=Bj\xC3\xB6rk\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::string WrittenBack; // the document after changing P2
+  } cases[] = {
+      {"comment", "; caf\xE9\n[Name]\n" + utf8Name,
+       "; caf\xC3\xA9\n[Name]\n" + utf8Name + "P2=x\n"},
+      {"unknown key", "[Name]\n" + utf8Name + "note=\xFF\n",
+       "[Name]\n" + utf8Name + "note=\xC3\xBF\nP2=x\n"},
+      {"header", "[N\xE4me]\n[Name]\r\n" + utf8Name,
+       "[N\xC3\xA4me]\n[Name]\r\n" + utf8Name + "P2=x\n"},
+      {"last line, no break", "\xEF\xBB\xBF[Name]\n" + utf8Name + ";\x80",
+       "\xEF\xBB\xBF[Name]\n" + utf8Name + "P2=x\n;\xE2\x82\xAC"},
+      {"the value itself", "[Name]\nP1=Bj\xF6rk\n", "[Name]\nP1=Bj\xC3\xB6rk\nP2=x\n"},
+  };
+  for (const auto& c : cases) {
+    TIniFile ini = TIniFile::Parse(c.Bytes);
+    EXPECT_EQ(ini.Get("Name", "P1"), "Bj\xC3\xB6rk") << c.Name;
+    ini.Set("Name", "P2", "x");
+    EXPECT_EQ(ini.Serialize(), c.WrittenBack) << c.Name;
+  }
+}
+
 TEST(IniFile, FloatsAreWrittenWithAPoint) {
   TIniFile ini;
   ini.SetFloat("S", "f", 0.25);

@@ -230,6 +230,26 @@ TEST(OptionsLoad, MissingFileGivesDefaultsAndTheFirstSaveCreatesIt) {
   EXPECT_EQ(reread.Settings.Color, 17);
 }
 
+TEST(OptionsLoad, LeftoverOfAKilledSaveGoesWhenTheSettingsLoad) {
+  TStore store(std::string("[Game]\nSorting=Artist\n"));
+  test::TChildEnd end = test::RunInChild([&] {
+    test::KillOnWritesPast(8);
+    return store.Options.SaveAll() ? 1 : 2;
+  });
+  ASSERT_NE(end.Signal, 0);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(store.Dir.path()))
+    ++entries;
+  ASSERT_EQ(entries, 2u) << "config.ini and the temporary file of the killed save";
+
+  ASSERT_TRUE(store.Options.LoadAll());
+  EXPECT_EQ(store.Options.Settings.Sorting, 5);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(store.Dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"config.ini"});
+}
+
 TEST(OptionsLoad, LoadAllRefusesWhileTheFileIsOpen) {
   TStore store(std::string("[Game]\nSorting=Artist\n"));
   store.Options.LoadSoundCards(); // opens for reading until CloseIni

@@ -3,10 +3,13 @@
 #include "config/options.h"
 #include "core/singletons.h"
 #include "game/password.h"
+#include "game/scores.h"
 #include "game_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace vx {
@@ -266,6 +269,103 @@ TEST_F(ProfileTest, UnreadableProfileIsNotListedAndNotOverwritten) {
   FProfile.Profile[0].Login = "x";
   EXPECT_FALSE(FProfile.SaveLogin(0));
   EXPECT_TRUE(fs::is_directory(FileOf("Anna")));
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> ProfileNames(const TProfile& profiles) {
+  std::vector<std::string> names;
+  for (const TProfileEntry& entry : profiles.Profile)
+    names.push_back(entry.Name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Kills the game in the middle of writing Anna's file, leaving the temporary
+// file of the save behind as a real kill does.
+void KillDuringSave(TProfile& profiles) {
+  int32_t anna = profiles.GetProfileNumber("Anna");
+  ASSERT_GE(anna, 0);
+  profiles.Profile[static_cast<size_t>(anna)].Login = std::string(200, 'a');
+  test::TChildEnd end = test::RunInChild([&] {
+    test::KillOnWritesPast(30);
+    return profiles.SaveLogin(anna) ? 1 : 2;
+  });
+  ASSERT_EQ(end.Signal, SIGXFSZ);
+}
+
+TEST_F(ProfileTest, LeftoversOfAKilledSaveAreNeverAProfilesContent) {
+  ASSERT_TRUE(FProfile.CreateProfile("Anna"));
+  KillDuringSave(FProfile);
+  // An older version's leftover has the same form with digits only.
+  WriteFile(FProfiles / "Anna" / ".profile.vxp.tmp123456", "[profile]\nname=Anna\n");
+  ASSERT_EQ(NamesIn(FProfiles / "Anna").size(), 3u);
+
+  TProfile loaded;
+  loaded.SetFolder(FProfiles.string());
+  loaded.LoadProfiles();
+  EXPECT_EQ(ProfileNames(loaded), std::vector<std::string>{"Anna"});
+  EXPECT_EQ(NamesIn(FProfiles / "Anna"), std::vector<std::string>{"profile.vxp"});
+  EXPECT_EQ(ReadFile(FileOf("Anna")), "[profile]\nname=Anna\n");
+
+  KillDuringSave(loaded);
+  ASSERT_TRUE(loaded.DeleteProfile(loaded.GetProfileNumber("Anna")));
+  EXPECT_FALSE(fs::exists(FProfiles / "Anna"));
+  ASSERT_TRUE(loaded.CreateProfile("Anna"));
+  EXPECT_EQ(ReadFile(FileOf("Anna")), "[profile]\nname=Anna\n");
+
+  // A folder an older version left holding only a leftover blocks nothing.
+  WriteFile(FProfiles / "Bob" / ".profile.vxp.tmp42", "[profile]\nname=Bob\n");
+  EXPECT_TRUE(loaded.CreateProfile("Bob"));
+  EXPECT_EQ(NamesIn(FProfiles / "Bob"), std::vector<std::string>{"profile.vxp"});
+}
+
+TEST_F(ProfileTest, LinkedProfilesAreNotListedAndNothingOutsideIsTouched) {
+  fs::path outside = FTemp.path() / "Outside";
+  WriteFile(outside / "evil.vxp", "[profile]\nname=Evil\n");
+  WriteFile(outside / "Folder" / "profile.vxp", "[profile]\nname=Through\n");
+  ASSERT_EQ(chmod((outside / "evil.vxp").c_str(), 04755), 0);
+  fs::create_directories(FProfiles / "Linked");
+  fs::create_symlink(outside / "evil.vxp", FileOf("Linked"));
+  fs::create_directory_symlink(outside / "Folder", FProfiles / "Through");
+  WriteProfileFile(FProfiles, "Anna", "[profile]\nname=Anna\n");
+  // A user's copy of a set-user-ID file: the game's save never keeps the bit.
+  ASSERT_EQ(chmod(FileOf("Anna").c_str(), 04755), 0);
+
+  FProfile.LoadProfiles();
+  ASSERT_EQ(ProfileNames(FProfile), std::vector<std::string>{"Anna"});
+  FProfile.Profile[0].Login = "anna";
+  ASSERT_TRUE(FProfile.SaveLogin(0));
+  struct stat info {};
+  ASSERT_EQ(lstat(FileOf("Anna").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  // Links put in place after the list was read are refused just the same.
+  TScores scores(&FProfile);
+  fs::remove(FileOf("Anna"));
+  fs::create_symlink(outside / "evil.vxp", FileOf("Anna"));
+  FProfile.Profile[0].Login = "file link";
+  EXPECT_FALSE(FProfile.SaveLogin(0));
+  EXPECT_FALSE(scores.LoadScoresForProfile(0));
+  EXPECT_TRUE(fs::is_symlink(FileOf("Anna")));
+  fs::remove_all(FProfiles / "Anna");
+  fs::create_directory_symlink(outside / "Folder", FProfiles / "Anna");
+  FProfile.Profile[0].Login = "folder link";
+  EXPECT_FALSE(FProfile.SaveLogin(0));
+
+  EXPECT_EQ(ReadFile(outside / "evil.vxp"), "[profile]\nname=Evil\n");
+  EXPECT_EQ(ReadFile(outside / "Folder" / "profile.vxp"), "[profile]\nname=Through\n");
+  ASSERT_EQ(stat((outside / "evil.vxp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 04755u);
+  EXPECT_EQ(NamesIn(outside), (std::vector<std::string>{"Folder", "evil.vxp"}));
+  EXPECT_EQ(NamesIn(outside / "Folder"), std::vector<std::string>{"profile.vxp"});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/scores.h"
 
+#include "config/inifile.h"
+#include "core/text.h"
 #include "game/check_value.h"
 #include "game_test_support.h"
 
@@ -211,6 +213,116 @@ TEST_F(ScoresTest, ASectionBehindAGapIsNeverFilledWithAnotherSongsScores) {
   EXPECT_EQ(songs[3].Title, "Three");
   EXPECT_EQ(ScoresOf(songs[3], 0), std::vector<int32_t>{5000});
   EXPECT_EQ(songs[3].TimesPlayed[0], 9);
+}
+
+// True when the lines of `part` appear in `whole` in the same order.
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  size_t found = 0;
+  for (const std::string& line : whole)
+    if (found < part.size() && line == part[found])
+      ++found;
+  return found == part.size();
+}
+
+// One byte that is not UTF-8 anywhere in the file must not garble the
+// names: the scores still match their check values, the song is found
+// again and every line the save did not change keeps its bytes.
+TEST_F(ScoresTest, AStrayByteChangesNoNameAndNoScore) {
+  const std::string artist = "Sigur R\xC3\xB3s", title = "\xC3\x81g\xC3\xA6tis byrjun",
+                    creator = "J\xC3\xB3nsi", name = "Bj\xC3\xB6rk";
+  std::vector<std::string> base = {"[profile]",        "name=" + name,   "[song00001]",
+                                   "artist=" + artist, "title=" + title, "creator=" + creator,
+                                   "timesplayedM=1"};
+  std::string scoreLines = ScoreLines(artist, title, "scoreM1", 9000, 77);
+  scoreLines.pop_back();
+  for (const std::string& line : Split(scoreLines, '\n'))
+    base.push_back(line);
+
+  const struct {
+    const char* Name;
+    size_t At;          // index of the stray line in the file
+    bool Replaces;      // replaces the line at `At` instead of going before it
+    std::string Raw;    // the line with the stray byte
+    std::string ReadAs; // that line read as Windows-1252
+  } cases[] = {
+      {"comment first", 0, false, "; \xE9t\xE9", "; \xC3\xA9t\xC3\xA9"},
+      {"unknown key of the profile", 2, false, "colour=gr\xFCn", "colour=gr\xC3\xBCn"},
+      {"unknown key of the song", 6, false, "note=\x93x\x94", "note=\xE2\x80\x9Cx\xE2\x80\x9D"},
+      {"last line, no line break", base.size(), false, ";\x80", ";\xE2\x82\xAC"},
+      {"the artist itself", 3, true, "artist=Sigur R\xF3s", "artist=" + artist},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> lines = base, expected = base;
+    if (c.Replaces) {
+      lines[c.At] = c.Raw;
+      expected[c.At] = c.ReadAs;
+    } else {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(c.At), c.Raw);
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.At), c.ReadAs);
+    }
+    std::string text;
+    for (const std::string& line : lines)
+      text += line + "\n";
+    if (c.At == base.size())
+      text.pop_back();
+    fs::remove_all(FProfiles);
+    WriteProfileFile(FProfiles, name, text);
+
+    for (int32_t round = 1; round <= 2; ++round) {
+      TProfile profiles;
+      profiles.SetFolder(FProfiles.string());
+      TScores scores(&profiles);
+      profiles.LoadProfiles();
+      scores.LoadScoresAllProfiles();
+      ASSERT_EQ(profiles.GetProfilesCount(), 1);
+      const TProfileEntry& entry = profiles.Profile[0];
+      EXPECT_EQ(entry.Name, name);
+      ASSERT_EQ(entry.Song.size(), 1u) << "round " << round;
+      EXPECT_EQ(entry.Song[0].Artist, artist);
+      EXPECT_EQ(entry.Song[0].Title, title);
+      EXPECT_EQ(entry.Song[0].Creator, creator);
+      EXPECT_EQ(entry.Song[0].TimesPlayed[1], 1);
+      EXPECT_EQ(ScoresOf(entry.Song[0], 1), std::vector<int32_t>{9000});
+      EXPECT_EQ(entry.Song[0].TimesPlayed[2], round - 1);
+      EXPECT_EQ(ScoresOf(entry.Song[0], 2), std::vector<int32_t>(round - 1, 9500));
+      if (round == 1) {
+        // A new result at Hard: the save adds lines and changes none.
+        ASSERT_TRUE(scores.AddScore(0, artist, title, creator, 2, 9500));
+        ASSERT_TRUE(scores.SaveScoresForProfile(0));
+      }
+    }
+    std::string saved = ReadFile(FProfiles / name / "profile.vxp");
+    EXPECT_TRUE(IsSubsequence(expected, Split(saved, '\n'))) << saved;
+  }
+}
+
+TEST_F(ScoresTest, ASectionMovedAsideNeverLandsOnAnotherSong) {
+  const std::string far = "[song2147483647]\nartist=Far\ntitle=Away\ntimesplayedH=2\n" +
+                          ScoreLines("Far", "Away", "scoreH1", 7000, 5);
+  WriteProfileFile(FProfiles, "Anna",
+                   "[profile]\nname=Anna\n[song00001]\nartist=A\ntitle=One\n" + far +
+                       "[song00003]\nartist=Lost\ntitle=Three\ntimesplayedE=9\n" +
+                       ScoreLines("Lost", "Three", "scoreE1", 5000, 3) +
+                       "[song00004]\nartist=Next\n");
+  Load();
+  ASSERT_TRUE(FScores.AddScore(0, "B", "Two", "", 0, 100));
+  ASSERT_TRUE(FScores.AddScore(0, "C", "New", "", 0, 200));
+  ASSERT_TRUE(FScores.SaveScoresForProfile(0));
+
+  std::string text = ReadFile(FileOf("Anna"));
+  EXPECT_NE(text.find(far), std::string::npos) << "the highest section is untouched\n" << text;
+  std::optional<TIniFile> ini = TIniFile::Load(FileOf("Anna"));
+  ASSERT_TRUE(ini);
+  std::vector<std::string> lost;
+  for (const std::string& section : ini->Sections())
+    if (ini->Get(section, "artist") == "Lost")
+      lost.push_back(section);
+  ASSERT_EQ(lost.size(), 1u) << text;
+  EXPECT_EQ(ini->Get(lost[0], "scoreE1"), "5000");
+  EXPECT_EQ(ini->Get(lost[0], "timesplayedE"), "9");
+  EXPECT_EQ(ini->Get("song00003", "title"), "New");
+  EXPECT_EQ(ini->Get("song00004", "artist"), "Next") << "a free number is not one in use";
 }
 
 TEST_F(ScoresTest, ScoresThatCouldNotBeReadAreNeverSavedOver) {

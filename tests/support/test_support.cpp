@@ -1,9 +1,14 @@
 #include "support/test_support.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vx::test {
 
@@ -79,6 +84,34 @@ ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : FPrevious(fs::current_
 ScopedCurrentDir::~ScopedCurrentDir() {
   std::error_code ec;
   fs::current_path(FPrevious, ec);
+}
+
+TChildEnd RunInChild(const std::function<int()>& body) {
+  pid_t child = ::fork();
+  if (child < 0)
+    throw std::runtime_error("cannot fork");
+  if (child == 0)
+    ::_exit(body()); // never the test's own exit handlers or destructors
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR)
+      throw std::runtime_error("cannot wait for the child");
+  TChildEnd end;
+  if (WIFSIGNALED(status))
+    end.Signal = WTERMSIG(status);
+  else if (WIFEXITED(status))
+    end.ExitCode = WEXITSTATUS(status);
+  return end;
+}
+
+void KillOnWritesPast(uint64_t bytes) {
+  std::signal(SIGXFSZ, SIG_DFL);
+  rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  rlimit size{};
+  ::getrlimit(RLIMIT_FSIZE, &size);
+  size.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &size);
 }
 
 } // namespace vx::test

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the tests.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,22 @@ private:
   const char* FName;
   std::optional<std::string> FOld;
 };
+
+// How a child process ended: killed by `Signal`, or exited with `ExitCode`.
+struct TChildEnd {
+  int Signal = 0;
+  int ExitCode = -1;
+};
+
+// Runs `body` in a forked child and returns how it ended (exit code: the
+// result of `body`). The child never returns into the test: files it writes
+// stay, its memory and expectations do not.
+TChildEnd RunInChild(const std::function<int()>& body);
+
+// For a child of RunInChild: from now on a write that takes a file past
+// `bytes` raises SIGXFSZ, whose default action kills the process on the spot
+// (no core file), exactly like a kill in the middle of a save.
+void KillOnWritesPast(uint64_t bytes);
 
 // Runs `body` with the current folder changed, restoring it afterwards.
 class ScopedCurrentDir {
