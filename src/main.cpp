@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   // Dates and messages follow the user's locale; numbers never do.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
+  // A file-size limit makes a save fail, never the game die mid-write.
+  vx::IgnoreFileSizeSignal();
 
   std::vector<std::string> args(argv, argv + argc);
   std::vector<std::string> restartArgs;
