@@ -60,8 +60,26 @@ std::string TLog::FormatLine(std::string_view level, std::string_view text,
   return timestamp + " | " + padded + " | " + EscapeLineBreaks(text);
 }
 
+void TLog::SetLineObserver(TLineObserver observer) {
+  std::lock_guard lock(FMutex);
+  if (observer)
+    FObserver = std::make_shared<const TLineObserver>(std::move(observer));
+  else
+    FObserver.reset();
+  FHasObserver.store(FObserver != nullptr, std::memory_order_release);
+}
+
 void TLog::WriteLine(std::string_view level, std::string_view text) {
   std::string line = FormatLine(level, text, Timestamp());
+  if (FHasObserver.load(std::memory_order_acquire)) {
+    std::shared_ptr<const TLineObserver> observer;
+    {
+      std::lock_guard lock(FMutex);
+      observer = FObserver;
+    }
+    if (observer)
+      (*observer)(line);
+  }
   std::lock_guard lock(FMutex);
   if (FLineCount >= kMaxLines)
     return;

@@ -1,7 +1,10 @@
 #pragma once
 // The game's log file, the stopwatch that writes to it and the frame clock.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,6 +41,13 @@ public:
   const std::string& FileName() const { return FFileName; }
   int32_t LineCount() const;
 
+  // Called with every line that passes the level filter, as written to the
+  // file (without the line break), on the thread that logs it and outside the
+  // log's lock, so the observer may log too. An empty function removes it;
+  // unset, logging pays one atomic load.
+  using TLineObserver = std::function<void(std::string_view line)>;
+  void SetLineObserver(TLineObserver observer);
+
   // The text of one line without the line break (exposed for tests).
   static std::string FormatLine(std::string_view level, std::string_view text,
                                 const std::string& timestamp);
@@ -54,6 +64,8 @@ private:
   std::FILE* FFile = nullptr;
   bool FOpened = false;
   int32_t FLineCount = 0;
+  std::atomic<bool> FHasObserver{false};
+  std::shared_ptr<const TLineObserver> FObserver; // guarded by FMutex
 };
 
 // The process-wide log, created on first use.

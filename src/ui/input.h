@@ -12,6 +12,8 @@
 
 namespace vx {
 
+class TElement;
+
 // Key codes the screens see (the classic SDL key symbols).
 namespace keys {
 constexpr uint32_t Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32;
@@ -20,7 +22,7 @@ constexpr uint32_t KP0 = 256, KP9 = 265, KPPeriod = 266, KPDivide = 267, KPMulti
                    KPMinus = 269, KPPlus = 270, KPEnter = 271, KPEquals = 272;
 constexpr uint32_t Up = 273, Down = 274, Right = 275, Left = 276, Insert = 277, Home = 278,
                    End = 279, PageUp = 280, PageDown = 281;
-constexpr uint32_t F1 = 282, F15 = 296;
+constexpr uint32_t F1 = 282, F4 = 285, F15 = 296;
 constexpr uint32_t NumLock = 300, CapsLock = 301, ScrollLock = 302, RShift = 303, LShift = 304,
                    RCtrl = 305, LCtrl = 306, RAlt = 307, LAlt = 308, RMeta = 309, LMeta = 310,
                    LSuper = 311, RSuper = 312, Mode = 313, Compose = 314;
@@ -61,9 +63,10 @@ public:
   virtual void Poll(std::vector<TInputEvent>& events) = 0;
 };
 
-// Routes events: Print Screen to the screenshot, quit to the quit hook, keys
-// and mouse actions to the pop-up when it is visible, else the help screen
-// when it is visible, else the current screen.
+// Routes events: Print Screen (and SysReq, the same key with Alt) to the
+// screenshot, quit to the quit hook, key presses and mouse actions to
+// OnKeyDown and OnMouse. Key releases are dropped here; keypad digits arrive
+// as the digit keys with their digit as character, keypad Enter as Return.
 class TEvents {
 public:
   virtual ~TEvents() = default;
@@ -85,13 +88,21 @@ private:
   std::vector<TInputEvent> FPending;
 };
 
-// The game's router: the receivers are found through the display and the
-// registry at the moment of each event.
+// The one receiver of input: the pop-up when it exists and is visible, else
+// the help screen when it exists and is visible, else the current screen
+// (null when there is none).
+TElement* ChooseReceiver(TElement* popup, TElement* help, TElement* current);
+
+// The game's router: the receiver is looked up at the moment of each event.
+// A receiver answering false, or Left Alt+F4 on any screen, ends the game.
 class TEventsVocalumen : public TEvents {
 public:
   // The game's end (TMain.SetDone) and the screenshot hook.
   std::function<void()> OnQuitRequested;
   std::function<void()> OnScreenshot;
+  // The application sets it to ChooseReceiver over the registry's pop-up and
+  // help screen and the display's current screen.
+  std::function<TElement*()> FindReceiver;
 
   void OnQuit() override;
   void OnPrintScreen() override;
@@ -99,8 +110,8 @@ public:
   void OnMouse(const TInputEvent& event) override;
 
 private:
-  // The pop-up, help screen or current screen, or null when none exists.
-  class TElement* Receiver() const;
+  TElement* Receiver() const;
+  void Quit();
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "support/test_support.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <regex>
 #include <thread>
@@ -98,6 +99,47 @@ TEST(Log, LinesFromSeveralThreadsStayWhole) {
   std::regex whole(".* \\| INFO  \\| thread \\d line \\d+ end$");
   for (const auto& line : lines)
     ASSERT_TRUE(std::regex_match(line, whole)) << line;
+}
+
+TEST(Log, ObserverSeesEveryWrittenLineAndMayLogItself) {
+  test::TempDir dir;
+  TLog log((dir / "observed.log").string());
+  std::vector<std::string> seen;
+  log.SetLineObserver([&](std::string_view line) {
+    seen.emplace_back(line);
+    if (line.find("trigger") != std::string_view::npos)
+      log.Info("answer"); // must not deadlock
+  });
+  log.Info("first");
+  log.Debug("filtered: debug not enabled");
+  log.Error("trigger");
+  log.SetLineObserver(nullptr);
+  log.Info("after removal");
+  auto lines = Lines(test::ReadFile(dir / "observed.log"));
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_NE(std::string::npos, seen[0].find(" | INFO  | first"));
+  EXPECT_NE(std::string::npos, seen[1].find(" | ERROR | trigger"));
+  EXPECT_NE(std::string::npos, seen[2].find(" | INFO  | answer"));
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_EQ(lines[0], seen[0]); // the observer gets the line exactly as written
+}
+
+TEST(Log, ObserverIsCalledFromEveryLoggingThread) {
+  test::TempDir dir;
+  TLog log((dir / "observed.log").string());
+  std::atomic<int> count{0};
+  log.SetLineObserver([&](std::string_view) { ++count; });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&log] {
+      for (int i = 0; i < 250; ++i)
+        log.Info("line");
+    });
+  // Replacing the observer while others log is safe.
+  log.SetLineObserver([&](std::string_view) { ++count; });
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(1000, count.load());
 }
 
 TEST(Benchmark, WritesStartAndStopWithThreeDecimals) {

@@ -1,0 +1,98 @@
+#include "ui/input.h"
+
+#include "ui/element.h"
+
+namespace vx {
+
+namespace {
+
+// SDL 1.2 gave Print Screen the code 316 and the same key with Alt 317
+// (SysReq); either takes a screenshot.
+bool IsScreenshotKey(uint32_t key) { return key == keys::Print || key == keys::SysReq; }
+
+// Keypad digits become the digits above the letters, keypad Enter Return,
+// so no screen needs keypad cases.
+void FoldKeypad(TInputEvent& event) {
+  if (event.Key >= keys::KP0 && event.Key <= keys::KP9) {
+    event.Key = '0' + (event.Key - keys::KP0);
+    event.Character = static_cast<char32_t>(event.Key);
+  } else if (event.Key == keys::KPEnter) {
+    event.Key = keys::Return;
+  }
+}
+
+} // namespace
+
+void TEvents::Dispatch(TInputEvent event) {
+  switch (event.Kind) {
+  case TInputKind::Quit: OnQuit(); return;
+  case TInputKind::User: OnUserEvent(event); return;
+  case TInputKind::Mouse: OnMouse(event); return;
+  case TInputKind::Key: break;
+  }
+  if (!event.Pressed)
+    return;
+  if (IsScreenshotKey(event.Key)) {
+    OnPrintScreen();
+    return;
+  }
+  FoldKeypad(event);
+  OnKeyDown(event);
+}
+
+void TEvents::CheckEvents() {
+  // Handlers may add sources or poll again; work on a buffer of our own.
+  std::vector<TInputEvent> events;
+  events.swap(FPending);
+  events.clear();
+  for (const auto& source : FSources)
+    source->Poll(events);
+  for (const auto& event : events)
+    Dispatch(event);
+  events.clear();
+  FPending.swap(events);
+}
+
+void TEvents::AddSource(std::unique_ptr<TEventSource> source) {
+  if (source)
+    FSources.push_back(std::move(source));
+}
+
+TElement* ChooseReceiver(TElement* popup, TElement* help, TElement* current) {
+  if (popup && popup->Visible())
+    return popup;
+  if (help && help->Visible())
+    return help;
+  return current;
+}
+
+void TEventsVocalumen::OnQuit() { Quit(); }
+
+void TEventsVocalumen::OnPrintScreen() {
+  if (OnScreenshot)
+    OnScreenshot();
+}
+
+void TEventsVocalumen::OnKeyDown(const TInputEvent& event) {
+  TElement* receiver = Receiver();
+  bool keepRunning = !receiver || receiver->ParseKeyboard(event.Key, event.Character, true);
+  // The receiver still sees Left Alt+F4 first, so a screen can tidy up.
+  bool altF4 = event.Key == keys::F4 && (event.Modifiers & kmLAlt) != 0;
+  if (!keepRunning || altF4)
+    Quit();
+}
+
+void TEventsVocalumen::OnMouse(const TInputEvent& event) {
+  TElement* receiver = Receiver();
+  if (receiver && !receiver->ParseMouse(event.MouseAction, event.X, event.Y))
+    Quit();
+}
+
+TElement* TEventsVocalumen::Receiver() const { return FindReceiver ? FindReceiver() : nullptr; }
+
+void TEventsVocalumen::Quit() {
+  if (OnQuitRequested)
+    OnQuitRequested();
+}
+
+} // namespace vx
