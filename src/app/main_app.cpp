@@ -28,6 +28,8 @@
 #include "ui/display.h"
 #include "ui/element.h"
 #include "ui/input.h"
+#include "ui/input_script.h"
+#include "ui/sdl_input.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -79,8 +81,20 @@ int TMain::Run() {
   if (!Start())
     return 1;
   MainLoop();
+  // An automated run whose script timed out or could not be read failed.
+  const bool scriptFailed = InputScriptFailed();
   FreeObj();
-  return 0;
+  return scriptFailed ? 2 : 0;
+}
+
+bool TMain::InputScriptFailed() const {
+  if (!FEvents)
+    return false;
+  for (const auto& source : FEvents->Sources())
+    if (const auto* script = dynamic_cast<const TInputScript*>(source.get()))
+      if (script->Failed())
+        return true;
+  return false;
 }
 
 bool TMain::Start() {
@@ -129,7 +143,7 @@ void TMain::CreateCoreServices() {
   Publish(FTime, VXTime);
   Publish(FPath, Path, FGamePath);
   Publish(FEvents, Events);
-  FEvents->OnQuit = [this] { SetDone(); };
+  FEvents->OnQuitRequested = [this] { SetDone(); };
 
   Publish(FOptions, Options);
   FOptions->SetPath(FPath->GamePath);
@@ -267,7 +281,28 @@ bool TMain::CreateLibraryAndScreens() {
   InstallScreenCreators(*FScreens);
   FScreens->LoadNextScreen();
   FScreens->LoadNextScreen();
+  ConnectInput();
   return true;
+}
+
+void TMain::ConnectInput() {
+  TDisplay* display = FDisplay.get();
+  TScreens* screens = FScreens.get();
+  FEvents->FindReceiver = [display, screens] {
+    return ChooseReceiver(screens->ScreenPopup.get(), screens->ScreenHelp.get(),
+                          display->Current());
+  };
+  FEvents->OnScreenshot = [display] { display->PrintScreen(); };
+  FEvents->HoldEvents = [display] { return display->Fading(); };
+  FEvents->AddSource(MakeSdlEventSource());
+  TInputScriptHost host;
+  host.CurrentScreen = [display] {
+    return display->Current() ? display->Current()->ScreenName() : std::string();
+  };
+  host.Fading = [display] { return display->Fading(); };
+  host.FrameTime = [] { return TimeSkip; };
+  // Unset, no script source is added and nothing is paid for it.
+  FEvents->AddSource(MakeInputScriptFromEnvironment(std::move(host), [this] { SetDone(); }));
 }
 
 void TMain::InitializeTextures() {

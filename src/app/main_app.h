@@ -58,6 +58,8 @@ private:
   bool CreateGraphics();
   bool CreateLanguageAndScores();
   bool CreateLibraryAndScreens();
+  void ConnectInput();
+  bool InputScriptFailed() const;
   void InitializeTextures();
   void ConnectCoverCache();
   void ApplySongsFolder();

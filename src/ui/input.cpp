@@ -41,16 +41,17 @@ void TEvents::Dispatch(TInputEvent event) {
 }
 
 void TEvents::CheckEvents() {
-  // Handlers may add sources or poll again; work on a buffer of our own.
+  // Events held back last time come first; handlers may add sources or poll
+  // again, so work on a buffer of our own.
   std::vector<TInputEvent> events;
   events.swap(FPending);
-  events.clear();
   for (const auto& source : FSources)
     source->Poll(events);
-  for (const auto& event : events)
-    Dispatch(event);
-  events.clear();
-  FPending.swap(events);
+  size_t next = 0;
+  // Once an event asked for a screen change, the rest wait for the new screen.
+  while (next < events.size() && !(HoldEvents && HoldEvents()))
+    Dispatch(events[next++]);
+  FPending.assign(events.begin() + std::ptrdiff_t(next), events.end());
 }
 
 void TEvents::AddSource(std::unique_ptr<TEventSource> source) {

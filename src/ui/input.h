@@ -78,8 +78,11 @@ public:
 
   // One event through the routing above; the function tests call directly.
   void Dispatch(TInputEvent event);
-  // Polls every source once and dispatches what they hold.
+  // Polls every source once and dispatches what they hold, in order, until
+  // HoldEvents says to stop; the rest are dispatched first next time.
   void CheckEvents();
+  // True while a screen change is pending (set by the application).
+  std::function<bool()> HoldEvents;
   void AddSource(std::unique_ptr<TEventSource> source);
   const std::vector<std::unique_ptr<TEventSource>>& Sources() const { return FSources; }
 
