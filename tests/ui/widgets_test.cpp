@@ -121,6 +121,29 @@ TEST_F(Widgets, ButtonTextFadesBetweenItsTwoOpacitiesEveryTime) {
   }
 }
 
+TEST_F(Widgets, SecondPictureShowsOverTheFirstOnlyWhenDeselected) {
+  const std::string second = (Dir / "second.bmp").string();
+  test::WriteFile(second, EncodeBmp(TImage(32, 32, 3)));
+  TThemeButton b = GrowingButton(Picture);
+  b.Tex2 = second;
+  b.Alpha = 0.8f;
+  TMenuButton button(b);
+  Tick(0.0625);
+  struct {
+    bool Selected;
+    float MainAlpha, SecondAlpha;
+    size_t Quads;
+  } cases[] = {{false, 0.8f, 1, 2}, {true, 1, 0, 1}, {false, 1, 1, 2}};
+  for (const auto& c : cases) {
+    button.SetSelect(c.Selected);
+    Globals.Target.Clear();
+    button.ViewOld(0, 0);
+    EXPECT_FLOAT_EQ(button.DrawObject.Alpha, c.MainAlpha) << c.Selected;
+    EXPECT_FLOAT_EQ(button.DrawObject2.Alpha, c.SecondAlpha) << c.Selected;
+    EXPECT_EQ(Globals.Target.Quads.size(), c.Quads) << c.Selected;
+  }
+}
+
 TEST(TextWrapping, LinesByWidth) {
   const auto measure = [](std::string_view s) { return 10.0f * float(s.size()); };
   struct {
