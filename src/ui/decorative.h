@@ -36,6 +36,7 @@ public:
 // Adds the particles a theme effect emits during `timeSkip` seconds to
 // `effects`. At most a fixed number per call, so a tiny chance cannot loop
 // for ever; a chance of 0 or less, or not a number, emits nothing.
+inline constexpr int32_t kMaxThemeParticlesPerCall = 100;
 void EmitThemeParticles(const TThemeEffect& effect, float timeSkip, TEffects& effects);
 
 class TMenuParticles : public TElement {

@@ -1,0 +1,109 @@
+#include "ui/menu_static.h"
+
+#include "core/log.h"
+#include "render/draw.h"
+#include "ui/widget_support.h"
+
+namespace vx {
+
+namespace {
+
+// Picture types whose pixels carry their own colour: drawn in white.
+bool KeepsOwnColour(const std::string& typ) { return typ == "Transparent" || typ == "BA Colored"; }
+
+} // namespace
+
+TMenuStatic::TMenuStatic() = default;
+
+TMenuStatic::TMenuStatic(const TDrawObject& drawObject) : FDrawObject(drawObject) {}
+
+TMenuStatic::TMenuStatic(const TThemeStatic& themeStatic) : FThemeStatic(themeStatic) {
+  const TThemeStatic& t = FThemeStatic;
+  FDrawObject = widget::LoadPicture(widget::SkinTextureFile(t.Tex), t.Typ, t.Hue);
+  TDrawObject& d = FDrawObject;
+  d.Filter = t.Filter;
+  d.X = t.X;
+  d.XS = t.XS;
+  d.Y = t.Y;
+  d.W = t.W;
+  d.WS = t.WS;
+  d.H = t.H;
+  d.Z = t.Z;
+  d.Align = t.Align;
+  d.Slice = t.Slice;
+  d.Alpha = t.Alpha;
+  d.TexX1 = t.TexX1;
+  d.TexY1 = t.TexY1;
+  d.TexX2 = t.TexX2;
+  d.TexY2 = t.TexY2;
+  d.Reflection = t.Reflection;
+  d.ReflectionSpacing = t.ReflectionSpacing;
+  d.Shader = t.Shader;
+  d.Shadow = t.Shadow;
+  d.ScaleRes = 1.0f;
+  if (KeepsOwnColour(t.Typ)) {
+    d.ColR = d.ColG = d.ColB = 1;
+  } else {
+    d.ColR = t.ColR;
+    d.ColG = t.ColG;
+    d.ColB = t.ColB;
+  }
+}
+
+void TMenuStatic::Initialize() {
+  const std::string file = widget::SkinTextureFile(ElementData.Tex);
+  if (file.empty()) {
+    Log().Error("TMenuStatic.Initialize Can't resolve texture filename for static:" +
+                ElementData.Name);
+    return;
+  }
+  FDrawObject = widget::LoadPicture(file, ElementData.TexType, ElementData.Hue);
+}
+
+void TMenuStatic::ViewSelf(float ax, float ay) {
+  const TElementData& e = ElementData;
+  TDrawObject& d = FDrawObject;
+  d.Filter.clear();
+  d.X = e.X;
+  d.XS = e.XS;
+  d.Y = e.Y;
+  d.W = e.W;
+  d.WS = e.WS;
+  d.H = e.H;
+  d.Z = e.Z;
+  d.Align = e.AlignH;
+  d.Slice = e.Slice;
+  d.ColR = e.ColR;
+  d.ColG = e.ColG;
+  d.ColB = e.ColB;
+  d.Alpha = e.Alpha;
+  d.Shader = e.Shader;
+  d.Shadow = e.Shadow;
+  d.ScaleRes = 1.0f;
+  d.TexX1 = d.TexY1 = 0;
+  d.TexX2 = d.TexY2 = 1;
+  d.Reflection = d.ReflectionSpacing = 0;
+  DrawTextureObject(d, ax, ay);
+}
+
+void TMenuStatic::Recolor() {
+  TElement::Recolor();
+  FDrawObject.ColR = ElementData.ColR;
+  FDrawObject.ColG = ElementData.ColG;
+  FDrawObject.ColB = ElementData.ColB;
+}
+
+void TMenuStatic::ViewOld(float px, float py) {
+  if (FThemeStatic.Visible)
+    DrawTextureObject(FDrawObject, px, py);
+}
+
+void TMenuStatic::RecolorOld() {
+  FDrawObject.ColR = FThemeStatic.ColR;
+  FDrawObject.ColG = FThemeStatic.ColG;
+  FDrawObject.ColB = FThemeStatic.ColB;
+}
+
+TRect TMenuStatic::DisplayRectOld() const { return widget::AlignedRect(FDrawObject); }
+
+} // namespace vx
