@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/image.h"
-#include "render/shader_test_gl.h"
 #include "render/texture.h"
 #include "render/texture_convert.h"
+#include "support/gl_context.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 #include "theme/skin.h"
 #include "theme/theme.h"
@@ -26,39 +28,6 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TGLDevice : public TTextureDevice {
-public:
-  uint32_t GenerateTexture() override {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return name;
-  }
-  void UpdateTexture(const TTextureEntry& entry) override {
-    GLenum format = entry.TexBytesPerPixel == 3 ? GL_RGB : GL_RGBA;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), entry.TexWFullPix, entry.TexHFullPix, 0, format,
-                 GL_UNSIGNED_BYTE, entry.Data.data());
-  }
-  void UploadTexture(int32_t width, int32_t height, TPixelFormat format, const uint8_t* pixels,
-                     bool) override {
-    GLenum gl = format == TPixelFormat::RGB    ? GL_RGB
-                : format == TPixelFormat::RGBA ? GL_RGBA
-                                               : GL_LUMINANCE_ALPHA;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl), width, height, 0, gl, GL_UNSIGNED_BYTE, pixels);
-  }
-  void DeleteTexture(uint32_t texture) override {
-    GLuint name = texture;
-    glDeleteTextures(1, &name);
-  }
-  int32_t MaxTextureSize() const override { return 4096; }
-};
 
 struct TFrameStats {
   double R = 0, G = 0, B = 0, LumaSpread = 0;
@@ -84,7 +53,7 @@ class ThemeBackgroundGL : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!Context.Ok())
-      GTEST_SKIP() << "no OpenGL: " << Context.Error();
+      VX_SKIP_WITHOUT_GL("no OpenGL: " + Context.Error());
     Theme.SetColors(&Colors);
     Theme.SetLanguage(nullptr);
     Theme.SetFolder((test::SourceDir() / "data/Themes").string() + "/");
@@ -95,12 +64,12 @@ protected:
     Skin.LoadList((test::SourceDir() / "data/Skins").string() + "/");
     ASSERT_TRUE(Skin.LoadSkin(Skin.Skin.at(Skin.GetSkinNumber("Lumen")).Name));
     Manager.ThemeColor = [this] { return Colors.SelColorHSL; };
-    Texture = &Manager;
+    TextureGlobal.emplace(Texture, &Manager);
     SetDrawTarget(nullptr);
     DrawMetrics() = TDrawMetrics{};
   }
   void TearDown() override {
-    Texture = nullptr;
+    TextureGlobal.reset();
     DrawMetrics() = TDrawMetrics{};
   }
 
@@ -130,8 +99,9 @@ protected:
   TColors Colors;
   TTheme Theme;
   TSkin Skin;
-  TGLDevice Device;
+  test::TGLTextureDevice Device;
   TTextureManager Manager{&Device};
+  std::optional<test::ScopedGlobal<TTextureManager>> TextureGlobal;
 };
 
 TEST_F(ThemeBackgroundGL, GreyPictureTakesTheThemeColour) {
