@@ -4,6 +4,7 @@
 #include "core/singletons.h"
 #include "game/password.h"
 #include "game_test_support.h"
+#include "support/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -211,8 +212,7 @@ TEST_F(ProfileTest, DeleteKeepsEveryPlayerSlotInsideTheList) {
     ASSERT_TRUE(FProfile.CreateProfile(name));
   TOptions options;
   options.Settings.ProfileNum = {0, 1, 2, 3, -1, 3};
-  TOptions* previous = Options;
-  Options = &options;
+  test::ScopedGlobal optionsGlobal(Options, &options);
   EXPECT_TRUE(FProfile.DeleteProfile(1));
   EXPECT_EQ(options.Settings.ProfileNum, (std::array<int32_t, 6>{0, 1, 1, 2, -1, 2}));
   EXPECT_TRUE(FProfile.DeleteProfile(2));
@@ -220,7 +220,6 @@ TEST_F(ProfileTest, DeleteKeepsEveryPlayerSlotInsideTheList) {
   EXPECT_TRUE(FProfile.DeleteProfile(0));
   EXPECT_TRUE(FProfile.DeleteProfile(0));
   EXPECT_EQ(options.Settings.ProfileNum, (std::array<int32_t, 6>{-1, -1, -1, -1, -1, -1}));
-  Options = previous;
 }
 
 TEST_F(ProfileTest, ClearPasswordFromAnOldFileIsHashedAtTheNextSave) {
