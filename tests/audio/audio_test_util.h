@@ -5,11 +5,13 @@
 #include "audio/record.h"
 #include "config/options.h"
 #include "core/singletons.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,16 +51,8 @@ inline std::vector<int16_t> Stereo(const std::vector<int16_t>& left,
 // afterwards.
 class AudioGlobals {
 public:
-  explicit AudioGlobals(int32_t singers = 1) {
-    Options = &FOptions;
-    Record = &FRecord;
-    SetSingers(singers);
-  }
-  ~AudioGlobals() {
-    Record = nullptr;
-    Options = nullptr;
-    SetSingerCountSource(nullptr);
-  }
+  explicit AudioGlobals(int32_t singers = 1) { SetSingers(singers); }
+  ~AudioGlobals() { SetSingerCountSource(nullptr); }
   void SetSingers(int32_t singers) {
     SetSingerCountSource([singers] { return singers; });
   }
@@ -68,6 +62,8 @@ public:
 private:
   TOptions FOptions;
   TRecord FRecord;
+  ScopedGlobal<TOptions> FOptionsGlobal{Options, &FOptions};
+  ScopedGlobal<TRecord> FRecordGlobal{Record, &FRecord};
 };
 
 } // namespace vx::test

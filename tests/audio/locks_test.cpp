@@ -31,10 +31,10 @@ protected:
     Devices = backend.get();
     Music.UseBackend(std::move(backend));
     Music.Init();
-    vx::Music = &Music;
+    MusicGlobal.emplace(vx::Music, &Music);
   }
   ~GlobalMutexHeld() override {
-    vx::Music = nullptr;
+    MusicGlobal.reset();
     Mutex.Unlock();
     SetGlobalMutex(nullptr);
   }
@@ -42,6 +42,7 @@ protected:
   TGlobalMutex Mutex;
   TOfflineAudioBackend* Devices;
   TMusic Music;
+  std::optional<test::ScopedGlobal<TMusic>> MusicGlobal;
 };
 
 TEST_F(GlobalMutexHeld, OutputAndEchoRunWhileTheMainThreadHoldsIt) {

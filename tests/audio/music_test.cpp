@@ -21,21 +21,18 @@ struct OfflineMusic {
   explicit OfflineMusic(std::vector<std::string> devices = {"Mic"},
                         std::vector<std::string> args = {"vocalumen"})
       : CommandLineArgs(std::move(args)) {
-    CommandLine = &CommandLineArgs;
     auto backend = std::make_unique<TOfflineAudioBackend>(std::move(devices));
     Devices = backend.get();
     Music.UseBackend(std::move(backend));
     Music.SetSoundsPath(SoundsFolder());
     Music.Init();
-    vx::Music = &Music;
-  }
-  ~OfflineMusic() {
-    vx::Music = nullptr;
-    CommandLine = nullptr;
+    MusicGlobal.emplace(vx::Music, &Music);
   }
   TCommandLine CommandLineArgs;
   TOfflineAudioBackend* Devices;
   TMusic Music;
+  test::ScopedGlobal<TCommandLine> CommandLineGlobal{CommandLine, &CommandLineArgs};
+  std::optional<test::ScopedGlobal<TMusic>> MusicGlobal;
 };
 
 bool Silent(const std::vector<int16_t>& samples) {
@@ -130,7 +127,7 @@ TEST(Music, OpeningTheNextFileReplacesTheStream) {
 
 TEST(Music, WithoutAnOutputEverythingFailsQuietly) {
   TCommandLine args({"vocalumen", "-debug"}); // no message boxes
-  CommandLine = &args;
+  test::ScopedGlobal commandLineGlobal(CommandLine, &args);
   auto backend = std::make_unique<TOfflineAudioBackend>();
   backend->SetOutputFails(true);
   TMusic music;
@@ -144,7 +141,6 @@ TEST(Music, WithoutAnOutputEverythingFailsQuietly) {
   }
   music.SetBufferSize(-1);
   EXPECT_EQ(music.Bass()->FBassInfoMinBuf, -1);
-  CommandLine = nullptr;
 }
 
 TEST(Music, CloseThenPlayIsSafe) {

@@ -137,7 +137,7 @@ TEST(PulseDevices, TwoDevicesWithUniqueNamesCaptureAtOnce) {
   AudioGlobals globals(2);
   TMusic music;
   music.Init();
-  Music = &music;
+  test::ScopedGlobal musicGlobal(Music, &music);
   ASSERT_EQ(music.GetSoundCardCount(), 2);
   EXPECT_EQ(music.GetSoundCardDescription(0), "Singing-Mic");
   EXPECT_EQ(music.GetSoundCardDescription(1), "Singing-Mic (2)");
@@ -160,7 +160,6 @@ TEST(PulseDevices, TwoDevicesWithUniqueNamesCaptureAtOnce) {
   EXPECT_TRUE(singer2.SzczytJest);
   EXPECT_EQ(singer2.Ton, 0);
   music.CaptureStop();
-  Music = nullptr;
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(DiskDriver, ToneFromTheCaptureDeviceReachesBufferOne) {
   TMusic music;
   music.SetSoundsPath(test::AudioFixture(""));
   music.Init();
-  Music = &music;
+  test::ScopedGlobal musicGlobal(Music, &music);
   ASSERT_EQ(music.GetSoundCardCount(), 1);
   EXPECT_FALSE(music.GetSoundCardDescription(0).empty());
   globals.Settings().CardList = {{music.GetSoundCardDescription(0), 0, 1, 0, true}};
@@ -71,7 +71,6 @@ TEST_F(DiskDriver, ToneFromTheCaptureDeviceReachesBufferOne) {
   for (int b = 1; b < 6; ++b)
     EXPECT_EQ(globals.Rec().Buffer[b]->BufferArray[4095], 0);
   music.CaptureStop();
-  Music = nullptr;
 }
 
 TEST_F(DiskDriver, SongPlaysThroughTheOutputDevice) {

@@ -9,6 +9,7 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/singletons.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -114,9 +115,8 @@ TEST(Language, ListIsSortedAndFillsTheLanguageSetting) {
 
 TEST(Language, ConstructorListsIntoTheGlobalSettings) {
   TOptions options;
-  Options = &options;
+  test::ScopedGlobal optionsGlobal(Options, &options);
   TLanguage language(FixtureLanguages());
-  Options = nullptr;
   EXPECT_EQ(options.GetSettingNumber("Game", "Language", "German"), 2);
   EXPECT_EQ(options.GetSettingsCount("Game", "Language"), 4);
 }
@@ -133,11 +133,13 @@ TEST(Language, VersionCaptionFollowsTheCommandLine) {
   };
   for (const auto& c : cases) {
     TCommandLine commandLine(c.Args);
-    CommandLine = &commandLine;
-    TLanguage language(FixtureLanguages());
-    language.ChangeLanguage("English");
-    CommandLine = nullptr;
-    EXPECT_EQ(language.Translate("VX_VERSION"), c.Caption);
+    std::optional<TLanguage> language;
+    {
+      test::ScopedGlobal commandLineGlobal(CommandLine, &commandLine);
+      language.emplace(FixtureLanguages());
+      language->ChangeLanguage("English");
+    }
+    EXPECT_EQ(language->Translate("VX_VERSION"), c.Caption);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "game/password.h"
 #include "game/scores.h"
 #include "game_test_support.h"
+#include "support/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -214,8 +215,7 @@ TEST_F(ProfileTest, DeleteKeepsEveryPlayerSlotInsideTheList) {
     ASSERT_TRUE(FProfile.CreateProfile(name));
   TOptions options;
   options.Settings.ProfileNum = {0, 1, 2, 3, -1, 3};
-  TOptions* previous = Options;
-  Options = &options;
+  test::ScopedGlobal optionsGlobal(Options, &options);
   EXPECT_TRUE(FProfile.DeleteProfile(1));
   EXPECT_EQ(options.Settings.ProfileNum, (std::array<int32_t, 6>{0, 1, 1, 2, -1, 2}));
   EXPECT_TRUE(FProfile.DeleteProfile(2));
@@ -223,7 +223,6 @@ TEST_F(ProfileTest, DeleteKeepsEveryPlayerSlotInsideTheList) {
   EXPECT_TRUE(FProfile.DeleteProfile(0));
   EXPECT_TRUE(FProfile.DeleteProfile(0));
   EXPECT_EQ(options.Settings.ProfileNum, (std::array<int32_t, 6>{-1, -1, -1, -1, -1, -1}));
-  Options = previous;
 }
 
 TEST_F(ProfileTest, ClearPasswordFromAnOldFileIsHashedAtTheNextSave) {

@@ -6,6 +6,7 @@
 #include "game/players.h"
 #include "game/scoring.h"
 #include "songs/song.h"
+#include "support/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,8 @@ void FillWithSine(TBuffer& buffer, double frequency, double amplitude) {
 
 class RecordToneSourceTest : public ::testing::Test {
 protected:
-  RecordToneSourceTest() : FSaved(Record) { Record = &FRecord; }
-  ~RecordToneSourceTest() override { Record = FSaved; }
-
   TRecord FRecord;
-  TRecord* FSaved;
+  test::ScopedGlobal<TRecord> FRecordGlobal{Record, &FRecord};
 };
 
 TEST_F(RecordToneSourceTest, HearsTheCaptureBufferOfEachSinger) {

@@ -5,6 +5,7 @@
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "songs/song.h"
+#include "support/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -338,22 +339,10 @@ protected:
         Line(25, {SongNote("F", 25, 4, 60)}), // nothing to score on this line
         Line(30, {SongNote("*", 30, 6, 72), SongNote(":", 36, 1, 71), SongNote(":", 37, 7, 69)}),
     });
-    FSaved = {CurrentSong, Players, GameMode, Options};
-    CurrentSong = &FSong;
-    Players = &FPlayers;
-    GameMode = &FGameMode;
-    Options = &FOptions;
     FGameMode.SetSingers(2);
     FPlayers.SetCount(2);
     FScoring.SetToneSource(&FTones);
   }
-  ~WholeSongTest() override {
-    CurrentSong = FSaved.Song;
-    Players = FSaved.Players;
-    GameMode = FSaved.GameMode;
-    Options = FSaved.Options;
-  }
-
   // Singer 0 sings every note exactly, singer 1 `offset` semitones off.
   void Sing(int32_t difficulty, float offset) {
     FOptions.Settings.Difficulty = difficulty;
@@ -386,18 +375,16 @@ protected:
 
   const TPlayerScore& ScoreOf(int32_t player) { return FPlayers.Player(player)->Score; }
 
-  struct {
-    TSong* Song;
-    TPlayers* Players;
-    TGameMode* GameMode;
-    TOptions* Options;
-  } FSaved;
   TSong FSong;
   TPlayers FPlayers;
   TGameMode FGameMode;
   TOptions FOptions;
   TScoring FScoring;
   FakeToneSource FTones;
+  test::ScopedGlobal<TSong> FCurrentSongGlobal{CurrentSong, &FSong};
+  test::ScopedGlobal<TPlayers> FPlayersGlobal{Players, &FPlayers};
+  test::ScopedGlobal<TGameMode> FGameModeGlobal{GameMode, &FGameMode};
+  test::ScopedGlobal<TOptions> FOptionsGlobal{Options, &FOptions};
 };
 
 TEST_F(WholeSongTest, PerfectSingingGivesTheMaximumAtEveryDifficulty) {

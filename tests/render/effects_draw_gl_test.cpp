@@ -6,11 +6,14 @@
 #include "render/graphics.h"
 #include "render/particles.h"
 #include "render/shaders.h"
-#include "shader_test_gl.h"
+#include "support/gl_context.h"
+#include "support/scoped_global.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace vx {
 namespace {
@@ -22,7 +25,7 @@ protected:
   void SetUp() override {
     FContext = std::make_unique<test::TGLTestContext>();
     if (!FContext->Ok())
-      GTEST_SKIP() << FContext->Error();
+      VX_SKIP_WITHOUT_GL(FContext->Error());
     // Strip of 16 frames side by side, 16 x 16 each; frame n has grey n * 17.
     std::vector<uint8_t> strip(256 * 16 * 4);
     for (int y = 0; y < 16; ++y)
@@ -39,16 +42,16 @@ protected:
     FGraphics = std::make_unique<TGraphics>();
     FGraphics->Tex().NoteStar = std::make_unique<TTextureEntry>();
     FGraphics->Tex().NoteStar->GrTexNum = int32_t(FStar);
-    Graphics = FGraphics.get();
+    FGraphicsGlobal.emplace(Graphics, FGraphics.get());
     FCg = std::make_unique<TCg>();
     FCg->Initialize();
     ASSERT_TRUE(FCg->SetQuality(1));
-    Cg = FCg.get();
+    FCgGlobal.emplace(Cg, FCg.get());
     DrawMetrics() = TDrawMetrics{};
   }
   void TearDown() override {
-    Cg = nullptr;
-    Graphics = nullptr;
+    FCgGlobal.reset();
+    FGraphicsGlobal.reset();
     FCg.reset();
     FGraphics.reset();
     if (FStar)
@@ -78,6 +81,8 @@ protected:
   std::unique_ptr<TGraphics> FGraphics;
   std::unique_ptr<TCg> FCg;
   GLuint FStar = 0;
+  std::optional<test::ScopedGlobal<TGraphics>> FGraphicsGlobal;
+  std::optional<test::ScopedGlobal<TCg>> FCgGlobal;
 };
 
 // The glow of a uniform frame of brightness v.

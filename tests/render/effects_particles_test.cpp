@@ -2,6 +2,7 @@
 
 #include "render/draw_target.h"
 #include "render/particles.h"
+#include "support/recording_target.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace vx {
 namespace {
+
+using test::TRecordingTarget;
 
 // Replays a fixed sequence of draws, then repeats the last one.
 struct TScriptedRandom {
@@ -22,17 +25,6 @@ struct TScriptedRandom {
     Values.pop_front();
     return Last;
   }
-};
-
-class TRecordingTarget : public TDrawTarget {
-public:
-  std::vector<TQuad> Quads;
-  void BindTexture(uint32_t) override {}
-  void SetTexturing(bool) override {}
-  void SetBlending(bool) override {}
-  void SetNearestFilter() override {}
-  void SetWrapMode(TWrapMode) override {}
-  void DrawQuad(const TQuad& quad) override { Quads.push_back(quad); }
 };
 
 TEffects WithRandom(std::deque<double> values, double last = 0.5) {

@@ -41,7 +41,7 @@ protected:
 
   void SetUp() override {
     if (!Window)
-      GTEST_SKIP() << "no display: run under xvfb-run";
+      VX_SKIP_WITHOUT_GL("no display: run under xvfb-run");
     ASSERT_TRUE(WindowOpened) << Window->SDL()->LastError();
     Graphics = std::make_unique<TGraphics>();
     Graphics->SetWindow(Window);

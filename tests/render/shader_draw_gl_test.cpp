@@ -8,10 +8,13 @@
 #include "render/image.h"
 #include "render/shaders.h"
 #include "render/texture.h"
-#include "shader_test_gl.h"
+#include "support/gl_context.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vx {
 namespace {
@@ -23,10 +26,10 @@ protected:
   void SetUp() override {
     FContext = std::make_unique<test::TGLTestContext>();
     if (!FContext->Ok())
-      GTEST_SKIP() << FContext->Error();
+      VX_SKIP_WITHOUT_GL(FContext->Error());
     FGraphics = std::make_unique<TGraphics>();
     FManager = std::make_unique<TTextureManager>(FGraphics.get());
-    Texture = FManager.get();
+    FTextureGlobal.emplace(Texture, FManager.get());
     TImage white(32, 32, 3);
     std::fill(white.Pixels.begin(), white.Pixels.end(), uint8_t(255));
     const std::string file = (FDir / "white.bmp").string();
@@ -37,8 +40,8 @@ protected:
     DrawMetrics() = TDrawMetrics{};
   }
   void TearDown() override {
-    Cg = nullptr;
-    Texture = nullptr;
+    FCgGlobal.reset();
+    FTextureGlobal.reset();
     FCg.reset();
     FManager.reset();
     FGraphics.reset();
@@ -80,7 +83,7 @@ protected:
     FCg->Initialize();
     if (quality > 0)
       ASSERT_TRUE(FCg->SetQuality(quality));
-    Cg = FCg.get();
+    FCgGlobal.emplace(Cg, FCg.get());
   }
 
   test::TempDir FDir;
@@ -89,6 +92,8 @@ protected:
   std::unique_ptr<TTextureManager> FManager;
   std::unique_ptr<TCg> FCg;
   TDrawObject FPicture;
+  std::optional<test::ScopedGlobal<TTextureManager>> FTextureGlobal;
+  std::optional<test::ScopedGlobal<TCg>> FCgGlobal;
 };
 
 TEST_F(ShaderDrawGL, ShadowFallsDownRightAndFadesOut) {

@@ -7,47 +7,21 @@
 #include "render/image.h"
 #include "render/shaders.h"
 #include "render/texture.h"
+#include "support/recording_target.h"
+#include "support/recording_texture_device.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace vx {
 namespace {
 
-class TRecordingTarget : public TDrawTarget {
-public:
-  std::vector<TQuad> Quads;
-  std::vector<std::string> Events; // state changes and quads, in order
-  void BindTexture(uint32_t texture) override {
-    Events.push_back("bind " + std::to_string(texture));
-  }
-  void SetTexturing(bool on) override { Events.push_back(on ? "texturing on" : "texturing off"); }
-  void SetBlending(bool on) override { Events.push_back(on ? "blend on" : "blend off"); }
-  void SetNearestFilter() override { Events.push_back("nearest"); }
-  void SetWrapMode(TWrapMode mode) override {
-    Events.push_back(mode == TWrapMode::ClampToBorder ? "wrap border" : "wrap edge");
-  }
-  void DrawQuad(const TQuad& quad) override {
-    Quads.push_back(quad);
-    Events.push_back("quad");
-  }
-  bool Has(const std::string& event) const {
-    return std::find(Events.begin(), Events.end(), event) != Events.end();
-  }
-};
-
-class TFakeDevice : public TTextureDevice {
-public:
-  uint32_t Next = 41;
-  uint32_t GenerateTexture() override { return Next++; }
-  void UpdateTexture(const TTextureEntry&) override {}
-  void UploadTexture(int32_t, int32_t, TPixelFormat, const uint8_t*, bool) override {}
-  void DeleteTexture(uint32_t) override {}
-  int32_t MaxTextureSize() const override { return 4096; }
-};
+using test::TRecordingTarget;
 
 class TFakeShaders : public TShaderBackend {
 public:
@@ -70,23 +44,25 @@ public:
 
 struct ShaderDraw : ::testing::Test {
   test::TempDir dir;
-  TFakeDevice device;
+  test::TRecordingTextureDevice device;
   TTextureManager manager{&device};
   TRecordingTarget target;
   TDrawObject picture; // 300 x 200 picture: texture 512 x 256
+  std::optional<test::ScopedGlobal<TTextureManager>> textureGlobal;
+  test::ScopedGlobal<TCg> cgGlobal{Cg, nullptr}; // the tests install their own
 
   void SetUp() override {
+    device.LastName = 40; // the picture gets texture 41
+    device.MaxSize = 4096;
     const std::string file = (dir / "pic.bmp").string();
     test::WriteFile(file, EncodeBmp(TImage(300, 200, 3)));
     picture = manager.GetDrawObject(file, "plain", false, 0, 0);
     ASSERT_FALSE(picture.Name.empty());
-    Texture = &manager;
+    textureGlobal.emplace(Texture, &manager);
     SetDrawTarget(&target);
     DrawMetrics() = TDrawMetrics{};
   }
   void TearDown() override {
-    Texture = nullptr;
-    Cg = nullptr;
     SetDrawTarget(nullptr);
     DrawMetrics() = TDrawMetrics{};
   }

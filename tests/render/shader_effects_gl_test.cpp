@@ -4,7 +4,8 @@
 
 #include "render/draw_target.h"
 #include "render/shaders.h"
-#include "shader_test_gl.h"
+#include "support/gl_context.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ protected:
   }
   void SetUp() override {
     if (!FContext->Ok())
-      GTEST_SKIP() << FContext->Error();
+      VX_SKIP_WITHOUT_GL(FContext->Error());
     // One blur step is one texel of the 1024-wide test texture.
     DrawMetrics().ScreenWSingle = kTex;
     DrawMetrics().ScreenH = kTex;

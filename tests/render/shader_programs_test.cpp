@@ -5,6 +5,7 @@
 #include "core/singletons.h"
 #include "render/graphics.h"
 #include "render/shaders.h"
+#include "support/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST_F(TCgFixture, WithoutPixelShadersEveryLevelFallsToZero) {
 
 TEST_F(TCgFixture, StartCgNeedsTheQualitySettingAndAnEnabledEffect) {
   TOptions options;
-  Options = &options;
+  test::ScopedGlobal optionsGlobal(Options, &options);
   cg->Initialize();
   cg->SetQuality(2);
   options.Settings.Quality = 0;
@@ -255,7 +256,6 @@ TEST_F(TCgFixture, StartCgNeedsTheQualitySettingAndAnEnabledEffect) {
   EXPECT_FALSE(cg->StartCg("sepia"));
   backend->UseFails = true;
   EXPECT_FALSE(cg->StartCg("glow"));
-  Options = nullptr;
 }
 
 TEST_F(TCgFixture, StartCgSetsTheBlurParameters) {
@@ -281,8 +281,8 @@ TEST_F(TCgFixture, StartCgSetsTheBlurParameters) {
 
 TEST_F(TCgFixture, TheBlurredScreenCopyGoesThroughBlurBehind) {
   TGraphics graphics;
-  Graphics = &graphics;
-  Cg = cg.get();
+  test::ScopedGlobal graphicsGlobal(Graphics, &graphics);
+  test::ScopedGlobal cgGlobal(Cg, cg.get());
   cg->Initialize();
   cg->SetQuality(1);
   ASSERT_TRUE(graphics.OpenGL().BlurBehindShader);
@@ -292,7 +292,6 @@ TEST_F(TCgFixture, TheBlurredScreenCopyGoesThroughBlurBehind) {
   EXPECT_EQ(backend->Current, 0u);
   Cg = nullptr;
   graphics.OpenGL().BlurBehindShader(true); // no effect manager: nothing happens
-  Graphics = nullptr;
 }
 
 } // namespace

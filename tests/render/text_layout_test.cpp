@@ -4,6 +4,7 @@
 #include "font_test_support.h"
 #include "render/draw_target.h"
 #include "render/text.h"
+#include "support/recording_target.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,7 @@ namespace vx {
 namespace {
 
 using test::TDescriptorBuilder;
-
-class TRecordingTarget : public TDrawTarget {
-public:
-  std::vector<TQuad> Quads;
-  std::vector<uint32_t> Bound;
-  void BindTexture(uint32_t texture) override { Bound.push_back(texture); }
-  void SetTexturing(bool) override {}
-  void SetBlending(bool) override {}
-  void SetNearestFilter() override {}
-  void SetWrapMode(TWrapMode) override {}
-  void DrawQuad(const TQuad& quad) override { Quads.push_back(quad); }
-};
+using test::TRecordingTarget;
 
 struct TextLayout : ::testing::Test {
   TRecordingTarget target;

@@ -5,12 +5,15 @@
 #include "render/graphics.h"
 #include "render/text.h"
 #include "render/texture.h"
-#include "shader_test_gl.h"
+#include "support/gl_context.h"
+#include "support/recording_target.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace vx {
 namespace {
@@ -18,16 +21,7 @@ namespace {
 constexpr int kW = 800, kH = 600;
 constexpr float kGrey = 0.5f;
 
-class TRecordingTarget : public TDrawTarget {
-public:
-  std::vector<TQuad> Quads;
-  void BindTexture(uint32_t) override {}
-  void SetTexturing(bool) override {}
-  void SetBlending(bool) override {}
-  void SetNearestFilter() override {}
-  void SetWrapMode(TWrapMode) override {}
-  void DrawQuad(const TQuad& quad) override { Quads.push_back(quad); }
-};
+using test::TRecordingTarget;
 
 struct TBox {
   int X1, Y1, X2, Y2;
@@ -38,7 +32,7 @@ protected:
   void SetUp() override {
     FContext = std::make_unique<test::TGLTestContext>();
     if (!FContext->Ok())
-      GTEST_SKIP() << FContext->Error();
+      VX_SKIP_WITHOUT_GL(FContext->Error());
     FGraphics = std::make_unique<TGraphics>();
     FGraphics->Mipmapping = true; // as in the game once the note textures are loaded
     FManager = std::make_unique<TTextureManager>(FGraphics.get());
@@ -47,11 +41,11 @@ protected:
       std::string bytes = test::ReadFile(folder / (std::string(name) + "." + std::string(type)));
       return bytes.empty() ? std::nullopt : std::optional<std::string>(bytes);
     };
-    Texture = FManager.get();
+    FTextureGlobal.emplace(Texture, FManager.get());
   }
   void TearDown() override {
     FText.reset();
-    Texture = nullptr;
+    FTextureGlobal.reset();
     FManager.reset();
     FGraphics.reset();
     FContext.reset();
@@ -70,6 +64,7 @@ protected:
   std::unique_ptr<TGraphics> FGraphics;
   std::unique_ptr<TTextureManager> FManager;
   std::unique_ptr<TText> FText;
+  std::optional<test::ScopedGlobal<TTextureManager>> FTextureGlobal;
 };
 
 TEST_F(TextRenderGL, EachFaceInksItsGlyphBoxes) {

@@ -3,6 +3,7 @@
 #include "core/singletons.h"
 #include "image_fixtures.h"
 #include "render/texture_generator.h"
+#include "support/recording_texture_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,42 +14,6 @@
 
 namespace vx {
 namespace {
-
-// Records what the texture manager asks of the graphics device.
-class TRecordingDevice : public TTextureDevice {
-public:
-  struct TUpload {
-    uint32_t Texture;
-    int32_t Width, Height;
-    TPixelFormat Format;
-    bool Mipmaps;
-    std::vector<uint8_t> Pixels;
-  };
-
-  uint32_t GenerateTexture() override {
-    Bound = ++LastName;
-    return Bound;
-  }
-  void UpdateTexture(const TTextureEntry& e) override {
-    TPixelFormat format = e.TexBytesPerPixel == 2   ? TPixelFormat::LuminanceAlpha
-                          : e.TexBytesPerPixel == 3 ? TPixelFormat::RGB
-                                                    : TPixelFormat::RGBA;
-    Uploads.push_back({Bound, e.TexWFullPix, e.TexHFullPix, format, false, e.Data});
-  }
-  void UploadTexture(int32_t w, int32_t h, TPixelFormat format, const uint8_t* pixels,
-                     bool mipmaps) override {
-    size_t size = static_cast<size_t>(w) * h * BytesPerPixel(format);
-    Uploads.push_back({Bound, w, h, format, mipmaps, std::vector<uint8_t>(pixels, pixels + size)});
-  }
-  void DeleteTexture(uint32_t texture) override { Deleted.push_back(texture); }
-  int32_t MaxTextureSize() const override { return MaxSize; }
-
-  uint32_t LastName = 0;
-  uint32_t Bound = 0;
-  int32_t MaxSize = 8192;
-  std::vector<TUpload> Uploads;
-  std::vector<uint32_t> Deleted;
-};
 
 class TextureManager : public ::testing::Test {
 protected:
@@ -65,7 +30,7 @@ protected:
   }
 
   test::TempDir Dir;
-  TRecordingDevice Device;
+  test::TRecordingTextureDevice Device;
   THSL Theme{0, 0, 0.5f}; // unsaturated: no hue shift
   TTextureManager Manager;
 };

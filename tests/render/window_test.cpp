@@ -1,6 +1,7 @@
 #include "render/window.h"
 
 #include "render/window_icon.h"
+#include "support/test_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST(Window, WithoutVideoThereIsNoWindowAndTheReasonIsKept) {
 
 TEST(Window, OpensAtTheRequestedSizeUnderADisplay) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    GTEST_SKIP() << "no display: run under xvfb-run";
+    VX_SKIP_WITHOUT_GL("no display: run under xvfb-run");
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(OpenAt640x480(), ::testing::ExitedWithCode(0), "");
 }

@@ -2,6 +2,7 @@
 #include "songs/collation.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -268,8 +269,6 @@ TEST(CatSongsCovers, CategoryEntriesTakeTheirPictureFromTheCategoryCovers) {
   covers.SetPath(dir.path().string());
   covers.SetLogEnabled(false);
   covers.Load();
-  TCategoryCovers* previous = CategoryCovers;
-  CategoryCovers = &covers;
 
   TSongs songs;
   for (const char* artist : {"abba", "4 seasons", "Zed"}) {
@@ -279,8 +278,10 @@ TEST(CatSongsCovers, CategoryEntriesTakeTheirPictureFromTheCategoryCovers) {
   }
   TCatSongs list;
   list.SetUseTabs(true);
-  list.Rebuild(songs); // [0-9] 4 seasons [A] abba [Z] Zed
-  CategoryCovers = previous;
+  {
+    test::ScopedGlobal coversGlobal(CategoryCovers, &covers);
+    list.Rebuild(songs); // [0-9] 4 seasons [A] abba [Z] Zed
+  }
 
   const TSong* digits = list.Entry(0);
   ASSERT_TRUE(digits->Main);

@@ -1,5 +1,6 @@
 #include "songs/simfile.h"
 #include "songs/song.h"
+#include "support/scoped_global.h"
 
 #include <gtest/gtest.h>
 
@@ -113,10 +114,12 @@ TEST(SongTiming, Conversions) {
   EXPECT_DOUBLE_EQ(SecondsForBeats(480, 480), 60);
   EXPECT_DOUBLE_EQ(BeatsForSeconds(60, 480), 480);
 
-  CurrentSong = &song;
-  EXPECT_FLOAT_EQ(GetTimeFromBeat(20), 2.0f);
-  EXPECT_DOUBLE_EQ(GetMidBeat(2.0), 40.0);
-  CurrentSong = nullptr;
+  {
+    test::ScopedGlobal current(CurrentSong, &song);
+    EXPECT_FLOAT_EQ(GetTimeFromBeat(20), 2.0f);
+    EXPECT_DOUBLE_EQ(GetMidBeat(2.0), 40.0);
+  }
+  test::ScopedGlobal none(CurrentSong, nullptr);
   EXPECT_EQ(GetTimeFromBeat(20), 0);
   EXPECT_EQ(GetMidBeat(2.0), 0);
 }

@@ -77,6 +77,11 @@ ScopedEnv::~ScopedEnv() {
     unsetenv(FName);
 }
 
+bool GLRequired() {
+  const char* value = std::getenv("VX_REQUIRE_GL");
+  return value && *value && std::string_view(value) != "0";
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : FPrevious(fs::current_path()) {
   fs::current_path(dir);
 }

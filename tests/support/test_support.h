@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 namespace vx::test {
 
 // A fresh folder under the system's temporary folder, removed with the object.
@@ -70,4 +72,19 @@ private:
   std::filesystem::path FPrevious;
 };
 
+// True when VX_REQUIRE_GL is set to anything but "0" (scripts/test sets it:
+// there the virtual display is always there, so a missing one is a fault).
+bool GLRequired();
+
 } // namespace vx::test
+
+// For tests that need a display or an OpenGL context: fails the test with
+// `reason` when VX_REQUIRE_GL is set, skips it otherwise. Returns from the
+// calling function like GTEST_SKIP().
+#define VX_SKIP_WITHOUT_GL(reason)                                                                 \
+  do {                                                                                             \
+    if (::vx::test::GLRequired())                                                                  \
+      GTEST_FAIL() << "VX_REQUIRE_GL is set, but: " << (reason);                                   \
+    else                                                                                           \
+      GTEST_SKIP() << (reason);                                                                    \
+  } while (false)

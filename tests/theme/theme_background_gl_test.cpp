@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/image.h"
-#include "render/shader_test_gl.h"
 #include "render/texture.h"
 #include "render/texture_convert.h"
+#include "support/gl_context.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 #include "theme/skin.h"
 #include "theme/theme.h"
@@ -26,39 +28,6 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TGLDevice : public TTextureDevice {
-public:
-  uint32_t GenerateTexture() override {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return name;
-  }
-  void UpdateTexture(const TTextureEntry& entry) override {
-    GLenum format = entry.TexBytesPerPixel == 3 ? GL_RGB : GL_RGBA;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), entry.TexWFullPix, entry.TexHFullPix, 0, format,
-                 GL_UNSIGNED_BYTE, entry.Data.data());
-  }
-  void UploadTexture(int32_t width, int32_t height, TPixelFormat format, const uint8_t* pixels,
-                     bool) override {
-    GLenum gl = format == TPixelFormat::RGB    ? GL_RGB
-                : format == TPixelFormat::RGBA ? GL_RGBA
-                                               : GL_LUMINANCE_ALPHA;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl), width, height, 0, gl, GL_UNSIGNED_BYTE, pixels);
-  }
-  void DeleteTexture(uint32_t texture) override {
-    GLuint name = texture;
-    glDeleteTextures(1, &name);
-  }
-  int32_t MaxTextureSize() const override { return 4096; }
-};
 
 struct TFrameStats {
   double R = 0, G = 0, B = 0, LumaSpread = 0;
@@ -84,7 +53,7 @@ class ThemeBackgroundGL : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!Context.Ok())
-      GTEST_SKIP() << "no OpenGL: " << Context.Error();
+      VX_SKIP_WITHOUT_GL("no OpenGL: " + Context.Error());
     Theme.SetColors(&Colors);
     Theme.SetLanguage(nullptr);
     Theme.SetFolder((test::SourceDir() / "data/Themes").string() + "/");
@@ -95,12 +64,12 @@ protected:
     Skin.LoadList((test::SourceDir() / "data/Skins").string() + "/");
     ASSERT_TRUE(Skin.LoadSkin(Skin.Skin.at(Skin.GetSkinNumber("Lumen")).Name));
     Manager.ThemeColor = [this] { return Colors.SelColorHSL; };
-    Texture = &Manager;
+    TextureGlobal.emplace(Texture, &Manager);
     SetDrawTarget(nullptr);
     DrawMetrics() = TDrawMetrics{};
   }
   void TearDown() override {
-    Texture = nullptr;
+    TextureGlobal.reset();
     DrawMetrics() = TDrawMetrics{};
   }
 
@@ -130,8 +99,9 @@ protected:
   TColors Colors;
   TTheme Theme;
   TSkin Skin;
-  TGLDevice Device;
+  test::TGLTextureDevice Device;
   TTextureManager Manager{&Device};
+  std::optional<test::ScopedGlobal<TTextureManager>> TextureGlobal;
 };
 
 TEST_F(ThemeBackgroundGL, GreyPictureTakesTheThemeColour) {
@@ -320,16 +290,37 @@ private:
   TColors& FColors;
 };
 
-TImage ReadFrame(const test::TOffscreen& frame) {
-  std::vector<uint8_t> rgba = frame.Read();
-  TImage shot(800, 600, 3);
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
-      const uint8_t* src = &rgba[(size_t(599 - y) * 800 + x) * 4];
-      uint8_t* dst = shot.Pixel(x, y);
-      dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-    }
-  return shot;
+// A point of a sketch with the colour drawn there, each channel within
+// kProbeTolerance (the pictures are filtered and blended, so not exact).
+struct TProbe {
+  const char* What;
+  float X, Y;
+  int R, G, B;
+};
+constexpr int kProbeTolerance = 12;
+
+void ExpectProbes(const TImage& frame, const char* screen, const std::vector<TProbe>& probes) {
+  for (const TProbe& p : probes) {
+    const int x = int(p.X), y = int(p.Y);
+    ASSERT_TRUE(x >= 0 && x < frame.Width && y >= 0 && y < frame.Height)
+        << screen << ": " << p.What << " at (" << x << ", " << y << ") is off the canvas";
+    const uint8_t* px = frame.Pixel(x, y);
+    const bool near = std::abs(px[0] - p.R) <= kProbeTolerance &&
+                      std::abs(px[1] - p.G) <= kProbeTolerance &&
+                      std::abs(px[2] - p.B) <= kProbeTolerance;
+    EXPECT_TRUE(near) << screen << ": " << p.What << " at (" << x << ", " << y << ") is ("
+                      << int(px[0]) << ", " << int(px[1]) << ", " << int(px[2]) << "), not (" << p.R
+                      << ", " << p.G << ", " << p.B << ")";
+  }
+}
+
+const TThemeStatic& StaticNamed(const std::vector<TThemeStatic>& statics, const std::string& name) {
+  for (const auto& s : statics)
+    if (s.Name == name)
+      return s;
+  ADD_FAILURE() << "no static " << name;
+  static const TThemeStatic kNone;
+  return kNone;
 }
 
 TEST_F(ThemeBackgroundGL, ScreensSketchFromTheirRecords) {
@@ -346,7 +337,7 @@ TEST_F(ThemeBackgroundGL, ScreensSketchFromTheirRecords) {
     sketch.Collection(basic.CollectionLegend);
     own();
     glFinish();
-    return ReadFrame(frame);
+    return frame.ReadImage();
   };
   const TTheme& t = Theme;
   TImage options = frameOf(t.OptionsGame, [&] {
@@ -359,9 +350,32 @@ TEST_F(ThemeBackgroundGL, ScreensSketchFromTheirRecords) {
     sketch.Button(t.OptionsGame.ButtonExit, false);
   });
   test::WriteFile(fs::current_path() / "theme_sketch_options_game.bmp", EncodeBmp(options));
+  {
+    // Emerald: the theme's greens over a near-black picture; the selected
+    // option (the second) in the light colour, the others in the dark one.
+    const TThemeSelect& players = t.OptionsGame.SelectPlayers;
+    const TThemeSelect& display = t.OptionsGame.SelectSongDisplay;
+    const TThemeButton& exit = t.OptionsGame.ButtonExit;
+    const TThemeStatic& header = StaticNamed(t.OptionsGame.Static, "OptionsGameStaticHeaderLine");
+    const TThemeCollection& legend = t.OptionsGame.CollectionLegend;
+    const TThemeStatic& legendBar = legend.Static.at(0);
+    const float midY = players.Y + players.H / 2.0f;
+    ExpectProbes(
+        options, "options",
+        {{"background left of the options", players.X / 2.0f, 300, 8, 24, 14},
+         {"option bar", players.X + players.W / 2.0f, midY, 34, 99, 56},
+         {"selected option bar", display.X + display.W / 2.0f, display.Y + display.H / 2.0f, 58,
+          116, 78},
+         {"left of the option bar", players.X - 6.0f, midY, 5, 13, 7},
+         {"option value area", players.X + players.W + players.SkipX + 230.0f, midY, 34, 99, 56},
+         {"exit button", exit.DX + exit.DW / 2, exit.DY + exit.DH / 2, 33, 95, 54},
+         {"above the exit button", exit.DX + exit.DW / 2, exit.DY - 6, 7, 19, 10},
+         {"header line", header.X + header.W / 2, header.Y + header.H / 2, 206, 210, 207},
+         {"legend bar", 400, legend.Y + legendBar.Y + legendBar.H / 2, 13, 16, 14}});
+  }
 
+  const float places[2][2] = {{18, 130}, {387, 130}};
   TImage score = frameOf(t.Score, [&] {
-    const float places[2][2] = {{18, 130}, {387, 130}};
     for (int box = 0; box < 2; ++box) {
       TThemeCollection c = t.Score.MenuScore.Collections.at(1 + box);
       const int player = box + 1;
@@ -375,6 +389,24 @@ TEST_F(ThemeBackgroundGL, ScreensSketchFromTheirRecords) {
     }
   });
   test::WriteFile(fs::current_path() / "theme_sketch_score.bmp", EncodeBmp(score));
+  {
+    // Player 1's card and bar in azure, player 2's in red, the avatar light.
+    const TThemeCollection& box = t.Score.MenuScore.Collections.at(1);
+    const TThemeStatic& card = box.Static.at(0);
+    const TThemeStatic& avatar = box.Static.at(1);
+    const TThemeStatic& fill = box.Static.at(4);
+    const float cardX = card.X + card.W / 2, cardY = card.Y + card.H / 2;
+    const float fillX = fill.X + fill.W / 2, fillY = fill.Y + fill.H * 0.8f;
+    ExpectProbes(score, "score",
+                 {{"player 1 card", places[0][0] + cardX, places[0][1] + cardY, 17, 45, 62},
+                  {"player 2 card", places[1][0] + cardX, places[1][1] + cardY, 58, 21, 18},
+                  {"player 1 bar", places[0][0] + fillX, places[0][1] + fillY, 63, 119, 179},
+                  {"player 2 bar", places[1][0] + fillX, places[1][1] + fillY, 179, 63, 63},
+                  {"player 1 avatar", places[0][0] + avatar.X + avatar.W / 2,
+                   places[0][1] + avatar.Y + avatar.H / 2, 235, 237, 238},
+                  {"between the cards", (places[0][0] + card.W + places[1][0]) / 2,
+                   places[0][1] + cardY, 12, 36, 20}});
+  }
 
   TImage song = frameOf(t.Song, [&] {
     sketch.Collection(t.Song.CollectionInfo);
@@ -389,6 +421,26 @@ TEST_F(ThemeBackgroundGL, ScreensSketchFromTheirRecords) {
     DrawTextureObject(cover);
   });
   test::WriteFile(fs::current_path() / "theme_sketch_song.bmp", EncodeBmp(song));
+  {
+    // The grey cover picture with sharp edges at its record's place, the
+    // arrows either side in the light green, the info panel below.
+    const TThemeCover& c = t.Song.Cover;
+    const float left = float(c.X - c.W / 2), top = float(c.Y);
+    const float right = left + float(c.W), bottom = top + float(c.H);
+    const TThemeButton& arrowL = t.Song.ButtonLeft;
+    const TThemeButton& arrowR = t.Song.ButtonRight;
+    const TThemeStatic& panel = t.Song.CollectionInfo.Static.at(0);
+    ExpectProbes(song, "song",
+                 {{"cover centre", float(c.X), top + c.H / 2.0f, 223, 230, 255},
+                  {"cover, inside its top left corner", left + 5, top + 5, 109, 113, 128},
+                  {"left of the cover", left - 5, top + 5, 13, 39, 22},
+                  {"cover, inside its bottom right corner", right - 5, bottom - 5, 53, 55, 62},
+                  {"right of the cover", right + 5, bottom - 5, 24, 69, 39},
+                  {"below the cover", float(c.X), bottom + 5, 24, 69, 39},
+                  {"left arrow", arrowL.X + arrowL.W / 2, arrowL.Y + arrowL.H / 2, 41, 84, 55},
+                  {"right arrow", arrowR.X + arrowR.W / 2, arrowR.Y + arrowR.H / 2, 49, 99, 66},
+                  {"info panel", panel.X + panel.W / 2, panel.Y + panel.H / 2, 23, 34, 27}});
+  }
   for (const TImage* image : {&options, &score, &song}) {
     double sum = 0;
     for (uint8_t v : image->Pixels)

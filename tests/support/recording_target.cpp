@@ -1,0 +1,33 @@
+#include "support/recording_target.h"
+
+#include <algorithm>
+
+namespace vx::test {
+
+void TRecordingTarget::BindTexture(uint32_t texture) {
+  Bound.push_back(texture);
+  Events.push_back("bind " + std::to_string(texture));
+}
+
+void TRecordingTarget::SetTexturing(bool on) {
+  Events.push_back(on ? "texturing on" : "texturing off");
+}
+
+void TRecordingTarget::SetBlending(bool on) { Events.push_back(on ? "blend on" : "blend off"); }
+
+void TRecordingTarget::SetNearestFilter() { Events.push_back("nearest"); }
+
+void TRecordingTarget::SetWrapMode(TWrapMode mode) {
+  Events.push_back(mode == TWrapMode::ClampToBorder ? "wrap border" : "wrap edge");
+}
+
+void TRecordingTarget::DrawQuad(const TQuad& quad) {
+  Quads.push_back(quad);
+  Events.push_back("quad");
+}
+
+bool TRecordingTarget::Has(const std::string& event) const {
+  return std::find(Events.begin(), Events.end(), event) != Events.end();
+}
+
+} // namespace vx::test

@@ -1,0 +1,32 @@
+#pragma once
+// A draw target that keeps what the drawing code sends instead of drawing:
+// every quad, every texture bound and every state change, in order.
+
+#include "render/draw_target.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx::test {
+
+class TRecordingTarget : public TDrawTarget {
+public:
+  void BindTexture(uint32_t texture) override;
+  void SetTexturing(bool on) override;
+  void SetBlending(bool on) override;
+  void SetNearestFilter() override;
+  void SetWrapMode(TWrapMode mode) override;
+  void DrawQuad(const TQuad& quad) override;
+
+  // Whether `event` was recorded at all.
+  bool Has(const std::string& event) const;
+
+  std::vector<TQuad> Quads;
+  std::vector<uint32_t> Bound; // textures, in the order they were bound
+  // Everything, in order: "bind <texture>", "texturing on|off", "blend on|off",
+  // "nearest", "wrap border|edge" and "quad".
+  std::vector<std::string> Events;
+};
+
+} // namespace vx::test
