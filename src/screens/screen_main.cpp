@@ -26,8 +26,9 @@ TScreenMain::TScreenMain() : TScreen("ScreenMain") {
 }
 
 void TScreenMain::ShowDescription() {
-  if (!Theme)
+  if (!Theme || FDescribed == SelInteraction)
     return;
+  FDescribed = SelInteraction;
   const auto& shortText = Theme->Main.Description;
   const auto& longText = Theme->Main.DescriptionLong;
   const size_t i = size_t(SelInteraction);
@@ -39,6 +40,7 @@ void TScreenMain::ShowDescription() {
 
 void TScreenMain::OnShow(bool fast) {
   TScreen::OnShow(fast);
+  FDescribed = -1;
   ShowDescription();
 }
 
@@ -55,27 +57,19 @@ bool TScreenMain::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
       return false;
     Log().Info("TScreenMain: \"" + std::to_string(SelInteraction) + "\" chosen");
     break;
-  case keys::Down:
-    InteractKey(ikDown);
-    break;
-  case keys::Up:
-    InteractKey(ikUp);
-    break;
+  case keys::Down: InteractKey(ikDown); break;
+  case keys::Up: InteractKey(ikUp); break;
   case keys::Right:
-  case keys::Tab:
-    InteractNext();
-    break;
-  case keys::Left:
-    InteractPrev();
-    break;
-  default:
-    break;
+  case keys::Tab: InteractNext(); break;
+  case keys::Left: InteractPrev(); break;
+  default: break;
   }
   ShowDescription();
   return true;
 }
 
 bool TScreenMain::Draw() {
+  ShowDescription(); // the mouse may have moved the focus
   TScreen::Draw();
   Model(float(TimeSkip));
   View(0, 0);

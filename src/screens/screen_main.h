@@ -18,6 +18,7 @@ public:
 private:
   void ShowDescription();
   int32_t FTextDescription = -1, FTextDescriptionLong = -1;
+  int32_t FDescribed = -1; // the interaction the description texts show
 };
 
 } // namespace vx

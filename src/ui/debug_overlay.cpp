@@ -34,8 +34,8 @@ std::vector<TDebugRow> DebugOverlayRows(int32_t level, const TDebugFigures& f, f
     return rows;
   rows.push_back({20, "Sing mod:", f.SingModName, 80 / aw, false});
   rows.push_back({40, "Video texture format:", f.TextureFormatName, 160 / aw, false});
-  rows.push_back({60, "System memory usage:", std::to_string(f.MemoryBytes / 1024) + " KB",
-                  250 / aw, true});
+  rows.push_back(
+      {60, "System memory usage:", std::to_string(f.MemoryBytes / 1024) + " KB", 250 / aw, true});
   if (level < 3)
     return rows;
   rows.push_back({80, "Current time:", TwoDecimals(f.SongTime), 100 / aw, false});
@@ -44,8 +44,8 @@ std::vector<TDebugRow> DebugOverlayRows(int32_t level, const TDebugFigures& f, f
                   f.CurrentSentence ? std::to_string(*f.CurrentSentence) : std::string(), 160 / aw,
                   true});
   if (f.PlayerSentences)
-    rows.push_back({140, "Highest player sentence:", std::to_string(*f.PlayerSentences - 1),
-                    220 / aw, true});
+    rows.push_back(
+        {140, "Highest player sentence:", std::to_string(*f.PlayerSentences - 1), 220 / aw, true});
   else
     rows.push_back({140, "Highest player sentence:", "no players", 185 / aw, false});
   rows.push_back({160, "VideoFFmpeg frame number:", "unasigned", 240 / aw, true});

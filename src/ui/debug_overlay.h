@@ -18,7 +18,8 @@ struct TDebugFigures {
   double SongTime = 0;
   int32_t CurrentBeat = 0;
   std::optional<int32_t> CurrentSentence; // when a song is loaded
-  std::optional<int32_t> PlayerSentences; // line entries of the first player, when there are players
+  std::optional<int32_t>
+      PlayerSentences; // line entries of the first player, when there are players
 };
 
 // Installed by the application; unset, the overlay prints zeros.
@@ -35,8 +36,7 @@ struct TDebugRow {
   std::string Suffix; // printed left-aligned at `SuffixX` after the value
   float SuffixX = 0;
 };
-std::vector<TDebugRow> DebugOverlayRows(int32_t level, const TDebugFigures& figures,
-                                        float aspectW);
+std::vector<TDebugRow> DebugOverlayRows(int32_t level, const TDebugFigures& figures, float aspectW);
 
 // Prints the rows of `level` with the text renderer.
 void DrawDebugOverlay(int32_t level, float aspectW);

@@ -7,8 +7,8 @@
 #include "core/vxtime.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
-#include "render/text.h"
 #include "render/graphics.h"
+#include "render/text.h"
 #include "theme/skin.h"
 #include "theme/theme.h"
 #include "ui/debug_overlay.h"
@@ -257,8 +257,8 @@ int32_t TScreen::AddCollection(const TThemeCollection& themeCollection) {
   return int32_t(Collection.size()) - 1;
 }
 
-void TScreen::AddInteraction(TInteractionType type, int32_t num, int32_t keyLeft,
-                             int32_t keyRight, int32_t keyUp, int32_t keyDown) {
+void TScreen::AddInteraction(TInteractionType type, int32_t num, int32_t keyLeft, int32_t keyRight,
+                             int32_t keyUp, int32_t keyDown) {
   Interactions.push_back({type, num, keyLeft, keyRight, keyUp, keyDown});
   SetInteraction(0);
 }
@@ -290,8 +290,7 @@ void TScreen::SetWidgetSelected(const TInteract& interact, bool value) {
     if (n < Switch.size())
       Switch[n]->SetSelect(value);
     break;
-  case itSongs:
-    break;
+  case itSongs: break;
   }
 }
 
@@ -562,28 +561,16 @@ void TScreen::DrawEntry(const TObjectSorted& entry) {
     Button[n]->Model(dt);
     Button[n]->ViewOld(0, 0);
     break;
-  case 2:
-    Selects[n]->Draw();
-    break;
+  case 2: Selects[n]->Draw(); break;
   case 3:
     Text[n]->Model(dt);
     Text[n]->ViewOld(0, 0);
     break;
-  case 4:
-    Collection[n]->Draw(0, 0);
-    break;
-  case 6:
-    FSingNotes[n]->ModelAndDraw(dt);
-    break;
-  case 7:
-    FSingData[n]->ModelAndDraw(dt);
-    break;
-  case 8:
-    FMenuScore[n]->ModelAndDraw(dt);
-    break;
-  case 9:
-    Switch[n]->Draw(0, 0);
-    break;
+  case 4: Collection[n]->Draw(0, 0); break;
+  case 6: FSingNotes[n]->ModelAndDraw(dt); break;
+  case 7: FSingData[n]->ModelAndDraw(dt); break;
+  case 8: FMenuScore[n]->ModelAndDraw(dt); break;
+  case 9: Switch[n]->Draw(0, 0); break;
   }
 }
 

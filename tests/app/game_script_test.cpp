@@ -77,25 +77,39 @@ void ExpectEveryGlobalCleared() {
   EXPECT_EQ(nullptr, MainApp());
 }
 
+// Escape focuses Exit whatever the pointer did; Return on it ends the game,
+// so the script never reaches its end.
 const char* const kQuitFromTheMainMenu = R"(# to the main menu, then Exit
 wait-screen ScreenMain
-key Down x3
+key Escape
 key Return
+wait 5
+quit
 )";
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
 TEST(GameScript, TheGameRunsTwiceInOneProcessAndLeavesNoGlobalBehind) {
-  for (int run = 0; run < 2; ++run) {
-    GameFolder game;
-    test::ScopedCurrentDir cwd(game.Cwd());
-    test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(kQuitFromTheMainMenu).string());
+  // One folder for both runs: the log file is opened once per process.
+  GameFolder game;
+  test::ScopedCurrentDir cwd(game.Cwd());
+  test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(kQuitFromTheMainMenu).string());
+  for (int run = 1; run <= 2; ++run) {
     {
       TMain app({"vocalumen", "-800x600"}, game.GamePath());
       EXPECT_EQ(0, app.Run()) << "run " << run;
     }
     ExpectEveryGlobalCleared();
     std::string log = game.Log();
-    EXPECT_NE(std::string::npos, log.find("TScreen.ShowFinish (Name = \"ScreenMain\")"));
-    EXPECT_EQ(std::string::npos, log.find("| ERROR |")) << log;
+    EXPECT_EQ(size_t(run), Count(log, "TScreen.ShowFinish (Name = \"ScreenMain\")"));
+    EXPECT_EQ(size_t(run), Count(log, "| INFO  | TMain.FreeObj end"));
+    EXPECT_EQ(0u, Count(log, "TInputScript: finished")) << "Exit did not end the game";
+    EXPECT_EQ(0u, Count(log, "| ERROR |")) << log;
   }
 }
 
@@ -110,7 +124,10 @@ int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
 TEST(GameScript, TheMainMenuIsDrawnAndItsScreenshotShowsTheFocusedButton) {
   GameFolder game;
   test::ScopedCurrentDir cwd(game.Cwd());
+  // Escape then Down puts the focus on Sing whatever the pointer did.
   test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(R"(wait-screen ScreenMain
+key Escape
+key Down
 wait 1
 screenshot
 wait-log "TDisplay.PrintScreen"
@@ -120,6 +137,8 @@ screenshot
 wait-log "screenshot0002.jpg"
 key Escape
 key Return
+wait 5
+quit
 )")
                                                 .string());
   TMain app({"vocalumen", "-800x600"}, game.GamePath());

@@ -26,6 +26,12 @@ void TRecordingTarget::DrawQuad(const TQuad& quad) {
   Events.push_back("quad");
 }
 
+void TRecordingTarget::Clear() {
+  Quads.clear();
+  Bound.clear();
+  Events.clear();
+}
+
 bool TRecordingTarget::Has(const std::string& event) const {
   return std::find(Events.begin(), Events.end(), event) != Events.end();
 }

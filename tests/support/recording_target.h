@@ -21,6 +21,8 @@ public:
 
   // Whether `event` was recorded at all.
   bool Has(const std::string& event) const;
+  // Forgets everything recorded so far.
+  void Clear();
 
   std::vector<TQuad> Quads;
   std::vector<uint32_t> Bound; // textures, in the order they were bound

@@ -3,8 +3,9 @@
 
 #include "config/options.h"
 #include "render/graphics.h"
-#include "render/shader_test_gl.h"
 #include "render/shaders.h"
+#include "support/gl_context.h"
+#include "support/test_support.h"
 #include "ui/decorative.h"
 
 #include "ui_test_support.h"
@@ -45,7 +46,7 @@ std::vector<std::string> UsedNames(const TCg& cg, const TNamedShaders& shaders) 
 TEST(BlurLayerGL, PassesByQuality) {
   test::TGLTestContext context;
   if (!context.Ok())
-    GTEST_SKIP() << "no OpenGL 2.1 context: " << context.Error();
+    VX_SKIP_WITHOUT_GL("no OpenGL 2.1 context: " + context.Error());
   test::TUiGlobals globals;
   Text = nullptr; // the graphics device frees the text renderer
   TOptions options;

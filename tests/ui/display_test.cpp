@@ -213,12 +213,14 @@ TEST_F(DisplayTest, ARequestDuringAFadeWaitsForItsEnd) {
   Song().FadeTo(&Registry.ScreenOptions);
   EXPECT_EQ(Disp->Fade, fade); // the running fade is not restarted
   EXPECT_EQ(Disp->NextScreen, &Registry.ScreenSong);
+  while (Disp->NextScreen == &Registry.ScreenSong)
+    Frame(0.05);
+  // The first change completed, then the waiting one started.
+  EXPECT_EQ(Disp->Current(), &Song());
+  EXPECT_EQ(Disp->NextScreen, &Registry.ScreenOptions);
   while (Disp->Fading())
     Frame(0.05);
-  EXPECT_EQ(Disp->Current(), &Song());
-  // The next frame starts the waiting change.
-  Frame(0.05);
-  EXPECT_EQ(Disp->NextScreen, &Registry.ScreenOptions);
+  EXPECT_EQ(Disp->ActualScreen, &Registry.ScreenOptions);
 }
 
 TEST_F(DisplayTest, TwoMonitorsDrawSideBySideAndOnlyTheFirstMovesTime) {

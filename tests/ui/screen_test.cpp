@@ -81,12 +81,9 @@ TEST(ScreenFocus, DirectionKeysFollowTheThemeTargetsAndIgnoreBadOnes) {
     int32_t Expected;
   };
   const TCase cases[] = {
-      {"down to 2", 2, ikDown, 2},
-      {"no target (-1)", -1, ikDown, 0},
-      {"target past the end", 7, ikDown, 0},
-      {"left has no target", 2, ikLeft, 0},
-      {"unknown direction", 2, 42, 0},
-      {"previous wraps", 2, ikPrevious, 2},
+      {"down to 2", 2, ikDown, 2},           {"no target (-1)", -1, ikDown, 0},
+      {"target past the end", 7, ikDown, 0}, {"left has no target", 2, ikLeft, 0},
+      {"unknown direction", 2, 42, 0},       {"previous wraps", 2, ikPrevious, 2},
   };
   for (const TCase& c : cases) {
     TScreen screen;
@@ -127,10 +124,7 @@ TEST(ScreenDrawOrder, SplitsAtHalfAndKeepsEqualDepthsInBuildingOrder) {
       {0.6f, 0, 0}, // static, in front part
       {0.5f, 1, 0}, // button, back part
       {0.5f, 1, 1}, // button of equal depth: after the first
-      {-1.0f, 3, 0},
-      {2.0f, 2, 0},
-      {0.7f, 0, 1},
-      {0.0f, 9, 0},
+      {-1.0f, 3, 0}, {2.0f, 2, 0}, {0.7f, 0, 1}, {0.0f, 9, 0},
   };
   SortDrawList(list);
   std::vector<std::pair<int32_t, int32_t>> order;

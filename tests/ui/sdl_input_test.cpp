@@ -1,5 +1,6 @@
 #include "ui/sdl_input.h"
 
+#include "support/test_support.h"
 #include "ui/input_test_support.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +300,7 @@ class SdlQueue : public ::testing::Test {
 protected:
   void SetUp() override {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-      GTEST_SKIP() << "no video: " << SDL_GetError();
+      VX_SKIP_WITHOUT_GL(std::string("no video: ") + SDL_GetError());
     FWindow = SDL_CreateWindow("input test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(nullptr, FWindow) << SDL_GetError();
   }

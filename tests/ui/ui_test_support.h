@@ -1,7 +1,7 @@
 #pragma once
-// Test doubles of the UI tests: a draw target that records quads and state
-// changes, a text renderer on a tiny font without textures, and a guard that
-// leaves every global the widgets read as it found it.
+// Test doubles of the UI tests: a text renderer on a tiny font without
+// textures, and a guard that installs the recording draw target and leaves
+// every global the widgets read as it found it.
 
 #include "core/commandline.h"
 #include "core/singletons.h"
@@ -10,6 +10,8 @@
 #include "render/font_test_support.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "support/recording_target.h"
+#include "support/scoped_global.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,28 +19,6 @@
 #include <vector>
 
 namespace vx::test {
-
-class TRecordingTarget : public TDrawTarget {
-public:
-  std::vector<TQuad> Quads;
-  std::vector<std::string> Events; // state changes and quads, in order
-
-  void BindTexture(uint32_t texture) override {
-    Events.push_back("bind " + std::to_string(texture));
-  }
-  void SetTexturing(bool on) override { Events.push_back(on ? "texturing on" : "texturing off"); }
-  void SetBlending(bool on) override { Events.push_back(on ? "blend on" : "blend off"); }
-  void SetNearestFilter() override { Events.push_back("nearest"); }
-  void SetWrapMode(TWrapMode) override { Events.push_back("wrap"); }
-  void DrawQuad(const TQuad& quad) override {
-    Quads.push_back(quad);
-    Events.push_back("quad");
-  }
-  void Clear() {
-    Quads.clear();
-    Events.clear();
-  }
-};
 
 inline float QuadWidth(const TQuad& q) { return q[2].X - q[0].X; }
 
@@ -59,10 +39,7 @@ inline std::unique_ptr<TText> TinyText() {
 // (clock, metrics, text, textures, skin, shaders, settings...) on exit.
 class TUiGlobals {
 public:
-  TUiGlobals()
-      : FTimeSkip(TimeSkip), FMetrics(DrawMetrics()), FText(Text), FTexture(Texture), FSkin(Skin),
-        FCg(Cg), FOptions(Options), FCommandLine(CommandLine), FTheme(Theme), FGraphics(Graphics),
-        FColors(Colors) {
+  TUiGlobals() : FTimeSkip(TimeSkip), FMetrics(DrawMetrics()) {
     DrawMetrics() = TDrawMetrics{};
     SetDrawTarget(&Target);
   }
@@ -70,15 +47,6 @@ public:
     SetDrawTarget(nullptr);
     TimeSkip = FTimeSkip;
     DrawMetrics() = FMetrics;
-    Text = FText;
-    Texture = FTexture;
-    Skin = FSkin;
-    Cg = FCg;
-    Options = FOptions;
-    CommandLine = FCommandLine;
-    Theme = FTheme;
-    Graphics = FGraphics;
-    Colors = FColors;
   }
   TUiGlobals(const TUiGlobals&) = delete;
   TUiGlobals& operator=(const TUiGlobals&) = delete;
@@ -88,15 +56,16 @@ public:
 private:
   double FTimeSkip;
   TDrawMetrics FMetrics;
-  TText* FText;
-  TTextureManager* FTexture;
-  TSkin* FSkin;
-  TCg* FCg;
-  TOptions* FOptions;
-  TCommandLine* FCommandLine;
-  TTheme* FTheme;
-  TGraphics* FGraphics;
-  TColors* FColors;
+  // Each keeps its current value and puts it back at the end.
+  ScopedGlobal<TText> FText{Text, Text};
+  ScopedGlobal<TTextureManager> FTexture{Texture, Texture};
+  ScopedGlobal<TSkin> FSkin{Skin, Skin};
+  ScopedGlobal<TCg> FCg{Cg, Cg};
+  ScopedGlobal<TOptions> FOptions{Options, Options};
+  ScopedGlobal<TCommandLine> FCommandLine{CommandLine, CommandLine};
+  ScopedGlobal<TTheme> FTheme{Theme, Theme};
+  ScopedGlobal<TGraphics> FGraphics{Graphics, Graphics};
+  ScopedGlobal<TColors> FColors{Colors, Colors};
 };
 
 } // namespace vx::test
