@@ -294,15 +294,16 @@ void TMain::ConnectInput() {
   };
   FEvents->OnScreenshot = [display] { display->PrintScreen(); };
   FEvents->HoldEvents = [display] { return display->Fading(); };
-  FEvents->AddSource(MakeSdlEventSource());
   TInputScriptHost host;
   host.CurrentScreen = [display] {
     return display->Current() ? display->Current()->ScreenName() : std::string();
   };
   host.Fading = [display] { return display->Fading(); };
   host.FrameTime = [] { return TimeSkip; };
-  // Unset, no script source is added and nothing is paid for it.
-  FEvents->AddSource(MakeInputScriptFromEnvironment(std::move(host), [this] { SetDone(); }));
+  // Unset, there is no script and nothing is paid for it.
+  auto script = MakeInputScriptFromEnvironment(std::move(host), [this] { SetDone(); });
+  FEvents->AddSource(script ? WithoutMouse(MakeSdlEventSource()) : MakeSdlEventSource());
+  FEvents->AddSource(std::move(script));
 }
 
 void TMain::InitializeTextures() {

@@ -14,8 +14,8 @@ TScreenMain::TScreenMain() : TScreen("ScreenMain") {
     return;
   const TThemeMain& theme = Theme->Main;
   LoadBasic(theme);
-  FTextDescription = AddText(theme.TextDescription);
-  FTextDescriptionLong = AddText(theme.TextDescriptionLong);
+  TextDescription = AddText(theme.TextDescription);
+  TextDescriptionLong = AddText(theme.TextDescriptionLong);
   ButtonSolo = AddButton(theme.ButtonSolo);
   ButtonJukebox = AddButton(theme.ButtonJukebox);
   ButtonOptions = AddButton(theme.ButtonOptions);
@@ -32,10 +32,10 @@ void TScreenMain::ShowDescription() {
   const auto& shortText = Theme->Main.Description;
   const auto& longText = Theme->Main.DescriptionLong;
   const size_t i = size_t(SelInteraction);
-  if (FTextDescription >= 0)
-    Text[size_t(FTextDescription)]->SetTextOld(i < shortText.size() ? shortText[i] : "");
-  if (FTextDescriptionLong >= 0)
-    Text[size_t(FTextDescriptionLong)]->SetTextOld(i < longText.size() ? longText[i] : "");
+  if (TextDescription >= 0)
+    Text[size_t(TextDescription)]->SetTextOld(i < shortText.size() ? shortText[i] : "");
+  if (TextDescriptionLong >= 0)
+    Text[size_t(TextDescriptionLong)]->SetTextOld(i < longText.size() ? longText[i] : "");
 }
 
 void TScreenMain::OnShow(bool fast) {

@@ -14,10 +14,10 @@ public:
   void OnShow(bool fast) override;
 
   int32_t ButtonSolo = -1, ButtonJukebox = -1, ButtonOptions = -1, ButtonExit = -1;
+  int32_t TextDescription = -1, TextDescriptionLong = -1;
 
 private:
   void ShowDescription();
-  int32_t FTextDescription = -1, FTextDescriptionLong = -1;
   int32_t FDescribed = -1; // the interaction the description texts show
 };
 

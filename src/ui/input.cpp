@@ -2,6 +2,8 @@
 
 #include "ui/element.h"
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -52,6 +54,31 @@ void TEvents::CheckEvents() {
   while (next < events.size() && !(HoldEvents && HoldEvents()))
     Dispatch(events[next++]);
   FPending.assign(events.begin() + std::ptrdiff_t(next), events.end());
+}
+
+namespace {
+
+class TWithoutMouse : public TEventSource {
+public:
+  explicit TWithoutMouse(std::unique_ptr<TEventSource> source) : FSource(std::move(source)) {}
+  void Poll(std::vector<TInputEvent>& events) override {
+    const size_t first = events.size();
+    FSource->Poll(events);
+    events.erase(std::remove_if(events.begin() + std::ptrdiff_t(first), events.end(),
+                                [](const TInputEvent& e) { return e.Kind == TInputKind::Mouse; }),
+                 events.end());
+  }
+
+private:
+  std::unique_ptr<TEventSource> FSource;
+};
+
+} // namespace
+
+std::unique_ptr<TEventSource> WithoutMouse(std::unique_ptr<TEventSource> source) {
+  if (!source)
+    return nullptr;
+  return std::make_unique<TWithoutMouse>(std::move(source));
 }
 
 void TEvents::AddSource(std::unique_ptr<TEventSource> source) {

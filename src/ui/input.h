@@ -63,6 +63,11 @@ public:
   virtual void Poll(std::vector<TInputEvent>& events) = 0;
 };
 
+// `source` without its mouse events: while an input script drives the game,
+// the real pointer (which a full-screen window may warp onto a button) must
+// not move the focus behind the script's back.
+std::unique_ptr<TEventSource> WithoutMouse(std::unique_ptr<TEventSource> source);
+
 // Routes events: Print Screen (and SysReq, the same key with Alt) to the
 // screenshot, quit to the quit hook, key presses and mouse actions to
 // OnKeyDown and OnMouse. Key releases are dropped here; keypad digits arrive

@@ -4,6 +4,8 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/draw_target.h"
+#include "support/recording_display_device.h"
+#include "support/scoped_global.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,49 +14,6 @@
 
 namespace vx {
 namespace {
-
-// Writes down what the display asks of the graphics device.
-class TRecordingDisplayDevice : public TDisplayDevice {
-public:
-  std::vector<std::string>* Calls = nullptr;
-  bool Ready = false;
-  std::vector<float> BlendAlphas;
-  struct TViewport {
-    int32_t X, Y, W, H;
-  };
-  std::vector<TViewport> Viewports;
-  std::vector<std::string> Screenshots;
-  bool FailScreenshots = false;
-
-  void Note(const std::string& call) {
-    if (Calls)
-      Calls->push_back(call);
-  }
-  void SetProjection(float, float) override {}
-  void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
-    Viewports.push_back({x, y, w, h});
-  }
-  void ClearToBlack() override { Note("clear"); }
-  void DisableDepthTest() override {}
-  void CopyScreenToTexture(int32_t slot) override { Note("copy " + std::to_string(slot)); }
-  void DrawTextureBlend(int32_t, float alpha) override {
-    BlendAlphas.push_back(alpha);
-    Note("blend");
-  }
-  bool FadeReady() const override { return Ready; }
-  void SetFadeReady(bool ready) override { Ready = ready; }
-  bool SaveScreenshot(const std::string& fileName, std::string& error) override {
-    if (FailScreenshots) {
-      error = "disk full";
-      return false;
-    }
-    Screenshots.push_back(fileName);
-    test::WriteFile(fileName, "jpeg");
-    Note("screenshot");
-    return true;
-  }
-  void SwapBuffers() override { Note("swap"); }
-};
 
 // A screen that writes down its life cycle.
 class TFakeScreen : public TScreen {
@@ -92,23 +51,11 @@ private:
 class DisplayTest : public ::testing::Test {
 protected:
   DisplayTest() {
-    auto device = std::make_unique<TRecordingDisplayDevice>();
-    Device = device.get();
-    Device->Calls = &Calls;
-    Disp = std::make_unique<TDisplay>(std::move(device));
     Disp->SetGeometry(1, 800, 600);
     Registry.ScreenMain = std::make_unique<TFakeScreen>("ScreenMain", Calls);
     Registry.ScreenSong = std::make_unique<TFakeScreen>("ScreenSong", Calls);
-    SavedDisplay = Display;
-    SavedScreens = Screens;
-    Display = Disp.get();
-    Screens = &Registry;
   }
-  ~DisplayTest() override {
-    Display = SavedDisplay;
-    Screens = SavedScreens;
-    TimeSkip = 0;
-  }
+  ~DisplayTest() override { TimeSkip = 0; }
   TFakeScreen& Main() { return static_cast<TFakeScreen&>(*Registry.ScreenMain); }
   TFakeScreen& Song() { return static_cast<TFakeScreen&>(*Registry.ScreenSong); }
   void Frame(double seconds) {
@@ -118,12 +65,14 @@ protected:
     Disp->Present();
   }
 
-  std::vector<std::string> Calls;
-  TRecordingDisplayDevice* Device = nullptr;
-  std::unique_ptr<TDisplay> Disp;
+  // The screens write their life cycle into the device's list, so the two
+  // read as one story.
+  test::TRecordingDisplayDevice* Device = new test::TRecordingDisplayDevice;
+  std::unique_ptr<TDisplay> Disp{new TDisplay(std::unique_ptr<TDisplayDevice>(Device))};
+  std::vector<std::string>& Calls = Device->Calls;
   TScreens Registry;
-  TDisplay* SavedDisplay = nullptr;
-  TScreens* SavedScreens = nullptr;
+  test::ScopedGlobal<TDisplay> GlobalDisplay{Display, Disp.get()};
+  test::ScopedGlobal<TScreens> GlobalScreens{Screens, &Registry};
 };
 
 TEST_F(DisplayTest, AFadeShowsTheNewScreenAtOnceAndHidesTheOldOneWhenItReachesOne) {
@@ -163,8 +112,7 @@ TEST_F(DisplayTest, AFadeShowsTheNewScreenAtOnceAndHidesTheOldOneWhenItReachesOn
 
 TEST_F(DisplayTest, SlowAnimationsMakeTheFadeFiveTimesAsLong) {
   TCommandLine line({"vocalumen", "-slowanimations"});
-  TCommandLine* saved = CommandLine;
-  CommandLine = &line;
+  test::ScopedGlobal<TCommandLine> slow(CommandLine, &line);
   Disp->SetCurrent(&Registry.ScreenMain);
   Main().FadeTo(&Registry.ScreenSong);
   int frames = 0;
@@ -172,7 +120,6 @@ TEST_F(DisplayTest, SlowAnimationsMakeTheFadeFiveTimesAsLong) {
     Frame(0.05);
     ++frames;
   }
-  CommandLine = saved;
   EXPECT_EQ(frames, 31); // 1.5 s at 0.05 s, plus the first frame
 }
 

@@ -234,5 +234,39 @@ TEST(InputCheckEvents, PollsEverySourceOnceAndDispatchesInOrder) {
   EXPECT_EQ(4, firstRaw->Polls);
 }
 
+TEST(InputCheckEvents, EventsAfterAScreenChangeWaitForItsEnd) {
+  TRouting routing;
+  routing.PopupExists = routing.HelpExists = false;
+  routing.Events.AddSource(std::make_unique<TBatchSource>(
+      std::vector<std::vector<TInputEvent>>{{Key('a'), Key('b'), Key('c')}, {}, {Key('d')}}));
+  bool changing = false;
+  routing.Events.HoldEvents = [&] { return changing; };
+  // The first key asks for a screen change; the others must wait for it.
+  routing.Current.OnKey = [&](uint32_t key) { changing = changing || key == 'a'; };
+  routing.Events.CheckEvents();
+  ASSERT_EQ(1u, routing.Current.Keys.size());
+  changing = false; // the fade is over
+  routing.Events.CheckEvents();
+  routing.Events.CheckEvents();
+  std::string order;
+  for (const auto& key : routing.Current.Keys)
+    order.push_back(static_cast<char>(key.Key));
+  EXPECT_EQ("abcd", order);
+}
+
+TEST(InputCheckEvents, AScriptedRunIgnoresTheRealPointerButNotItsKeys) {
+  TRouting routing;
+  routing.PopupExists = routing.HelpExists = false;
+  TInputEvent move;
+  move.Kind = TInputKind::Mouse;
+  move.MouseAction = 0;
+  routing.Events.AddSource(WithoutMouse(std::make_unique<TBatchSource>(
+      std::vector<std::vector<TInputEvent>>{{move, Key('a'), move}})));
+  routing.Events.CheckEvents();
+  EXPECT_EQ(1u, routing.Current.Keys.size());
+  EXPECT_TRUE(routing.Current.Mouse.empty());
+  EXPECT_EQ(nullptr, WithoutMouse(nullptr));
+}
+
 } // namespace
 } // namespace vx

@@ -4,6 +4,7 @@
 #include "ui/element.h"
 
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -25,9 +26,12 @@ public:
   bool Answer = true; // what the handlers return
   std::vector<TKey> Keys;
   std::vector<TMouse> Mouse;
+  std::function<void(uint32_t)> OnKey; // called with every key received
 
   bool ParseKeyboard(uint32_t key, char32_t character, bool pressedDown) override {
     Keys.push_back({key, character, pressedDown});
+    if (OnKey)
+      OnKey(key);
     return Answer;
   }
   bool ParseMouse(int32_t action, int32_t x, int32_t y) override {

@@ -1,0 +1,31 @@
+#include "support/recording_display_device.h"
+
+#include "support/test_support.h"
+
+namespace vx::test {
+
+void TRecordingDisplayDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Viewports.push_back({x, y, w, h});
+}
+
+void TRecordingDisplayDevice::CopyScreenToTexture(int32_t slot) {
+  Calls.push_back("copy " + std::to_string(slot));
+}
+
+void TRecordingDisplayDevice::DrawTextureBlend(int32_t, float alpha) {
+  BlendAlphas.push_back(alpha);
+  Calls.push_back("blend");
+}
+
+bool TRecordingDisplayDevice::SaveScreenshot(const std::string& fileName, std::string& error) {
+  if (FailScreenshots) {
+    error = "disk full";
+    return false;
+  }
+  Screenshots.push_back(fileName);
+  WriteFile(fileName, "jpeg");
+  Calls.push_back("screenshot");
+  return true;
+}
+
+} // namespace vx::test

@@ -1,0 +1,205 @@
+#include "support/screen_harness.h"
+
+#include "audio/backend_offline.h"
+#include "audio/music.h"
+#include "config/language.h"
+#include "config/options.h"
+#include "core/commandline.h"
+#include "core/files.h"
+#include "core/singletons.h"
+#include "core/text.h"
+#include "core/vxtime.h"
+#include "render/colors.h"
+#include "render/draw_target.h"
+#include "render/particles.h"
+#include "render/text.h"
+#include "render/texture.h"
+#include "support/test_support.h"
+#include "theme/skin.h"
+#include "theme/theme.h"
+#include "ui/display.h"
+#include "ui/element.h"
+#include "ui/input.h"
+
+#include <deque>
+
+namespace vx::test {
+
+namespace {
+
+// Key presses queued by the test, taken by the routing once per frame like
+// the SDL queue.
+class TQueueSource : public TEventSource {
+public:
+  std::deque<TInputEvent> Queue;
+  void Poll(std::vector<TInputEvent>& events) override {
+    events.insert(events.end(), Queue.begin(), Queue.end());
+    Queue.clear();
+  }
+};
+
+std::string DataFolder(const char* name) { return (SourceDir() / "data" / name).string() + "/"; }
+
+} // namespace
+
+// Every process-wide value the harness replaces, put back when it goes.
+struct TScreenHarness::TSaved {
+  double TimeSkip = vx::TimeSkip;
+  TDrawMetrics Metrics = DrawMetrics();
+  TCommandLine* CommandLine = vx::CommandLine;
+  TOptions* Options = vx::Options;
+  TLanguage* Language = vx::Language;
+  TColors* Colors = vx::Colors;
+  TTheme* Theme = vx::Theme;
+  TSkin* Skin = vx::Skin;
+  TElementFactory* ElementFactory = vx::ElementFactory;
+  TMusic* Music = vx::Music;
+  TTextureManager* Texture = vx::Texture;
+  TText* Text = vx::Text;
+  TEffects* Effects = vx::Effects;
+  TEventsVocalumen* Events = vx::Events;
+  TDisplay* Display = vx::Display;
+  TScreens* Screens = vx::Screens;
+  TempDir Screenshots;
+  TQueueSource* Keys = nullptr;
+};
+
+TScreenHarness::TScreenHarness(std::vector<std::string> args) : FSaved(std::make_unique<TSaved>()) {
+  args.insert(args.begin(), "vocalumen");
+  FCommandLine = std::make_unique<TCommandLine>(args);
+  CommandLine = FCommandLine.get();
+  FOptions = std::make_unique<TOptions>();
+  vx::Options = FOptions.get();
+  FLanguage = std::make_unique<TLanguage>(DataFolder("Languages"));
+  FLanguage->ChangeLanguage("English");
+  Language = FLanguage.get();
+  FColors = std::make_unique<TColors>();
+  FColors->SetThemeColor(FOptions->Settings.Color);
+  Colors = FColors.get();
+  FTheme = std::make_unique<TTheme>();
+  vx::Theme = FTheme.get();
+  FTheme->SetFolder(DataFolder("Themes"));
+  FTheme->LoadList();
+  FTheme->LoadTheme("Lumen", FOptions->Settings.Color);
+  FSkin = std::make_unique<TSkin>();
+  Skin = FSkin.get();
+  FSkin->LoadList(DataFolder("Skins"));
+  FSkin->LoadSkin("Lumen");
+  FFactory = std::make_unique<TElementFactory>();
+  ElementFactory = FFactory.get();
+  FMusic = std::make_unique<TMusic>();
+  FMusic->UseBackend(std::make_unique<TOfflineAudioBackend>());
+  Music = FMusic.get();
+
+  // Pictures are decoded for real and "uploaded" to the recording device, so
+  // draws find their textures; the fonts are the ones the build generated.
+  FTextureManager = std::make_unique<TTextureManager>(&FTextures);
+  FTextureManager->ResourceLookup = [](std::string_view name, std::string_view type) {
+    std::string file = std::string(name) + "." + std::string(type);
+    return ReadFileBytes(GameDir() / "Resources" / Utf8ToPath(file), 64u << 20, nullptr);
+  };
+  Texture = FTextureManager.get();
+  CreateText(4.0f / 3.0f);
+  SetDrawTarget(&FTarget);
+  FEffects = std::make_unique<TEffects>();
+  vx::Effects = FEffects.get();
+
+  auto device = std::make_unique<TRecordingDisplayDevice>();
+  FDevice = device.get();
+  FDisplay = std::make_unique<TDisplay>(std::move(device));
+  FDisplay->SetGeometry(1, 800, 600);
+  FDisplay->ScreenshotsFolder = FSaved->Screenshots.path().string() + "/";
+  vx::Display = FDisplay.get();
+  FScreens = std::make_unique<TScreens>();
+  vx::Screens = FScreens.get();
+
+  FEvents = std::make_unique<TEventsVocalumen>();
+  Events = FEvents.get();
+  TDisplay* display = FDisplay.get();
+  TScreens* screens = FScreens.get();
+  FEvents->FindReceiver = [display, screens] {
+    return ChooseReceiver(screens->ScreenPopup.get(), screens->ScreenHelp.get(),
+                          display->Current());
+  };
+  FEvents->OnQuitRequested = [this] { FQuit = true; };
+  FEvents->OnScreenshot = [display] { display->PrintScreen(); };
+  FEvents->HoldEvents = [display] { return display->Fading(); };
+  auto keys = std::make_unique<TQueueSource>();
+  FSaved->Keys = keys.get();
+  FEvents->AddSource(std::move(keys));
+  TimeSkip = 0;
+}
+
+TScreenHarness::~TScreenHarness() {
+  FScreens.reset(); // screens first: they hold textures and elements
+  FreeText();
+  SetDrawTarget(nullptr);
+  const TSaved& s = *FSaved;
+  vx::TimeSkip = s.TimeSkip;
+  DrawMetrics() = s.Metrics;
+  vx::CommandLine = s.CommandLine;
+  vx::Options = s.Options;
+  vx::Language = s.Language;
+  vx::Colors = s.Colors;
+  vx::Theme = s.Theme;
+  vx::Skin = s.Skin;
+  vx::ElementFactory = s.ElementFactory;
+  vx::Music = s.Music;
+  vx::Texture = s.Texture;
+  vx::Text = s.Text;
+  vx::Effects = s.Effects;
+  vx::Events = s.Events;
+  vx::Display = s.Display;
+  vx::Screens = s.Screens;
+}
+
+void TScreenHarness::Show(std::unique_ptr<TScreen>* slot) { FDisplay->SetCurrent(slot); }
+
+TScreen* TScreenHarness::Current() const { return FDisplay->Current(); }
+
+void TScreenHarness::Press(uint32_t key, char32_t character) {
+  TInputEvent event;
+  event.Kind = TInputKind::Key;
+  event.Key = key;
+  event.Character = character;
+  FSaved->Keys->Queue.push_back(event);
+  if (!FDisplay->Fading())
+    FEvents->CheckEvents();
+}
+
+void TScreenHarness::Type(const std::string& text) {
+  for (char32_t c : DecodeUtf8(text))
+    Press(0, c);
+}
+
+void TScreenHarness::Mouse(int32_t action, int32_t x, int32_t y) {
+  TInputEvent event;
+  event.Kind = TInputKind::Mouse;
+  event.MouseAction = action;
+  event.X = x;
+  event.Y = y;
+  FSaved->Keys->Queue.push_back(event);
+  if (!FDisplay->Fading())
+    FEvents->CheckEvents();
+}
+
+void TScreenHarness::Frame(double step) {
+  TimeSkip = step;
+  if (!FDisplay->Fading())
+    FEvents->CheckEvents();
+  FDisplay->Model();
+  FDisplay->View();
+  FDisplay->Present();
+}
+
+void TScreenHarness::Tick(double seconds, double step) {
+  for (double t = 0; t < seconds - 1e-9; t += step)
+    Frame(step);
+}
+
+void TScreenHarness::FinishFade() {
+  for (int i = 0; i < 600 && FDisplay->Fading(); ++i)
+    Frame();
+}
+
+} // namespace vx::test
