@@ -14,6 +14,7 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "game/game.h"
+#include "game/note_mods.h"
 #include "net/netvocalumen.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"
@@ -25,6 +26,7 @@
 #include "songs/covers.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
+#include "ui/debug_overlay.h"
 #include "ui/display.h"
 #include "ui/element.h"
 #include "ui/input.h"
@@ -35,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 namespace vx {
 
@@ -58,6 +61,17 @@ template <typename T> void Release(std::unique_ptr<T>& owner, T*& global) {
 } // namespace
 
 TMain* MainApp() { return gMainApp; }
+
+// The resident memory of this process, from /proc; 0 when it cannot be read.
+static int64_t ProcessMemoryBytes() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (!file)
+    return 0;
+  long long pages = 0, resident = 0;
+  const bool read = std::fscanf(file, "%lld %lld", &pages, &resident) == 2;
+  std::fclose(file);
+  return read ? resident * int64_t(sysconf(_SC_PAGESIZE)) : 0;
+}
 
 TMain::TMain(std::vector<std::string> args, std::string gamePath)
     : FArgs(std::move(args)), FGamePath(std::move(gamePath)) {
@@ -282,7 +296,24 @@ bool TMain::CreateLibraryAndScreens() {
   FScreens->LoadNextScreen();
   FScreens->LoadNextScreen();
   ConnectInput();
+  ConnectDebugFigures();
   return true;
+}
+
+void TMain::ConnectDebugFigures() {
+  DebugFiguresSource = [this] {
+    TDebugFigures f;
+    f.FPSAvg = FStats.FPSAvg;
+    f.FPSMin = FStats.FPSMin;
+    f.FPSMax = FStats.FPSMax;
+    if (FNoteMods)
+      f.SingModName = FNoteMods->GetModeName();
+    if (FOptions)
+      f.TextureFormatName =
+          FOptions->IniNameOf("Graphics", "TextureFormat", FOptions->Settings.TextureFormat);
+    f.MemoryBytes = ProcessMemoryBytes();
+    return f;
+  };
 }
 
 void TMain::ConnectInput() {
@@ -513,6 +544,7 @@ void TMain::FreeObj() {
   if (!FHelper && !FMutex)
     return;
   Log().Info("TMain.FreeObj");
+  DebugFiguresSource = nullptr;
   Release(FScreens, Screens);
   Release(FSingDraw, SingDraw);
   Release(FSongsDisplay, SongsDisplay);

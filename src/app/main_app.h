@@ -59,6 +59,7 @@ private:
   bool CreateLanguageAndScores();
   bool CreateLibraryAndScreens();
   void ConnectInput();
+  void ConnectDebugFigures();
   bool InputScriptFailed() const;
   void InitializeTextures();
   void ConnectCoverCache();
