@@ -71,30 +71,13 @@ void TMenuBackground::Initialize() {
 }
 
 void TMenuBackground::ViewSelf(float ax, float ay) {
-  const TElementData& e = ElementData;
-  TDrawObject& d = FTexture;
-  d.Filter.clear();
-  d.X = e.X;
-  d.XS = e.XS;
-  d.Y = e.Y;
-  d.W = e.W;
-  d.WS = e.WS;
-  d.H = e.H;
-  d.Z = e.Z;
-  d.Align = e.AlignH;
-  d.ScaleRes = 1;
-  d.Slice = e.Slice;
-  d.ColR = e.ColR;
-  d.ColG = e.ColG;
-  d.ColB = e.ColB;
-  d.Alpha = e.Alpha;
-  d.Reflection = d.ReflectionSpacing = 0;
-  d.Shader = e.Shader;
-  d.Shadow = e.Shadow;
+  // The place and look follow the element every frame, so its key frames
+  // show; the texture rectangle of the fit stays.
+  widget::PlaceFromElement(FTexture, ElementData);
   FadeScaleW = FadeScaleH = 1;
   if (Graphics && Graphics->System == 0)
     glDisable(GL_DEPTH_TEST);
-  DrawTextureObject(d, ax, ay);
+  DrawTextureObject(FTexture, ax, ay);
 }
 
 void TMenuBackground::Recolor() {

@@ -61,28 +61,10 @@ void TMenuStatic::Initialize() {
 }
 
 void TMenuStatic::ViewSelf(float ax, float ay) {
-  const TElementData& e = ElementData;
   TDrawObject& d = FDrawObject;
-  d.Filter.clear();
-  d.X = e.X;
-  d.XS = e.XS;
-  d.Y = e.Y;
-  d.W = e.W;
-  d.WS = e.WS;
-  d.H = e.H;
-  d.Z = e.Z;
-  d.Align = e.AlignH;
-  d.Slice = e.Slice;
-  d.ColR = e.ColR;
-  d.ColG = e.ColG;
-  d.ColB = e.ColB;
-  d.Alpha = e.Alpha;
-  d.Shader = e.Shader;
-  d.Shadow = e.Shadow;
-  d.ScaleRes = 1.0f;
+  widget::PlaceFromElement(d, ElementData);
   d.TexX1 = d.TexY1 = 0;
   d.TexX2 = d.TexY2 = 1;
-  d.Reflection = d.ReflectionSpacing = 0;
   DrawTextureObject(d, ax, ay);
 }
 

@@ -82,4 +82,25 @@ void StopShader(std::string_view name) {
     Cg->StopCg(name);
 }
 
+void PlaceFromElement(TDrawObject& d, const TElementData& e) {
+  d.Filter.clear();
+  d.X = e.X;
+  d.XS = e.XS;
+  d.Y = e.Y;
+  d.W = e.W;
+  d.WS = e.WS;
+  d.H = e.H;
+  d.Z = e.Z;
+  d.Align = e.AlignH;
+  d.ScaleRes = 1;
+  d.Slice = e.Slice;
+  d.ColR = e.ColR;
+  d.ColG = e.ColG;
+  d.ColB = e.ColB;
+  d.Alpha = e.Alpha;
+  d.Reflection = d.ReflectionSpacing = 0;
+  d.Shader = e.Shader;
+  d.Shadow = e.Shadow;
+}
+
 } // namespace vx::widget

@@ -26,6 +26,9 @@ float StepProgress(float progress, bool selected);
 TRect AlignedRect(const TDrawObject& d);
 // The same, grown about the vertical centre by its size (buttons, switches).
 TRect GrownRect(const TDrawObject& d);
+// Places a picture where an element's data says and gives it the element's
+// colour, opacity, slice and effects; no filter, no reflection.
+void PlaceFromElement(TDrawObject& d, const TElementData& e);
 // Starts and stops a shader effect when the effect manager exists.
 void StartShader(std::string_view name);
 void StopShader(std::string_view name);
