@@ -20,7 +20,6 @@
 #include "render/graphics.h"
 #include "render/texture.h"
 #include "render/window.h"
-#include "screens/screen_loading.h"
 #include "screens/screen_registry.h"
 #include "screens/screens.h"
 #include "songs/covers.h"
@@ -481,19 +480,12 @@ void TMain::ApplyTheme() {
 
 void TMain::ShowAndProcessLoadingScreen() {
   Log().Debug("TMain.ShowAndProcessLoadingScreen begin");
+  // Showing the loading screen runs the whole load and starts the fade to
+  // the main menu, which the frame loop then completes.
   FDisplay->SetCurrent(&FScreens->ScreenLoading);
-  auto* loading = dynamic_cast<TScreenLoading*>(FScreens->ScreenLoading.get());
-  // One screen made per frame drawn, so the progress bar moves.
-  do {
-    if (loading)
-      loading->SetProgress(FScreens->ScreenLoadingProgress());
-    FDisplay->Model();
-    FDisplay->View();
-    FDisplay->Present();
-  } while (FScreens->LoadNextScreen());
-  TimeSkip = 0; // the load's time must not jump the first fade
-  if (FScreens->ScreenMain && FDisplay->Current())
-    FDisplay->Current()->FadeTo(&FScreens->ScreenMain);
+  FDisplay->Model();
+  FDisplay->View();
+  FDisplay->Present();
   Log().Debug("TMain.ShowAndProcessLoadingScreen end");
 }
 

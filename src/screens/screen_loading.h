@@ -1,23 +1,57 @@
 #pragma once
-// Shown while the game builds its screens: the logo and a progress bar that
-// grows with every screen made.
+// The first screen: while it is shown the game makes every other screen,
+// scans the song folders, refreshes the cover cache and preloads the covers,
+// drawing a frame between the steps so its progress bar and status line
+// move; then it fades to the main menu.
 
 #include "ui/screen.h"
+
+#include <functional>
 
 namespace vx {
 
 class TScreenLoading : public TScreen {
 public:
   TScreenLoading();
-  // The share of the load done, 0..1.
-  void SetProgress(float progress);
-  float Progress() const { return FProgress; }
 
-private:
+  void OnShow(bool fast) override;
+  void OnShowFinish() override;
+  bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
+
+  // Each takes the share done of its own stage and moves the bar within
+  // that stage's band (screens 0-0.2, songs 0.2-0.6, cover cache 0.6-0.8,
+  // covers 0.8-1). Out of range counts as the nearest end, NaN as 0.
+  void SetLoadingScreensProgress(float progress);
+  void SetLoadingSongsProgress(float progress);
+  void SetRefreshCoversCacheProgress(float progress);
+  void SetLoadingCoverProgress(float progress);
+  void SetLoadedSongsText(int32_t loadedSongs);
+  void SetLoadingCoversText();
+
+  // The whole bar, 0..1, and the status line.
+  float Progress() const { return FProgress; }
+  const std::string& Status() const;
+
   int32_t FStaticProgress = -1;
   int32_t FTextProgress = -1;
-  float FProgressW = 0;
+
+  // Draws and shows one frame (the frame loop has not started yet); tests
+  // may count the frames.
+  std::function<void()> DrawLoadingFrame;
+
+private:
+  void SetProgress(float progress);
+  void SetStatus(const std::string& text);
+  void Load();
+  void LoadScreens();
+  void LoadSongs();
+  void RefreshCoversCache();
+  void LoadCovers();
+  void FadeToMainMenu();
+  void Present();
+
   float FProgress = 0;
+  float FProgressW = 0;
 };
 
 } // namespace vx

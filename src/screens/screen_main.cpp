@@ -1,79 +1,246 @@
 #include "screens/screen_main.h"
 
+#include "audio/music.h"
+#include "config/language.h"
+#include "config/options.h"
 #include "core/log.h"
 #include "core/singletons.h"
 #include "core/vxtime.h"
+#include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
 #include "ui/input.h"
 
+#include <exception>
+
 namespace vx {
 
-TScreenMain::TScreenMain() : TScreen("ScreenMain") {
-  if (!Theme)
-    return;
-  const TThemeMain& theme = Theme->Main;
-  LoadBasic(theme);
-  TextDescription = AddText(theme.TextDescription);
-  TextDescriptionLong = AddText(theme.TextDescriptionLong);
-  ButtonSolo = AddButton(theme.ButtonSolo);
-  ButtonJukebox = AddButton(theme.ButtonJukebox);
-  ButtonOptions = AddButton(theme.ButtonOptions);
-  ButtonExit = AddButton(theme.ButtonExit);
-  // The animated decoration of the menu lives in the theme's element tree.
-  CreateFromTheme("2", "");
-  ShowDescription();
+namespace {
+
+std::string T(const std::string& key) { return Language ? Language->Translate(key) : key; }
+
+std::string CardName(int32_t card, const std::vector<std::string>& names) {
+  return card >= 0 && size_t(card) < names.size() ? names[size_t(card)] : std::string("?");
 }
 
-void TScreenMain::ShowDescription() {
-  if (!Theme || FDescribed == SelInteraction)
+} // namespace
+
+std::string RecordConfigurationWarning(int32_t result, int32_t card1, int32_t card2, int32_t player,
+                                       const std::vector<std::string>& names) {
+  const std::string head = T("SING_DEBUG_RECORD_CONFIGURATION_ERROR") + ": ";
+  const std::string n = std::to_string(player);
+  if (result == 1)
+    return head + T("SING_DEBUG_RECORD_CONFIGURATION_ERROR_SAME_CHANNELS_1") + " \"" +
+           CardName(card1, names) + "\" " +
+           T("SING_DEBUG_RECORD_CONFIGURATION_ERROR_SAME_CHANNELS_2") + " " + n;
+  if (result == 2)
+    return head + T("SING_DEBUG_RECORD_CONFIGURATION_ERROR_MULTI_SAME_CHANNELS_1") + " \"" +
+           CardName(card1, names) + "\" " +
+           T("SING_DEBUG_RECORD_CONFIGURATION_ERROR_MULTI_SAME_CHANNELS_2") + " \"" +
+           CardName(card2, names) + "\" " +
+           T("SING_DEBUG_RECORD_CONFIGURATION_ERROR_MULTI_SAME_CHANNELS_3") + " " + n;
+  return {};
+}
+
+TScreenMain::TScreenMain() : TScreen("ScreenMain") {
+  Log().Info("TScreenMain.Create");
+  if (!Theme)
     return;
-  FDescribed = SelInteraction;
+  try {
+    const TThemeMain& theme = Theme->Main;
+    // The animated decoration of the menu lives in the theme's element tree.
+    CreateFromTheme("2", "");
+    LoadBasic(theme);
+    ButtonSolo = AddButton(theme.ButtonSolo);
+    ButtonJukebox = AddButton(theme.ButtonJukebox);
+    ButtonOptions = AddButton(theme.ButtonOptions);
+    ButtonExit = AddButton(theme.ButtonExit);
+    FTextDescription = AddText(theme.TextDescription);
+    FTextDescriptionLong = AddText(theme.TextDescriptionLong);
+    FTextNet = AddText(theme.TextNet);
+    SetText(FTextNet, "");
+    ElementData.Visible = false;
+    CheckRecordConfiguration();
+    SetInteraction(0);
+    UpdateDescription();
+  } catch (const std::exception& e) {
+    Log().Error(std::string("TScreenMain.Create ") + e.what());
+    throw;
+  }
+}
+
+// --- texts -------------------------------------------------------------------
+
+void TScreenMain::SetText(int32_t index, const std::string& text) {
+  if (index >= 0 && size_t(index) < Text.size())
+    Text[size_t(index)]->SetTextOld(text);
+}
+
+const std::string& TScreenMain::TextOf(int32_t index) const {
+  static const std::string kNone;
+  return index >= 0 && size_t(index) < Text.size() ? Text[size_t(index)]->FTextFull : kNone;
+}
+
+const std::string& TScreenMain::StatusText() const { return TextOf(FTextNet); }
+
+const std::string& TScreenMain::DescriptionText() const { return TextOf(FTextDescription); }
+
+void TScreenMain::UpdateDescription() {
+  if (!Theme)
+    return;
   const auto& shortText = Theme->Main.Description;
   const auto& longText = Theme->Main.DescriptionLong;
   const size_t i = size_t(SelInteraction);
-  if (TextDescription >= 0)
-    Text[size_t(TextDescription)]->SetTextOld(i < shortText.size() ? shortText[i] : "");
-  if (TextDescriptionLong >= 0)
-    Text[size_t(TextDescriptionLong)]->SetTextOld(i < longText.size() ? longText[i] : "");
+  SetText(FTextDescription, i < shortText.size() ? shortText[i] : "");
+  SetText(FTextDescriptionLong, i < longText.size() ? longText[i] : "");
 }
+
+// A newer version has the line; otherwise a microphone set-up that cannot work
+// is reported there, so the warning is seen instead of being wiped.
+void TScreenMain::UpdateStatusText() {
+  std::string status = FRecordWarning;
+  if (!FNewVersion.empty())
+    status = T("SING_MAIN_UPDATE_1") + " " + FNewVersion + " " + T("SING_MAIN_UPDATE_2");
+  if (status != StatusText())
+    SetText(FTextNet, status);
+}
+
+void TScreenMain::CheckRecordConfiguration() {
+  FRecordWarning.clear();
+  if (!Music || !Options)
+    return;
+  int32_t card1 = -1, card2 = -1, player = 0;
+  const int32_t result = Music->TestForProperConfiguration(card1, card2, player);
+  std::vector<std::string> names;
+  for (const TSoundCard& card : Options->Settings.CardList)
+    names.push_back(card.Name);
+  FRecordWarning = RecordConfigurationWarning(result, card1, card2, player, names);
+  UpdateStatusText();
+}
+
+// --- showing and drawing -----------------------------------------------------
 
 void TScreenMain::OnShow(bool fast) {
   TScreen::OnShow(fast);
-  FDescribed = -1;
-  ShowDescription();
-}
-
-bool TScreenMain::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {
-  if (!pressedDown)
-    return true;
-  switch (pressedKey) {
-  case keys::Escape:
-    // Leaving takes two keys: focus Exit first, then confirm it.
-    SetInteraction(ButtonExit);
-    break;
-  case keys::Return:
-    if (SelInteraction == ButtonExit)
-      return false;
-    Log().Info("TScreenMain: \"" + std::to_string(SelInteraction) + "\" chosen");
-    break;
-  case keys::Down: InteractKey(ikDown); break;
-  case keys::Up: InteractKey(ikUp); break;
-  case keys::Right:
-  case keys::Tab: InteractNext(); break;
-  case keys::Left: InteractPrev(); break;
-  default: break;
-  }
-  ShowDescription();
-  return true;
+  CheckRecordConfiguration();
+  FVersionAsked = false;
+  PollVersionCheck();
+  UpdateStatusText();
 }
 
 bool TScreenMain::Draw() {
-  ShowDescription(); // the mouse may have moved the focus
+  PollVersionCheck();
+  UpdateStatusText();
   TScreen::Draw();
   Model(float(TimeSkip));
   View(0, 0);
   return true;
+}
+
+// --- focus -------------------------------------------------------------------
+
+void TScreenMain::InteractNext() {
+  TScreen::InteractNext();
+  UpdateDescription();
+}
+
+void TScreenMain::InteractPrev() {
+  TScreen::InteractPrev();
+  UpdateDescription();
+}
+
+void TScreenMain::ParseMouseOver(int32_t i, float x, float y) {
+  TScreen::ParseMouseOver(i, x, y);
+  if (i >= 0)
+    UpdateDescription();
+}
+
+// --- keys --------------------------------------------------------------------
+
+bool TScreenMain::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {
+  if (!pressedDown)
+    return true;
+  const bool ctrl = CtrlHeld();
+  switch (pressedKey) {
+  case keys::Backspace:
+  case keys::Escape: return RequestQuit();
+  case keys::Return: return ActivateSelection();
+  case keys::Up:
+  case keys::Left: InteractPrev(); return true;
+  case keys::Down:
+  case keys::Right: InteractNext(); return true;
+  case keys::F4:
+    // Left Alt+F4 ends the game; the right Alt does not count.
+    return (KeyModifiers() & kmLAlt) == 0;
+  default: break;
+  }
+  if (pressedKey == keys::F1) {
+    ShowHelp();
+  } else if (ctrl && pressedKey == 'd' && Options) {
+    Options->Settings.Debug = (Options->Settings.Debug + 1) % 4;
+  } else if (ctrl && pressedKey == 'i') {
+    DebugElements();
+  } else if (ctrl && pressedKey == 'r') {
+    ShowRestartQuestion();
+  }
+  return true;
+}
+
+bool TScreenMain::ActivateSelection() {
+  switch (SelInteraction) {
+  case 0: return StartSolo();
+  case 1: return StartJukebox();
+  case 2: return OpenOptions();
+  case 3: return RequestQuit();
+  default: return true;
+  }
+}
+
+bool TScreenMain::FadeToIfBuilt(PScreen screen, const char* what) {
+  if (!screen || !*screen) {
+    Log().Info(std::string("TScreenMain: the ") + what + " screen is not available yet");
+    return true;
+  }
+  if (Music)
+    Music->PlayStart();
+  FadeTo(screen);
+  return true;
+}
+
+bool TScreenMain::StartSolo() {
+  if (!Songs || Songs->GetCount() == 0 || !Screens)
+    return true;
+  return FadeToIfBuilt(&Screens->ScreenMode, "game mode");
+}
+
+bool TScreenMain::StartJukebox() {
+  if (!Songs || Songs->GetCount() == 0 || !Screens)
+    return true;
+  return FadeToIfBuilt(&Screens->ScreenJukebox, "jukebox");
+}
+
+bool TScreenMain::OpenOptions() {
+  if (!Screens)
+    return true;
+  return FadeToIfBuilt(&Screens->ScreenOptions, "options");
+}
+
+// --- overlays and the version service ----------------------------------------
+
+void TScreenMain::ShowQuitQuestion() {}
+
+void TScreenMain::ShowRestartQuestion() {}
+
+void TScreenMain::ShowHelp() {}
+
+void TScreenMain::PollVersionCheck() {}
+
+bool TScreenMain::RequestQuit() {
+  if (Options && Options->Settings.QuitConfirmation == 1) {
+    ShowQuitQuestion();
+    return true;
+  }
+  return false;
 }
 
 } // namespace vx

@@ -1,24 +1,59 @@
 #pragma once
-// The main menu: sing, jukebox, options and exit, with the theme's animated
-// element tree (section "2") over the background.
+// The main menu, the hub the game returns to: sing, jukebox, options and
+// quit, the description of the focused button, a status line (a newer
+// version, or a microphone set-up that cannot work), the theme's animated
+// element tree (section "2") and the global shortcuts.
 
 #include "ui/screen.h"
+
+#include <string>
 
 namespace vx {
 
 class TScreenMain : public TScreen {
 public:
   TScreenMain();
-  bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
-  bool Draw() override;
+
   void OnShow(bool fast) override;
+  bool Draw() override;
+  bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
+  void ParseMouseOver(int32_t i, float x, float y) override;
+  void InteractNext() override;
+  void InteractPrev() override;
 
   int32_t ButtonSolo = -1, ButtonJukebox = -1, ButtonOptions = -1, ButtonExit = -1;
-  int32_t TextDescription = -1, TextDescriptionLong = -1;
+  int32_t FTextDescription = -1, FTextDescriptionLong = -1, FTextNet = -1;
+  // The newer version the version service reported, or empty.
+  std::string FNewVersion;
+  // The microphone warning, or empty when the set-up is fine.
+  std::string FRecordWarning;
+
+  const std::string& StatusText() const;
+  const std::string& DescriptionText() const;
 
 private:
-  void ShowDescription();
-  int32_t FDescribed = -1; // the interaction the description texts show
+  void CheckRecordConfiguration();
+  void UpdateDescription();
+  void UpdateStatusText();
+  void PollVersionCheck();
+  bool StartSolo();
+  bool StartJukebox();
+  bool OpenOptions();
+  bool RequestQuit();
+  void ShowQuitQuestion();
+  void ShowRestartQuestion();
+  void ShowHelp();
+  bool ActivateSelection();
+  bool FadeToIfBuilt(PScreen screen, const char* what);
+  void SetText(int32_t index, const std::string& text);
+  const std::string& TextOf(int32_t index) const;
+
+  bool FVersionAsked = false;
 };
+
+// The verdict of the microphone check as the status line says it; empty for
+// a set-up that works. Card numbers outside `cardNames` name no card.
+std::string RecordConfigurationWarning(int32_t result, int32_t card1, int32_t card2, int32_t player,
+                                       const std::vector<std::string>& cardNames);
 
 } // namespace vx

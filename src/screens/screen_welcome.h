@@ -1,5 +1,7 @@
 #pragma once
-// The first picture of the game: the logo on the theme's welcome background.
+// A splash screen with the logo on a grey frame. The start-up goes straight
+// to the loading screen, so nothing shows it today; it stays ready for a
+// start-up that wants a splash first.
 
 #include "ui/screen.h"
 
@@ -8,7 +10,11 @@ namespace vx {
 class TScreenWelcome : public TScreen {
 public:
   TScreenWelcome();
+  void OnShow(bool) override {}
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
+
+  int32_t FStaticLogo = -1, FTextLogo = -1;
+  bool FadeOut = false;
 };
 
 } // namespace vx

@@ -23,7 +23,11 @@ void FoldKeypad(TInputEvent& event) {
   }
 }
 
+uint32_t gModifiers = 0;
+
 } // namespace
+
+uint32_t KeyModifiers() { return gModifiers; }
 
 void TEvents::Dispatch(TInputEvent event) {
   switch (event.Kind) {
@@ -39,7 +43,11 @@ void TEvents::Dispatch(TInputEvent event) {
     return;
   }
   FoldKeypad(event);
+  // Receivers ask for the modifiers held with the key they are handling.
+  const uint32_t held = gModifiers;
+  gModifiers = event.Modifiers;
   OnKeyDown(event);
+  gModifiers = held;
 }
 
 void TEvents::CheckEvents() {

@@ -39,6 +39,11 @@ enum TKeyModifier : uint32_t {
   kmRAlt = 32,
 };
 
+// The modifiers held with the key being dispatched (TKeyModifier bits);
+// 0 outside a key's dispatch.
+uint32_t KeyModifiers();
+inline bool CtrlHeld() { return (KeyModifiers() & (kmLCtrl | kmRCtrl)) != 0; }
+
 enum class TInputKind { Key, Mouse, Quit, User };
 
 struct TInputEvent {

@@ -164,12 +164,12 @@ void TScreen::LoadBasic(const TThemeBasic& basic) {
   AddBackground(basic.Background);
   if (!basic.StaticVignette.Tex.empty())
     StaticVignette = AddStatic(basic.StaticVignette);
+  if (!basic.CollectionLegend.Static.empty() || !basic.CollectionLegend.Text.empty())
+    CollectionLegend = AddCollection(basic.CollectionLegend);
   for (const TThemeStatic& s : basic.Static)
     AddStatic(s);
   for (const TThemeText& t : basic.Text)
     AddText(t);
-  if (!basic.CollectionLegend.Static.empty() || !basic.CollectionLegend.Text.empty())
-    CollectionLegend = AddCollection(basic.CollectionLegend);
 }
 
 void TScreen::AddBackground(const TThemeBackground& background) {

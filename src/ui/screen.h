@@ -134,7 +134,7 @@ public:
   bool ParseMouse(int32_t action, int32_t x, int32_t y) override;
 
   // --- building ----------------------------------------------------------
-  // Background, vignette, statics, texts and legend of a screen's record.
+  // Background, vignette, legend, statics and texts of a screen's record.
   void LoadBasic(const TThemeBasic& basic);
   void AddBackground(const TThemeBackground& background);
   int32_t AddStatic(const TThemeStatic& themeStatic);

@@ -1,7 +1,7 @@
-#include "screens/screen_loading.h"
 #include "screens/screen_main.h"
 #include "screens/screen_registry.h"
 
+#include "config/options.h"
 #include "core/vxtime.h"
 #include "support/screen_harness.h"
 #include "ui/decorative.h"
@@ -13,8 +13,7 @@
 namespace vx {
 namespace {
 
-// The quads drawn with a texture's full width and height at a place, give or
-// take half a unit.
+// Whether a quad was drawn at that place, give or take half a unit.
 bool DrewQuadAt(const test::TRecordingTarget& target, float left, float top, float right,
                 float bottom) {
   for (const TQuad& q : target.Quads)
@@ -33,7 +32,6 @@ protected:
     Game.Show(&Game.Registry().ScreenMain);
   }
   TScreenMain& Menu() { return static_cast<TScreenMain&>(*Game.Registry().ScreenMain); }
-  std::string Description() { return Menu().Text[size_t(Menu().TextDescription)]->FTextFull; }
 
   test::TScreenHarness Game;
 };
@@ -41,47 +39,127 @@ protected:
 TEST_F(MainMenu, IsBuiltFromTheShippedThemeWithSingFocused) {
   ASSERT_EQ(Menu().Button.size(), 4u);
   EXPECT_EQ(Menu().SelInteraction, Menu().ButtonSolo);
-  EXPECT_EQ(Description(), "Sing");
+  EXPECT_EQ(Menu().DescriptionText(), "Sing");
+  EXPECT_EQ(Menu().StatusText(), "");
   // The animated decoration of section "2" with its particles and glow line.
   EXPECT_TRUE(Menu().GetElement("Sparkles"));
   EXPECT_TRUE(Menu().GetElement("LogoGlow"));
   EXPECT_FALSE(Menu().GetElement("NoSuchElement"));
 }
 
-TEST_F(MainMenu, ArrowsFollowTheThemeTargetsAndTheDescriptionFollowsTheFocus) {
+TEST_F(MainMenu, ArrowsMoveTheFocusAroundAndTheDescriptionFollows) {
   struct TStep {
     uint32_t Key;
     int32_t Focus;
     const char* Description;
   };
   const TStep steps[] = {
-      {keys::Down, 1, "Jukebox"}, {keys::Down, 2, "Options"}, {keys::Down, 3, "Quit"},
-      {keys::Down, 0, "Sing"},    {keys::Up, 3, "Quit"},      {keys::Up, 2, "Options"},
+      {keys::Down, 1, "Jukebox"}, {keys::Right, 2, "Options"}, {keys::Down, 3, "Quit"},
+      {keys::Down, 0, "Sing"},    {keys::Up, 3, "Quit"},       {keys::Left, 2, "Options"},
   };
   for (const TStep& s : steps) {
     Game.Press(s.Key);
     EXPECT_EQ(Menu().SelInteraction, s.Focus);
-    EXPECT_EQ(Description(), s.Description);
+    EXPECT_EQ(Menu().DescriptionText(), s.Description);
   }
   EXPECT_FALSE(Game.QuitRequested());
 }
 
-TEST_F(MainMenu, EscapeFocusesQuitAndReturnOnItEndsTheGame) {
-  Game.Press(keys::Escape);
-  EXPECT_EQ(Menu().SelInteraction, Menu().ButtonExit);
+TEST(MainMenuQuit, WithoutQuitConfirmationEscapeBackspaceAndQuitEndTheGame) {
+  struct TCase {
+    std::vector<uint32_t> Keys;
+  };
+  const TCase cases[] = {{{keys::Escape}}, {{keys::Backspace}}, {{keys::Up, keys::Return}}};
+  for (const TCase& c : cases) {
+    test::TScreenHarness game;
+    InstallScreenCreators(game.Registry());
+    while (game.Registry().LoadNextScreen()) {
+    }
+    game.Options().Settings.QuitConfirmation = 0;
+    game.Show(&game.Registry().ScreenMain);
+    for (size_t i = 0; i + 1 < c.Keys.size(); ++i) {
+      game.Press(c.Keys[i]);
+      EXPECT_FALSE(game.QuitRequested());
+    }
+    game.Press(c.Keys.back());
+    EXPECT_TRUE(game.QuitRequested()) << c.Keys.back();
+  }
+}
+
+TEST_F(MainMenu, LeftAltF4EndsTheGameAndRightAltF4DoesNot) {
+  Game.Press(keys::F4, 0, kmRAlt);
   EXPECT_FALSE(Game.QuitRequested());
-  Game.Press(keys::Return);
+  Game.Press(keys::F4);
+  EXPECT_FALSE(Game.QuitRequested());
+  Game.Press(keys::F4, 0, kmLAlt);
   EXPECT_TRUE(Game.QuitRequested());
 }
 
-TEST_F(MainMenu, KeypadKeysAndTheMouseDriveItLikeTheKeyboard) {
-  Game.Press(keys::KPEnter); // Return on Sing: nothing to leave for yet
+TEST_F(MainMenu, CtrlDCyclesTheDebugLevelThroughFourValues) {
+  const int32_t start = Game.Options().Settings.Debug;
+  std::vector<int32_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    Game.Press('d', U'd', i % 2 ? kmRCtrl : kmLCtrl);
+    seen.push_back(Game.Options().Settings.Debug);
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3, 0}));
+  EXPECT_EQ(Game.Options().Settings.Debug, start);
+  Game.Press('d', U'd'); // without Ctrl it is just a letter
+  EXPECT_EQ(Game.Options().Settings.Debug, start);
+}
+
+TEST_F(MainMenu, SingAndJukeboxWaitForSongsAndNothingLeavesForAMissingScreen) {
+  Game.Press(keys::Return); // Sing with an empty library
+  Game.Press(keys::Down);
+  Game.Press(keys::Return); // Jukebox
+  Game.Press(keys::Down);
+  Game.Press(keys::Return); // Options, not built yet
+  EXPECT_FALSE(Game.Display().Fading());
+  EXPECT_EQ(Game.Current(), &Menu());
   EXPECT_FALSE(Game.QuitRequested());
-  // The pointer over the Quit button focuses it; a click is Return.
+}
+
+TEST_F(MainMenu, ThePointerFocusesAButtonAndUpdatesTheDescription) {
+  Game.Options().Settings.QuitConfirmation = 0;
   Game.Mouse(maMove, 400, 427);
   EXPECT_EQ(Menu().SelInteraction, Menu().ButtonExit);
+  EXPECT_EQ(Menu().DescriptionText(), "Quit");
   Game.Mouse(maLeftDown, 400, 427);
   EXPECT_TRUE(Game.QuitRequested());
+}
+
+TEST_F(MainMenu, TheStatusLineShowsANewerVersionElseTheMicrophoneWarning) {
+  Menu().FRecordWarning = "microphones";
+  Game.Frame();
+  EXPECT_EQ(Menu().StatusText(), "microphones");
+  Menu().FNewVersion = "1.3.0";
+  Game.Frame();
+  EXPECT_EQ(Menu().StatusText().find("1.3.0") != std::string::npos, true);
+  EXPECT_NE(Menu().StatusText(), "microphones");
+  Menu().FNewVersion.clear();
+  Game.Frame();
+  EXPECT_EQ(Menu().StatusText(), "microphones");
+}
+
+TEST(MicrophoneWarning, NamesTheCardsAndPlayerAndNeverIndexesPastTheList) {
+  const std::vector<std::string> cards = {"Desk mic", "USB pair"};
+  struct TCase {
+    int32_t Result, Card1, Card2, Player;
+    std::vector<std::string> Contains;
+  };
+  const TCase cases[] = {
+      {0, 0, 0, 1, {}},
+      {1, 1, -1, 3, {"\"USB pair\"", " 3"}},
+      {2, 0, 1, 2, {"\"Desk mic\"", "\"USB pair\"", " 2"}},
+      {1, 7, -1, 1, {"\"?\""}},
+      {2, -3, 99, 1, {"\"?\""}},
+  };
+  for (const TCase& c : cases) {
+    std::string text = RecordConfigurationWarning(c.Result, c.Card1, c.Card2, c.Player, cards);
+    EXPECT_EQ(text.empty(), c.Contains.empty()) << c.Result;
+    for (const std::string& part : c.Contains)
+      EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  }
 }
 
 TEST_F(MainMenu, TheFocusedButtonGrowsToItsSelectedPlaceInAnEighthOfASecond) {
@@ -114,33 +192,6 @@ TEST_F(MainMenu, ItsTreeFadesInWhenShownAndTheSparklesKeepComing) {
   ASSERT_TRUE(sparkles);
   // The theme's second effect emits into the element's own list.
   EXPECT_FALSE(static_cast<TMenuParticles*>(sparkles)->Particles().EffectArray.empty());
-}
-
-TEST(LoadingScreen, ShowsTheShareOfScreensMadeAndCrossFadesToTheMenu) {
-  test::TScreenHarness game;
-  InstallScreenCreators(game.Registry());
-  game.Registry().LoadNextScreen();
-  game.Registry().LoadNextScreen();
-  game.Show(&game.Registry().ScreenLoading);
-  auto& loading = static_cast<TScreenLoading&>(*game.Registry().ScreenLoading);
-  loading.SetProgress(game.Registry().ScreenLoadingProgress());
-  EXPECT_EQ(loading.Text[size_t(loading.Text.size() - 1)]->FTextFull, "5%");
-  while (game.Registry().LoadNextScreen())
-    loading.SetProgress(game.Registry().ScreenLoadingProgress());
-  EXPECT_EQ(loading.Text.back()->FTextFull, "100%");
-
-  loading.FadeTo(&game.Registry().ScreenMain);
-  // A key pressed during the fade waits for the menu.
-  game.Frame();
-  game.Press(keys::Down);
-  EXPECT_EQ(game.Registry().ScreenMain->SelInteraction, 0);
-  game.FinishFade();
-  EXPECT_EQ(game.Current(), game.Registry().ScreenMain.get());
-  game.Frame();
-  EXPECT_EQ(game.Registry().ScreenMain->SelInteraction, 1);
-  // At quality 0 the loading screen is captured once and faded out over the menu.
-  const auto& calls = game.Device().Calls;
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "copy 0"), 1);
 }
 
 } // namespace

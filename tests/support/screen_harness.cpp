@@ -6,6 +6,7 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/files.h"
+#include "core/path.h"
 #include "core/singletons.h"
 #include "core/text.h"
 #include "core/vxtime.h"
@@ -14,6 +15,8 @@
 #include "render/particles.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "songs/covers.h"
+#include "songs/songs.h"
 #include "support/test_support.h"
 #include "theme/skin.h"
 #include "theme/theme.h"
@@ -22,6 +25,7 @@
 #include "ui/input.h"
 
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace vx::test {
 
@@ -39,6 +43,10 @@ public:
 };
 
 std::string DataFolder(const char* name) { return (SourceDir() / "data" / name).string() + "/"; }
+
+// The harness owns process-wide state (the text renderer among it): two at
+// once would free each other's.
+int gAlive = 0;
 
 } // namespace
 
@@ -60,11 +68,17 @@ struct TScreenHarness::TSaved {
   TEventsVocalumen* Events = vx::Events;
   TDisplay* Display = vx::Display;
   TScreens* Screens = vx::Screens;
+  TPath* Path = vx::Path;
+  TSongs* Songs = vx::Songs;
+  TCovers* Covers = vx::Covers;
   TempDir Screenshots;
+  TempDir CoverCache;
   TQueueSource* Keys = nullptr;
 };
 
 TScreenHarness::TScreenHarness(std::vector<std::string> args) : FSaved(std::make_unique<TSaved>()) {
+  if (gAlive++ > 0)
+    ADD_FAILURE() << "two screen harnesses at once share the game's globals";
   args.insert(args.begin(), "vocalumen");
   FCommandLine = std::make_unique<TCommandLine>(args);
   CommandLine = FCommandLine.get();
@@ -131,6 +145,7 @@ TScreenHarness::TScreenHarness(std::vector<std::string> args) : FSaved(std::make
 }
 
 TScreenHarness::~TScreenHarness() {
+  --gAlive;
   FScreens.reset(); // screens first: they hold textures and elements
   FreeText();
   SetDrawTarget(nullptr);
@@ -151,17 +166,32 @@ TScreenHarness::~TScreenHarness() {
   vx::Events = s.Events;
   vx::Display = s.Display;
   vx::Screens = s.Screens;
+  vx::Path = s.Path;
+  vx::Songs = s.Songs;
+  vx::Covers = s.Covers;
+}
+
+void TScreenHarness::UseLibrary(const std::string& songFolder) {
+  FPath = std::make_unique<TPath>(GameDir().string());
+  FPath->SongPath = WithTrailingDelimiter(songFolder);
+  vx::Path = FPath.get();
+  FSongs = std::make_unique<TSongs>();
+  vx::Songs = FSongs.get();
+  FCovers = std::make_unique<TCovers>();
+  FCovers->SetPath(FSaved->CoverCache.path().string() + "/");
+  vx::Covers = FCovers.get();
 }
 
 void TScreenHarness::Show(std::unique_ptr<TScreen>* slot) { FDisplay->SetCurrent(slot); }
 
 TScreen* TScreenHarness::Current() const { return FDisplay->Current(); }
 
-void TScreenHarness::Press(uint32_t key, char32_t character) {
+void TScreenHarness::Press(uint32_t key, char32_t character, uint32_t modifiers) {
   TInputEvent event;
   event.Kind = TInputKind::Key;
   event.Key = key;
   event.Character = character;
+  event.Modifiers = modifiers;
   FSaved->Keys->Queue.push_back(event);
   if (!FDisplay->Fading())
     FEvents->CheckEvents();

@@ -29,6 +29,9 @@ class TEventsVocalumen;
 class TScreens;
 class TDisplay;
 class TScreen;
+class TPath;
+class TSongs;
+class TCovers;
 } // namespace vx
 
 namespace vx::test {
@@ -48,12 +51,19 @@ public:
   TOptions& Options() { return *FOptions; }
   TTheme& Theme() { return *FTheme; }
 
+  // A song library to scan from `songFolder` (empty until the loading screen
+  // scans it) and an empty cover cache kept in a temporary folder.
+  void UseLibrary(const std::string& songFolder);
+  TSongs& Songs() { return *FSongs; }
+  TCovers& Covers() { return *FCovers; }
+
   // Makes the screen in `slot` current at once.
   void Show(std::unique_ptr<TScreen>* slot);
   TScreen* Current() const;
 
-  // One key press (with the character it types) through the game's routing.
-  void Press(uint32_t key, char32_t character = 0);
+  // One key press (with the character it types and the modifiers held)
+  // through the game's routing.
+  void Press(uint32_t key, char32_t character = 0, uint32_t modifiers = 0);
   // Each code point of a UTF-8 text as a typed character.
   void Type(const std::string& text);
   // A mouse action at window pixels.
@@ -87,6 +97,9 @@ private:
   std::unique_ptr<TEventsVocalumen> FEvents;
   std::unique_ptr<TDisplay> FDisplay;
   std::unique_ptr<TScreens> FScreens;
+  std::unique_ptr<TPath> FPath;
+  std::unique_ptr<TSongs> FSongs;
+  std::unique_ptr<TCovers> FCovers;
   bool FQuit = false;
   struct TSaved;
   std::unique_ptr<TSaved> FSaved;
