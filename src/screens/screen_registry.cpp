@@ -1,7 +1,9 @@
 #include "screens/screen_registry.h"
 
+#include "screens/screen_help.h"
 #include "screens/screen_loading.h"
 #include "screens/screen_main.h"
+#include "screens/screen_popup.h"
 #include "screens/screen_welcome.h"
 #include "ui/display.h"
 
@@ -11,6 +13,8 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(0, [] { return std::make_unique<TScreenWelcome>(); });
   screens.SetCreator(1, [] { return std::make_unique<TScreenLoading>(); });
   screens.SetCreator(9, [] { return std::make_unique<TScreenMain>(); });
+  screens.SetPopupCreator([] { return std::make_unique<TScreenPopup>(); });
+  screens.SetCreator(43, [] { return std::make_unique<TScreenHelp>(); });
 }
 
 } // namespace vx
