@@ -20,6 +20,7 @@
 #include "render/graphics.h"
 #include "render/texture.h"
 #include "render/window.h"
+#include "screens/screen_popup.h"
 #include "screens/screen_registry.h"
 #include "screens/screens.h"
 #include "songs/covers.h"
@@ -483,6 +484,8 @@ void TMain::ShowAndProcessLoadingScreen() {
   // Showing the loading screen runs the whole load and starts the fade to
   // the main menu, which the frame loop then completes.
   FDisplay->SetCurrent(&FScreens->ScreenLoading);
+  if (auto* popup = dynamic_cast<TScreenPopup*>(FScreens->ScreenPopup.get()))
+    popup->RestartGame = [this] { Restart(); };
   FDisplay->Model();
   FDisplay->View();
   FDisplay->Present();

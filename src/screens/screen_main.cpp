@@ -6,6 +6,8 @@
 #include "core/log.h"
 #include "core/singletons.h"
 #include "core/vxtime.h"
+#include "screens/screen_help.h"
+#include "screens/screen_popup.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -227,16 +229,30 @@ bool TScreenMain::OpenOptions() {
 
 // --- overlays and the version service ----------------------------------------
 
-void TScreenMain::ShowQuitQuestion() {}
+TScreenPopup* TScreenMain::Popup() const {
+  return Screens ? dynamic_cast<TScreenPopup*>(Screens->ScreenPopup.get()) : nullptr;
+}
 
-void TScreenMain::ShowRestartQuestion() {}
+void TScreenMain::ShowQuitQuestion() {
+  if (TScreenPopup* popup = Popup())
+    popup->ShowQuitPopup();
+}
 
-void TScreenMain::ShowHelp() {}
+void TScreenMain::ShowRestartQuestion() {
+  if (TScreenPopup* popup = Popup())
+    popup->ShowRestartPopup();
+}
+
+void TScreenMain::ShowHelp() {
+  if (auto* help = Screens ? dynamic_cast<TScreenHelp*>(Screens->ScreenHelp.get()) : nullptr)
+    help->ShowPage(1);
+}
 
 void TScreenMain::PollVersionCheck() {}
 
 bool TScreenMain::RequestQuit() {
-  if (Options && Options->Settings.QuitConfirmation == 1) {
+  // Without a pop-up to ask in, the answer is yes.
+  if (Options && Options->Settings.QuitConfirmation == 1 && Popup()) {
     ShowQuitQuestion();
     return true;
   }

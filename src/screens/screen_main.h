@@ -43,6 +43,7 @@ private:
   void ShowQuitQuestion();
   void ShowRestartQuestion();
   void ShowHelp();
+  class TScreenPopup* Popup() const;
   bool ActivateSelection();
   bool FadeToIfBuilt(PScreen screen, const char* what);
   void SetText(int32_t index, const std::string& text);

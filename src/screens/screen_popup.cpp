@@ -244,9 +244,7 @@ void TScreenPopup::RunAction(const std::string& action) {
 
 // --- keys ----------------------------------------------------------------------------
 
-bool TScreenPopup::CtrlHeld() const {
-  return KeyModifiers && (KeyModifiers() & (kmLCtrl | kmRCtrl)) != 0;
-}
+bool TScreenPopup::CtrlHeld() const { return vx::CtrlHeld(); }
 
 bool TScreenPopup::SingIsCurrent() const {
   return Display && Screens && Display->ActualScreen == &Screens->ScreenSing;

@@ -64,9 +64,6 @@ public:
   // Saves the settings and starts the game anew (the application's restart,
   // which runs the game's own executable again). Unset: nothing happens.
   std::function<void()> RestartGame;
-  // The modifier keys held now (TKeyModifier bits) for the Ctrl shortcuts.
-  // Unset: no modifier is ever held.
-  std::function<uint32_t()> KeyModifiers;
   // "Quit game" goes to the input routing's quit hook (vx::Events), the same
   // one that ends the game when a screen asks to or the window is closed.
 

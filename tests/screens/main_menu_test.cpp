@@ -1,4 +1,6 @@
+#include "screens/screen_help.h"
 #include "screens/screen_main.h"
+#include "screens/screen_popup.h"
 #include "screens/screen_registry.h"
 
 #include "config/options.h"
@@ -84,6 +86,34 @@ TEST(MainMenuQuit, WithoutQuitConfirmationEscapeBackspaceAndQuitEndTheGame) {
     game.Press(c.Keys.back());
     EXPECT_TRUE(game.QuitRequested()) << c.Keys.back();
   }
+}
+
+TEST_F(MainMenu, WithQuitConfirmationEscapeAsksAndYesEndsTheGameAfterTheQuestionCloses) {
+  ASSERT_EQ(Game.Options().Settings.QuitConfirmation, 1);
+  auto& popup = static_cast<TScreenPopup&>(*Game.Registry().ScreenPopup);
+  Game.Press(keys::Escape);
+  EXPECT_TRUE(popup.Visible());
+  EXPECT_EQ(popup.Mode(), pmQuit);
+  EXPECT_FALSE(Game.QuitRequested());
+  Game.Tick(0.5);
+  Game.Press(keys::Return); // Yes: the question has the keys, not the menu
+  EXPECT_EQ(Game.Current(), &Menu());
+  Game.Tick(0.5);
+  EXPECT_TRUE(Game.QuitRequested());
+}
+
+TEST_F(MainMenu, F1OpensTheMenuHelpAndCtrlRAsksToRestart) {
+  auto& help = static_cast<TScreenHelp&>(*Game.Registry().ScreenHelp);
+  Game.Press(keys::F1);
+  EXPECT_TRUE(help.Visible());
+  EXPECT_EQ(help.Page(), 1);
+  Game.Press(keys::Escape); // closes the help, not the game
+  EXPECT_FALSE(help.Visible());
+  EXPECT_FALSE(Game.QuitRequested());
+  auto& popup = static_cast<TScreenPopup&>(*Game.Registry().ScreenPopup);
+  Game.Press('r', U'r', kmLCtrl);
+  EXPECT_TRUE(popup.Visible());
+  EXPECT_EQ(popup.Mode(), pmRestart);
 }
 
 TEST_F(MainMenu, LeftAltF4EndsTheGameAndRightAltF4DoesNot) {

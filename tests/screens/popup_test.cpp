@@ -423,8 +423,6 @@ TEST_F(Popup, AnotherQuestionWhileShownReplacesTextsAndButtonsAndSelectsTheDefau
 }
 
 TEST_F(Popup, CtrlShortcutsHoverAndUnhoverTheSecondButtonOnlyWithCtrlHeld) {
-  uint32_t modifiers = 0;
-  Box().KeyModifiers = [&modifiers] { return modifiers; };
   Box().ShowQuitPopup();
   Game.Tick(kShown);
   TElement* second = Box().GetElement("Button1");
@@ -432,11 +430,9 @@ TEST_F(Popup, CtrlShortcutsHoverAndUnhoverTheSecondButtonOnlyWithCtrlHeld) {
   second->ElementData.Hoverable = true;
   Game.Press('h', U'h');
   EXPECT_FALSE(second->ElementData.Hovered);
-  modifiers = kmLCtrl;
-  Game.Press('h');
+  Game.Press('h', U'h', kmLCtrl);
   EXPECT_TRUE(second->ElementData.Hovered);
-  modifiers = kmRCtrl;
-  Game.Press('j');
+  Game.Press('j', U'j', kmRCtrl);
   EXPECT_FALSE(second->ElementData.Hovered);
 }
 
