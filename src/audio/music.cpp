@@ -217,12 +217,22 @@ bool TMusicBass::InitRecord() {
 bool TMusicBass::StartRecord(uint8_t deviceNum, uint8_t playerLeft, uint8_t playerRight) {
   if (deviceNum >= FSoundCards.size())
     return false;
+  auto& card = FSoundCards[deviceNum];
   FCaptureWords[deviceNum] = playerLeft + 256u * playerRight;
+  if (card.BassRecordStream != 0) {
+    // A device captures once: a second capture would deliver every sample
+    // twice and the first could never be stopped. The running one goes on
+    // for the singers given now (its callback reads the word each time).
+    Log().Info("TMusicBass.StartRecord: capture of device " + std::to_string(deviceNum) + " (" +
+               card.Description + ") is running already; it goes on for singers " +
+               std::to_string(playerLeft) + "/" + std::to_string(playerRight));
+    return true;
+  }
   const uint32_t handle =
       FEngine->RecordStart(deviceNum, &CaptureCallback, &FCaptureWords[deviceNum]);
   if (handle == 0)
     return false;
-  FSoundCards[deviceNum].BassRecordStream = handle;
+  card.BassRecordStream = handle;
   return true;
 }
 
