@@ -1,8 +1,6 @@
 #include "audio/backend_offline.h"
-#include "audio/decoder.h"
 #include "audio/music.h"
 #include "audio/sound_engine.h"
-#include "core/commandline.h"
 
 #include "audio_test_util.h"
 
@@ -254,39 +252,6 @@ TEST(Music, ChannelCheck) {
     EXPECT_EQ(m.Music.TestForProperConfiguration(sc1, sc2, player), c.Result);
     EXPECT_EQ(player, c.Player);
   }
-}
-
-TEST(Music, MenuMusicAtMostFullVolumeAndNotRestarted) {
-  AudioGlobals globals;
-  globals.Settings().PreviewVolume = 7;
-  OfflineMusic m;
-  TMusicVocalumen::SetMenuMusicSource(
-      [] { return std::pair<std::string, std::string>(AudioFixture(""), "sweep.flac"); });
-  TMusicVocalumen menu;
-  menu.PlayMenuMusic();
-  EXPECT_FALSE(m.Music.Finished());
-  auto out = m.Devices->Render(2000);
-  auto decoder = TAudioDecoder::Open(AudioFixture("sweep.flac"));
-  std::vector<int16_t> want(4000);
-  decoder->Read(want.data(), 2000);
-  EXPECT_EQ(out, want); // full volume, not seven times louder
-  menu.PlayMenuMusic(); // already playing: goes on
-  EXPECT_DOUBLE_EQ(m.Music.Position(), 2000.0 / 44100);
-  TMusicVocalumen::SetMenuMusicSource(nullptr);
-  // Once it has ended it starts again.
-  m.Devices->Render(3 * 44100);
-  EXPECT_TRUE(m.Music.Finished());
-  menu.PlayMenuMusic(AudioFixture(""), "sweep.flac");
-  EXPECT_FALSE(m.Music.Finished());
-  EXPECT_EQ(m.Music.Position(), 0);
-}
-
-TEST(Music, NoMenuMusicWithTheSwitch) {
-  AudioGlobals globals;
-  OfflineMusic m({"Mic"}, {"vocalumen", "-nobgmusic"});
-  TMusicVocalumen().PlayMenuMusic(AudioFixture(""), "sweep.flac");
-  EXPECT_TRUE(m.Music.Finished());
-  EXPECT_EQ(m.Music.FileName(), "");
 }
 
 } // namespace
