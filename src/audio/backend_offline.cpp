@@ -73,10 +73,11 @@ std::vector<int16_t> TOfflineAudioBackend::Render(int32_t frames) {
   return out;
 }
 
-bool TOfflineAudioBackend::CaptureOpen(int32_t index) const {
+int32_t TOfflineAudioBackend::CaptureCount(int32_t index) const {
   std::lock_guard lock(FMutex);
-  return std::any_of(FCaptures.begin(), FCaptures.end(),
-                     [index](const auto& entry) { return entry.second.Index == index; });
+  return static_cast<int32_t>(
+      std::count_if(FCaptures.begin(), FCaptures.end(),
+                    [index](const auto& entry) { return entry.second.Index == index; }));
 }
 
 bool TOfflineAudioBackend::Deliver(int32_t index, const int16_t* stereo, int32_t frames) {

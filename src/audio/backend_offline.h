@@ -32,7 +32,9 @@ public:
   // Hands `frames` stereo frames to capture device `index`, in 441-frame
   // calls like a device with a 10 ms period. False when it is not open.
   bool Deliver(int32_t index, const int16_t* stereo, int32_t frames);
-  bool CaptureOpen(int32_t index) const;
+  bool CaptureOpen(int32_t index) const { return CaptureCount(index) > 0; }
+  // How many captures of device `index` are open.
+  int32_t CaptureCount(int32_t index) const;
   int32_t BufferFrames() const { return FBufferFrames; }
   void SetOutputFails(bool fails) { FOutputFails = fails; }
   void SetMinBufferMs(int32_t ms) { FMinBufferMs = ms; }

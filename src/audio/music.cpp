@@ -4,6 +4,7 @@
 #include "audio/sound_engine.h"
 #include "config/options.h"
 #include "core/commandline.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/singletons.h"
@@ -25,6 +26,7 @@ constexpr const char* kErrorTitle = "Vocalumen error";
 
 std::string FirstArgument() { return CommandLine ? CommandLine->FirstArg() : std::string(); }
 bool NoErrors() { return CommandLine && CommandLine->Settings.NoErrors; }
+bool NoMenuMusic() { return CommandLine && CommandLine->Settings.NoBGMusic; }
 
 int64_t SecondsToFrames(double seconds) {
   return static_cast<int64_t>(std::llrint(seconds * TSoundEngine::kRate));
@@ -217,12 +219,22 @@ bool TMusicBass::InitRecord() {
 bool TMusicBass::StartRecord(uint8_t deviceNum, uint8_t playerLeft, uint8_t playerRight) {
   if (deviceNum >= FSoundCards.size())
     return false;
+  auto& card = FSoundCards[deviceNum];
   FCaptureWords[deviceNum] = playerLeft + 256u * playerRight;
+  if (card.BassRecordStream != 0) {
+    // A device captures once: a second capture would deliver every sample
+    // twice and the first could never be stopped. The running one goes on
+    // for the singers given now (its callback reads the word each time).
+    Log().Info("TMusicBass.StartRecord: capture of device " + std::to_string(deviceNum) + " (" +
+               card.Description + ") is running already; it goes on for singers " +
+               std::to_string(playerLeft) + "/" + std::to_string(playerRight));
+    return true;
+  }
   const uint32_t handle =
       FEngine->RecordStart(deviceNum, &CaptureCallback, &FCaptureWords[deviceNum]);
   if (handle == 0)
     return false;
-  FSoundCards[deviceNum].BassRecordStream = handle;
+  card.BassRecordStream = handle;
   return true;
 }
 
@@ -449,21 +461,59 @@ void TMusicVocalumen::SetMenuMusicSource(TMenuMusicSource source) {
 
 void TMusicVocalumen::PlayMenuMusic() {
   auto& source = MenuMusicSource();
-  const auto [skinFolder, fileName] = source ? source() : std::pair<std::string, std::string>();
+  if (!source) {
+    if (!NoMenuMusic())
+      Log().Error("TMusicVocalumen.PlayMenuMusic: nothing tells where the menu music lies");
+    return;
+  }
+  const auto [skinFolder, fileName] = source();
   PlayMenuMusic(skinFolder, fileName);
 }
 
+std::optional<std::string> TMusicVocalumen::MenuMusicFile(const std::string& skinFolder,
+                                                          const std::string& fileName) {
+  const std::string who = "TMusicVocalumen.PlayMenuMusic: ";
+  if (fileName.empty()) {
+    Log().Info(who + "the theme names no menu music");
+    return std::nullopt;
+  }
+  const std::string shown = "\"" + EscapeLineBreaks(fileName) + "\"";
+  // The name comes from a theme file: it may only name a file inside the
+  // skin folder, neither by "..", nor as an absolute path, nor through a
+  // link that points elsewhere.
+  const fs::path folder = Utf8ToPath(skinFolder.empty() ? "." : skinFolder);
+  const auto joined = JoinInside(folder, fileName);
+  if (!joined) {
+    Log().Error(who + shown + " leaves the skin folder " + skinFolder + "; not played");
+    return std::nullopt;
+  }
+  if (auto found = ResolveInside(folder, fileName))
+    return PathToUtf8(*found);
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(*joined, error)))
+    Log().Error(who + shown + " is a link that leads out of the skin folder " + skinFolder +
+                "; not played");
+  else
+    Log().Error(who + "menu music " + PathToUtf8(*joined) + " is missing");
+  return std::nullopt;
+}
+
 void TMusicVocalumen::PlayMenuMusic(const std::string& skinFolder, const std::string& fileName) {
-  if (CommandLine && CommandLine->Settings.NoBGMusic)
+  if (NoMenuMusic() || !Music)
     return;
-  if (!Music)
+  const auto path = MenuMusicFile(skinFolder, fileName);
+  if (!path) {
+    // The menu has no music of its own: whatever played before stops.
+    Music->Close();
     return;
-  const std::string path = skinFolder + fileName;
-  const bool named = !fileName.empty();
-  if (!(named && Music->Finished()) && Music->FileName() == path)
+  }
+  if (!Music->Finished() && Music->FileName() == *path)
     return; // already playing
   Music->Close();
-  Music->OpenMusic(path, false);
+  if (!Music->OpenMusic(*path, false)) {
+    Log().Error("TMusicVocalumen.PlayMenuMusic: cannot play " + *path);
+    return;
+  }
   // The volume setting is an index 0..10; six times it would amplify far
   // past full scale, so the menu music stays at most at full volume.
   const int32_t previewVolume = Options ? Options->Settings.PreviewVolume : 7;

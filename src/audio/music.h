@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,14 +142,23 @@ class TMusicVocalumen {
 public:
   TMusicVocalumen() = default;
   virtual ~TMusicVocalumen() = default;
-  // Plays the menu music named by the source below.
+  // Plays the menu music named by the source below (nothing without one).
   void PlayMenuMusic();
   // Plays `musicFile` (the theme's main-menu music, empty when it names
-  // none) from `skinFolder` unless it is playing already.
+  // none) from `skinFolder` unless it is playing already. Nothing with the
+  // -nobgmusic switch. A name that is empty, leaves the folder or names no
+  // file stops the music that played before and is logged.
   void PlayMenuMusic(const std::string& skinFolder, const std::string& musicFile);
 
+  // The file to play for `musicFile` in `skinFolder`, or nothing (logged)
+  // when the name is empty, leads out of the folder (by "..", as an absolute
+  // path or through a link) or names no file.
+  static std::optional<std::string> MenuMusicFile(const std::string& skinFolder,
+                                                  const std::string& musicFile);
+
   // Where the menu music lies: the skin folder and the theme's file name
-  // (empty when the theme names none). The theme sets this up.
+  // (empty when the theme names none). The application sets this up
+  // (ConnectMenuMusic); null removes it.
   using TMenuMusicSource = std::function<std::pair<std::string, std::string>()>;
   static void SetMenuMusicSource(TMenuMusicSource source);
 };

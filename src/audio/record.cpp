@@ -285,10 +285,12 @@ void TRecord::UnlockBuffers() {
 // --- callbacks -------------------------------------------------------------
 
 bool CaptureCallback(uint32_t /*handle*/, const void* buffer, uint32_t length, void* user) {
-  const uint32_t word = user ? *static_cast<const uint32_t*>(user) : 0;
   const auto* samples = static_cast<const int16_t*>(buffer);
   const uint32_t frames = length / 4;
   TGlobalLock global;
+  // Read under the global mutex: a capture that is started again while it
+  // runs gets new singers from the main thread.
+  const uint32_t word = user ? *static_cast<const uint32_t*>(user) : 0;
   TRecord* record = Record;
   if (!record || !samples)
     return true;

@@ -1,13 +1,16 @@
 #pragma once
 // Signals and global set-up shared by the audio tests.
 
+#include "audio/backend_offline.h"
 #include "audio/music.h"
 #include "audio/record.h"
 #include "config/options.h"
+#include "core/commandline.h"
 #include "core/singletons.h"
 #include "support/scoped_global.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +67,32 @@ private:
   TRecord FRecord;
   ScopedGlobal<TOptions> FOptionsGlobal{Options, &FOptions};
   ScopedGlobal<TRecord> FRecordGlobal{Record, &FRecord};
+};
+
+inline std::string SoundsFolder() { return (AudioSourceRoot() / "data/Sounds").string() + "/"; }
+
+inline bool Silent(const std::vector<int16_t>& samples) {
+  return std::all_of(samples.begin(), samples.end(), [](int16_t v) { return v == 0; });
+}
+
+// A started TMusic on offline devices, published as the game's music, with
+// the command line `args`.
+struct OfflineMusic {
+  explicit OfflineMusic(std::vector<std::string> devices = {"Mic"},
+                        std::vector<std::string> args = {"vocalumen"})
+      : CommandLineArgs(std::move(args)) {
+    auto backend = std::make_unique<TOfflineAudioBackend>(std::move(devices));
+    Devices = backend.get();
+    Music.UseBackend(std::move(backend));
+    Music.SetSoundsPath(SoundsFolder());
+    Music.Init();
+    MusicGlobal.emplace(vx::Music, &Music);
+  }
+  TCommandLine CommandLineArgs;
+  TOfflineAudioBackend* Devices;
+  TMusic Music;
+  ScopedGlobal<TCommandLine> CommandLineGlobal{CommandLine, &CommandLineArgs};
+  std::optional<ScopedGlobal<TMusic>> MusicGlobal;
 };
 
 } // namespace vx::test

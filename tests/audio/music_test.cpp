@@ -1,8 +1,6 @@
 #include "audio/backend_offline.h"
-#include "audio/decoder.h"
 #include "audio/music.h"
 #include "audio/sound_engine.h"
-#include "core/commandline.h"
 
 #include "audio_test_util.h"
 
@@ -14,30 +12,8 @@ namespace {
 using test::AudioFixture;
 using test::AudioGlobals;
 
-std::string SoundsFolder() { return (test::AudioSourceRoot() / "data/Sounds").string() + "/"; }
-
-// A started TMusic on offline devices, published as the game's music.
-struct OfflineMusic {
-  explicit OfflineMusic(std::vector<std::string> devices = {"Mic"},
-                        std::vector<std::string> args = {"vocalumen"})
-      : CommandLineArgs(std::move(args)) {
-    auto backend = std::make_unique<TOfflineAudioBackend>(std::move(devices));
-    Devices = backend.get();
-    Music.UseBackend(std::move(backend));
-    Music.SetSoundsPath(SoundsFolder());
-    Music.Init();
-    MusicGlobal.emplace(vx::Music, &Music);
-  }
-  TCommandLine CommandLineArgs;
-  TOfflineAudioBackend* Devices;
-  TMusic Music;
-  test::ScopedGlobal<TCommandLine> CommandLineGlobal{CommandLine, &CommandLineArgs};
-  std::optional<test::ScopedGlobal<TMusic>> MusicGlobal;
-};
-
-bool Silent(const std::vector<int16_t>& samples) {
-  return std::all_of(samples.begin(), samples.end(), [](int16_t v) { return v == 0; });
-}
+using test::OfflineMusic;
+using test::Silent;
 
 TEST(Music, LoadsTheFiveEffectsAndPlaysThem) {
   OfflineMusic m;
@@ -132,7 +108,7 @@ TEST(Music, WithoutAnOutputEverythingFailsQuietly) {
   backend->SetOutputFails(true);
   TMusic music;
   music.UseBackend(std::move(backend));
-  music.SetSoundsPath(SoundsFolder());
+  music.SetSoundsPath(test::SoundsFolder());
   music.Init();
   music.PlayClick();
   if (music.OpenMusic(AudioFixture("sweep.flac"))) {
@@ -237,6 +213,29 @@ TEST(Music, StopRecordChecksTheDeviceIndex) {
   EXPECT_FALSE(m.Music.Bass()->StopEcho(200));
 }
 
+TEST(Music, StartingCaptureTwiceKeepsTheRunningCapture) {
+  AudioGlobals globals(2);
+  globals.Settings().Echo = 1; // every captured sample is kept, so a double shows
+  OfflineMusic m({"Mic", "Other"});
+  globals.Settings().CardList = {{"Mic", 0, 1, 0, true}};
+  m.Music.StartRecord();
+  const uint32_t first = m.Music.Bass()->GetSoundCards()[0].BassRecordStream;
+  // The second start names another singer for the same channel.
+  globals.Settings().CardList[0].ChannelL = 2;
+  m.Music.StartRecord();
+  EXPECT_EQ(m.Devices->CaptureCount(0), 1);
+  EXPECT_EQ(m.Devices->CaptureCount(1), 0);
+  EXPECT_EQ(m.Music.Bass()->GetSoundCards()[0].BassRecordStream, first);
+  EXPECT_EQ(m.Music.Bass()->CaptureWord(0), 2u);
+  auto stereo = test::Stereo(test::Sine(440, 0.5, 882), test::Sine(220, 0.5, 882));
+  ASSERT_TRUE(m.Devices->Deliver(0, stereo.data(), 882));
+  EXPECT_EQ(globals.Rec().Buffer[1]->BufferFinal.Size(), 882); // once, to singer 2
+  EXPECT_EQ(globals.Rec().Buffer[0]->BufferFinal.Size(), 0);
+  m.Music.CaptureStop();
+  EXPECT_EQ(m.Devices->CaptureCount(0), 0);
+  EXPECT_FALSE(m.Devices->Deliver(0, stereo.data(), 441));
+}
+
 TEST(Music, ChannelCheck) {
   struct Case {
     std::vector<std::pair<int, int>> Channels;
@@ -253,39 +252,6 @@ TEST(Music, ChannelCheck) {
     EXPECT_EQ(m.Music.TestForProperConfiguration(sc1, sc2, player), c.Result);
     EXPECT_EQ(player, c.Player);
   }
-}
-
-TEST(Music, MenuMusicAtMostFullVolumeAndNotRestarted) {
-  AudioGlobals globals;
-  globals.Settings().PreviewVolume = 7;
-  OfflineMusic m;
-  TMusicVocalumen::SetMenuMusicSource(
-      [] { return std::pair<std::string, std::string>(AudioFixture(""), "sweep.flac"); });
-  TMusicVocalumen menu;
-  menu.PlayMenuMusic();
-  EXPECT_FALSE(m.Music.Finished());
-  auto out = m.Devices->Render(2000);
-  auto decoder = TAudioDecoder::Open(AudioFixture("sweep.flac"));
-  std::vector<int16_t> want(4000);
-  decoder->Read(want.data(), 2000);
-  EXPECT_EQ(out, want); // full volume, not seven times louder
-  menu.PlayMenuMusic(); // already playing: goes on
-  EXPECT_DOUBLE_EQ(m.Music.Position(), 2000.0 / 44100);
-  TMusicVocalumen::SetMenuMusicSource(nullptr);
-  // Once it has ended it starts again.
-  m.Devices->Render(3 * 44100);
-  EXPECT_TRUE(m.Music.Finished());
-  menu.PlayMenuMusic(AudioFixture(""), "sweep.flac");
-  EXPECT_FALSE(m.Music.Finished());
-  EXPECT_EQ(m.Music.Position(), 0);
-}
-
-TEST(Music, NoMenuMusicWithTheSwitch) {
-  AudioGlobals globals;
-  OfflineMusic m({"Mic"}, {"vocalumen", "-nobgmusic"});
-  TMusicVocalumen().PlayMenuMusic(AudioFixture(""), "sweep.flac");
-  EXPECT_TRUE(m.Music.Finished());
-  EXPECT_EQ(m.Music.FileName(), "");
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Makes the five menu sound effects of data/Sounds. Every sound is
-# synthesised here with sox and encoded to mp3 with ffmpeg (both Debian
-# packages); nothing is sampled. Run it again only to change the sounds, the
-# results are committed.
+# Makes the five menu sound effects of data/Sounds and the menu music of
+# every skin in data/Skins. Every sound is synthesised here with sox (the
+# music with numpy) and encoded with ffmpeg (all Debian packages); nothing is
+# sampled. Run it again only to change the sounds, the results are committed.
+# Usage: make_sounds.sh [SOUNDS_FOLDER [SKINS_FOLDER]]
 set -euo pipefail
-out="${1:-$(cd "$(dirname "$0")/../.." && pwd)/data/Sounds}"
+here="$(cd "$(dirname "$0")" && pwd)"
+out="${1:-$here/../../data/Sounds}"
+skins="${2:-$here/../../data/Skins}"
 mkdir -p "$out"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -36,3 +39,7 @@ synth "$tmp/rim_noise.wav" synth 0.09 whitenoise fade q 0.001 0.09 0.085 gain -1
 synth "$tmp/rim_tone.wav" synth 0.09 sine 1750 sine 420 remix 1,2 1,2 fade q 0.001 0.09 0.08 gain -10
 sox -m "$tmp/rim_noise.wav" "$tmp/rim_tone.wav" "$tmp/rim.wav"
 encode "$tmp/rim.wav" "rimshot022b.mp3"
+
+# The main menu's music: 48 seconds of pads, bells and a slow melody that loop
+# without a seam, one variant per skin.
+/usr/bin/python3 "$here/make_menu_music.py" "$skins"

@@ -16,6 +16,9 @@ import sys
 from make_textures import GENERATED, TEXTURES
 
 THEME_NAME = "Lumen"
+# The main menu's music, in every skin folder; written by
+# tools/sounds/make_menu_music.py under the same name.
+MENU_MUSIC = "menu_music.ogg"
 W, H = 800, 600
 
 # Fonts: 0 normal, 1 bold, 2 outlined. A text line is Size x 2.5 units high.
@@ -233,7 +236,7 @@ def profile_screens():
 def main_menu():
     basic("Main", "BGMain", hints=(("ButtonNavi", "SING_HELP_NAVIGATE"),
                                    ("ButtonEnter", "SING_HELP_SELECT")), header=False,
-          effect=1)
+          effect=1, music=MENU_MUSIC)
     static("MainStaticLogo", "Logo", 176, 40, 448, 112, z=0.3, color="ColorLightest")
     text("MainTextDescription", 400, 482, "", size=10, font=BOLD, align=1, z=0.5)
     text("MainTextDescriptionLong", 400, 512, "", size=6.5, align=1, color="TextDim", z=0.5,
