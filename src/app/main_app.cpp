@@ -1,6 +1,7 @@
 #include "app/main_app.h"
 
 #include "app/cover_link.h"
+#include "app/menu_music_link.h"
 #include "audio/music.h"
 #include "audio/record.h"
 #include "config/language.h"
@@ -173,6 +174,7 @@ void TMain::CreateAudio() {
   FMusic->SetSoundsPath(FPath->SoundPath);
   FMusic->Init();
   Publish(FMusicVocalumen, vx::MusicVocalumen);
+  ConnectMenuMusic();
   Publish(FRecord, Record);
   ApplyBufferSize();
   ListSoundCards();
@@ -562,6 +564,7 @@ void TMain::FreeObj() {
   Release(FColors, Colors);
   Release(FSkin, Skin);
   Release(FProfile, Profile);
+  TMusicVocalumen::SetMenuMusicSource(nullptr);
   Release(FMusicVocalumen, vx::MusicVocalumen);
   Release(FMusic, Music);
   Release(FRecord, Record);

@@ -124,6 +124,9 @@ void TScreenMain::CheckRecordConfiguration() {
 
 void TScreenMain::OnShow(bool fast) {
   TScreen::OnShow(fast);
+  // Back in the menu after a song or the jukebox: its music again.
+  if (MusicVocalumen)
+    MusicVocalumen->PlayMenuMusic();
   CheckRecordConfiguration();
   FVersionAsked = false;
   PollVersionCheck();

@@ -77,11 +77,12 @@ void ExpectEveryGlobalCleared() {
   EXPECT_EQ(nullptr, MainApp());
 }
 
-// Escape focuses Exit whatever the pointer did; Return on it ends the game,
-// so the script never reaches its end.
+// Escape asks whether to quit; Return answers yes once the question is up,
+// which ends the game, so the script never reaches its end.
 const char* const kQuitFromTheMainMenu = R"(# to the main menu, then Exit
 wait-screen ScreenMain
 key Escape
+wait-log "TScreenPopup.OnShowFinish"
 key Return
 wait 5
 quit
@@ -124,10 +125,7 @@ int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
 TEST(GameScript, TheMainMenuIsDrawnAndItsScreenshotShowsTheFocusedButton) {
   GameFolder game;
   test::ScopedCurrentDir cwd(game.Cwd());
-  // Escape then Down puts the focus on Sing whatever the pointer did.
   test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(R"(wait-screen ScreenMain
-key Escape
-key Down
 wait 1
 screenshot
 wait-log "TDisplay.PrintScreen"
@@ -136,6 +134,7 @@ wait 0.5
 screenshot
 wait-log "screenshot0002.jpg"
 key Escape
+wait-log "TScreenPopup.OnShowFinish"
 key Return
 wait 5
 quit

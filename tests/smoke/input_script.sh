@@ -15,6 +15,7 @@ wait 0.5
 screenshot
 wait-log "screenshot0001.jpg"
 key Escape
+wait-log "TScreenPopup.OnShowFinish"
 key Return
 wait 5
 quit
