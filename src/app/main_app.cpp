@@ -276,7 +276,10 @@ bool TMain::CreateLanguageAndScores() {
 
 bool TMain::CreateLibraryAndScreens() {
   Publish(FNoteMods, NoteMods);
-  Publish(FNetVocalumen, vx::NetVocalumen);
+  // Automated runs point the version check elsewhere (or at a closed port).
+  const char* service = std::getenv("VX_VERSION_SERVICE");
+  Publish(FNetVocalumen, vx::NetVocalumen,
+          service && *service ? std::string(service) : TNetVocalumen::kServiceUrl);
   ApplyTheme();
 
   Publish(FCategoryCovers, CategoryCovers);

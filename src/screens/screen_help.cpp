@@ -105,6 +105,7 @@ void TScreenHelp::ShowPage(int32_t page) {
     ElementData.Visible = false;
     return;
   }
+  Log().Info("TScreenHelp.Show: page " + std::to_string(page));
   SetInteraction(0);
   ElementData.Visible = true;
   FPage = page;

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/singletons.h"
 #include "core/vxtime.h"
+#include "net/netvocalumen.h"
 #include "screens/screen_help.h"
 #include "screens/screen_popup.h"
 #include "songs/songs.h"
@@ -251,7 +252,18 @@ void TScreenMain::ShowHelp() {
     help->ShowPage(1);
 }
 
-void TScreenMain::PollVersionCheck() {}
+void TScreenMain::PollVersionCheck() {
+  if (!NetVocalumen)
+    return;
+  if (!FVersionAsked) {
+    // Off the frame: the answer is taken up in a later frame when it comes.
+    FVersionAsked = true;
+    NetVocalumen->StartVersionCheck(Options && Options->Settings.VersionCheck != 0);
+    return;
+  }
+  if (std::optional<std::string> answer = NetVocalumen->TakeVersionAnswer())
+    FNewVersion = IsNewerVersion(*answer, GameVersion()) ? *answer : std::string();
+}
 
 bool TScreenMain::RequestQuit() {
   // Without a pop-up to ask in, the answer is yes.

@@ -368,6 +368,13 @@ void TInputScript::Poll(std::vector<TInputEvent>& events) {
     const TScriptCommand& command = FCommands[FNext];
     if (!IsWait(command.Op)) {
       Execute(command, events);
+      // The picture is taken when the frame is drawn: what follows waits for
+      // the next frame, so the screenshot shows the game as the lines before
+      // it left it.
+      if (command.Op == TScriptOp::Screenshot) {
+        ++FNext;
+        return;
+      }
       continue;
     }
     if (!FWaiting) {

@@ -1,7 +1,7 @@
 #include "net/netvocalumen.h"
 
 #include "net/log_capture.h"
-#include "net/loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,19 @@
 
 #include "config/options.h"
 #include "core/vxtime.h"
+#include "core/singletons.h"
+#include "net/netvocalumen.h"
+#include "support/loopback_server.h"
+#include "support/scoped_global.h"
 #include "support/screen_harness.h"
 #include "ui/decorative.h"
 #include "ui/display.h"
 #include "ui/input.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace vx {
 namespace {
@@ -169,6 +176,78 @@ TEST_F(MainMenu, TheStatusLineShowsANewerVersionElseTheMicrophoneWarning) {
   Menu().FNewVersion.clear();
   Game.Frame();
   EXPECT_EQ(Menu().StatusText(), "microphones");
+}
+
+// The version service answering through a server on this machine.
+class MainMenuVersion : public MainMenu {
+protected:
+  void UseService(const std::string& answer) {
+    Server = std::make_unique<test::TLoopbackServer>(answer);
+    ASSERT_TRUE(Server->Ok());
+    Net = std::make_unique<TNetVocalumen>(Server->Url());
+    Global.emplace(NetVocalumen, Net.get());
+  }
+  // Frames until the menu has taken the answer in (at most ~5 s of frames).
+  void FramesUntilAnswered() {
+    for (int i = 0; i < 500 && (Net->CheckRunning() || !Server->Accepts()); ++i) {
+      Game.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Game.Frame();
+  }
+  std::string Answer(const std::string& version) {
+    return test::TLoopbackServer::Answer(
+        200, R"({"versions":{"stable":{"name":")" + version + R"("}}})");
+  }
+
+  std::unique_ptr<test::TLoopbackServer> Server;
+  std::unique_ptr<TNetVocalumen> Net;
+  std::optional<test::ScopedGlobal<TNetVocalumen>> Global;
+};
+
+TEST_F(MainMenuVersion, ANewerVersionIsAnnouncedAndAnOlderOrEqualOneIsNot) {
+  struct TCase {
+    std::string Version;
+    bool Announced;
+  };
+  const TCase cases[] = {{"9.0.0", true}, {GameVersion(), false}, {"0.9", false}, {"", false}};
+  for (const TCase& c : cases) {
+    UseService(Answer(c.Version));
+    Menu().OnShow(false);
+    FramesUntilAnswered();
+    EXPECT_EQ(Menu().StatusText().find(c.Version) != std::string::npos && !c.Version.empty(),
+              c.Announced)
+        << c.Version << ": " << Menu().StatusText();
+    Global.reset();
+  }
+}
+
+TEST_F(MainMenuVersion, FramesKeepComingWhileTheServiceIsSlow) {
+  UseService(Answer("9.0.0"));
+  Server->HoldAnswers();
+  Menu().OnShow(false);
+  ASSERT_TRUE(Server->WaitForAccepts(1));
+  // The answer is held back: the menu goes on drawing and answering keys.
+  const size_t swaps = Game.Device().Calls.size();
+  for (int i = 0; i < 10; ++i)
+    Game.Frame();
+  Game.Press(keys::Down);
+  EXPECT_EQ(Menu().SelInteraction, 1);
+  EXPECT_GT(Game.Device().Calls.size(), swaps);
+  EXPECT_EQ(Menu().StatusText(), "");
+  Server->Release();
+  FramesUntilAnswered();
+  EXPECT_NE(Menu().StatusText().find("9.0.0"), std::string::npos);
+}
+
+TEST_F(MainMenuVersion, WithTheCheckOffNoConnectionIsMade) {
+  UseService(Answer("9.0.0"));
+  Game.Options().Settings.VersionCheck = 0;
+  Menu().OnShow(false);
+  for (int i = 0; i < 20; ++i)
+    Game.Frame();
+  EXPECT_EQ(Server->Accepts(), 0);
+  EXPECT_EQ(Menu().StatusText(), "");
 }
 
 TEST(MicrophoneWarning, NamesTheCardsAndPlayerAndNeverIndexesPastTheList) {

@@ -199,6 +199,9 @@ quit
   EXPECT_EQ(0, game.Screenshots);
   EXPECT_EQ((std::vector<TKey>{{'7', U'7', true}, {'7', U'7', true}}), game.Frame());
   EXPECT_EQ(1, game.Screenshots);
+  // The picture is taken at the end of that frame: the quit waits for the next.
+  EXPECT_EQ(0, game.Quits);
+  EXPECT_EQ(std::vector<TKey>{}, game.Frame());
   EXPECT_EQ(1, game.Quits);
   EXPECT_TRUE(game.Script->Finished());
   EXPECT_FALSE(game.Script->Failed());
@@ -206,6 +209,17 @@ quit
   EXPECT_EQ(1, game.Quits);
   EXPECT_EQ(0, game.ScriptQuits);
   EXPECT_EQ(std::string::npos, game.LogText().find("ERROR"));
+}
+
+TEST(InputScriptRun, KeysAfterAScreenshotWaitForTheFrameItShows) {
+  TFakeGame game("key a\nscreenshot\nkey b\nscreenshot\nscreenshot\nkey c\n");
+  EXPECT_EQ((std::vector<TKey>{{'a', U'a', true}}), game.Frame());
+  EXPECT_EQ(1, game.Screenshots);
+  EXPECT_EQ((std::vector<TKey>{{'b', U'b', true}}), game.Frame());
+  EXPECT_EQ(2, game.Screenshots);
+  EXPECT_EQ(std::vector<TKey>{}, game.Frame());
+  EXPECT_EQ(3, game.Screenshots);
+  EXPECT_EQ((std::vector<TKey>{{'c', U'c', true}}), game.Frame());
 }
 
 TEST(InputScriptRun, EachLogLineSatisfiesOneWait) {
