@@ -113,6 +113,9 @@ bool TMain::InputScriptFailed() const {
 }
 
 bool TMain::Start() {
+  // Each run has a log of its own in the current folder, also when a process
+  // runs the game more than once (tests).
+  Log().StartNewFile();
   Log().Info("TMain.Run");
   std::srand(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
 

@@ -17,6 +17,15 @@ TLog::~TLog() {
     std::fclose(FFile);
 }
 
+void TLog::StartNewFile() {
+  std::lock_guard lock(FMutex);
+  if (FFile)
+    std::fclose(FFile);
+  FFile = nullptr;
+  FOpened = false;
+  FLineCount = 0;
+}
+
 int32_t TLog::LineCount() const {
   std::lock_guard lock(FMutex);
   return FLineCount;

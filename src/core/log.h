@@ -40,6 +40,9 @@ public:
   void SetLevel(TLogLevel level) { FLevel = level; }
   const std::string& FileName() const { return FFileName; }
   int32_t LineCount() const;
+  // Closes the file; the next line empties and opens it anew (relative to
+  // the current folder then), as at the start of a run.
+  void StartNewFile();
 
   // Called with every line that passes the level filter, as written to the
   // file (without the line break), on the thread that logs it and outside the

@@ -6,6 +6,7 @@
 #include "render/image.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "songs/covers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -96,19 +97,19 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(GameScript, TheGameRunsTwiceInOneProcessAndLeavesNoGlobalBehind) {
-  // One folder for both runs: the log file is opened once per process.
-  GameFolder game;
-  test::ScopedCurrentDir cwd(game.Cwd());
-  test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(kQuitFromTheMainMenu).string());
   for (int run = 1; run <= 2; ++run) {
+    GameFolder game;
+    test::ScopedCurrentDir cwd(game.Cwd());
+    test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(kQuitFromTheMainMenu).string());
     {
       TMain app({"vocalumen", "-800x600"}, game.GamePath());
       EXPECT_EQ(0, app.Run()) << "run " << run;
     }
     ExpectEveryGlobalCleared();
     std::string log = game.Log();
-    EXPECT_EQ(size_t(run), Count(log, "TScreen.ShowFinish (Name = \"ScreenMain\")"));
-    EXPECT_EQ(size_t(run), Count(log, "| INFO  | TMain.FreeObj end"));
+    // Each run writes its own log in its own current folder.
+    EXPECT_EQ(1u, Count(log, "TScreen.ShowFinish (Name = \"ScreenMain\")"));
+    EXPECT_EQ(1u, Count(log, "| INFO  | TMain.FreeObj end"));
     EXPECT_EQ(0u, Count(log, "TInputScript: finished")) << "Exit did not end the game";
     EXPECT_EQ(0u, Count(log, "| ERROR |")) << log;
   }
@@ -122,19 +123,27 @@ std::array<int, 3> PixelAt(const TImage& image, int x, int y) {
 
 int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
 
-TEST(GameScript, TheMainMenuIsDrawnAndItsScreenshotShowsTheFocusedButton) {
+// A player's first minute: the game loads three songs, fades into the main
+// menu, moves the focus, opens the help, closes it, asks to quit and quits.
+// Every step is checked on a real screenshot.
+TEST(GameScript, FromStartThroughTheMainMenuHelpAndQuitQuestionToTheEnd) {
   GameFolder game;
+  fs::remove_all(game.Game() / "Songs" / "Pixel Parade - Midnight Arcade");
   test::ScopedCurrentDir cwd(game.Cwd());
   test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(R"(wait-screen ScreenMain
 wait 1
 screenshot
-wait-log "TDisplay.PrintScreen"
 key Down
 wait 0.5
 screenshot
-wait-log "screenshot0002.jpg"
+key F1
+wait 0.5
+screenshot
+key Escape
+wait 0.3
 key Escape
 wait-log "TScreenPopup.OnShowFinish"
+screenshot
 key Return
 wait 5
 quit
@@ -143,24 +152,45 @@ quit
   TMain app({"vocalumen", "-800x600"}, game.GamePath());
   ASSERT_EQ(0, app.Run());
 
+  const std::string log = game.Log();
+  const char* const stages[] = {"TScreenLoading.LoadScreens begin", "TScreenLoading.LoadSongs end",
+                                "TScreenLoading.RefreshCoversCache end",
+                                "TScreenLoading.LoadCovers end",
+                                "TScreen.ShowFinish (Name = \"ScreenMain\")",
+                                "TScreenHelp.Show: page 1", "TScreenPopup.ShowQuitPopup"};
+  size_t at = 0;
+  for (const char* stage : stages) {
+    size_t found = log.find(stage, at);
+    ASSERT_NE(found, std::string::npos) << stage << " (in order)";
+    at = found;
+  }
+  EXPECT_EQ(0u, Count(log, "| ERROR |")) << log;
+  // The three songs' covers were cached in the current folder.
+  TCovers cache;
+  ASSERT_TRUE(cache.LoadList());
+  EXPECT_EQ(cache.GetCount(), 3);
+
   auto load = [&](const char* name) {
-    std::string bytes = test::ReadFile(game.Game() / "Screenshots" / name);
-    std::optional<TImage> image = DecodeJpeg(bytes);
-    EXPECT_TRUE(image) << name;
+    std::optional<TImage> image =
+        DecodeJpeg(test::ReadFile(game.Game() / "Screenshots" / name));
+    EXPECT_TRUE(image && image->Width == 800 && image->Height == 600) << name;
     return image;
   };
-  std::optional<TImage> first = load("screenshot0001.jpg");
-  std::optional<TImage> second = load("screenshot0002.jpg");
-  ASSERT_TRUE(first && second);
-  ASSERT_EQ(first->Width, 800);
-  ASSERT_EQ(first->Height, 600);
-  // The sing button (focused first) is lit; after Down the jukebox button is,
-  // and the sing button has gone back to its resting look.
-  const int singX = 500, singY = 223, jukeboxX = 500, jukeboxY = 291;
-  EXPECT_GT(Brightness(PixelAt(*first, singX, singY)),
-            Brightness(PixelAt(*second, singX, singY)) + 30);
-  EXPECT_GT(Brightness(PixelAt(*second, jukeboxX, jukeboxY)),
-            Brightness(PixelAt(*first, jukeboxX, jukeboxY)) + 30);
+  std::optional<TImage> menu = load("screenshot0001.jpg");
+  std::optional<TImage> moved = load("screenshot0002.jpg");
+  std::optional<TImage> help = load("screenshot0003.jpg");
+  std::optional<TImage> question = load("screenshot0004.jpg");
+  ASSERT_TRUE(menu && moved && help && question);
+  auto lit = [](const TImage& a, const TImage& b, int x, int y) {
+    return Brightness(PixelAt(a, x, y)) > Brightness(PixelAt(b, x, y)) + 30;
+  };
+  // Sing is lit first; after Down the jukebox button is and Sing rests.
+  EXPECT_TRUE(lit(*menu, *moved, 500, 223));
+  EXPECT_TRUE(lit(*moved, *menu, 500, 291));
+  // The help's OK button lies over the menu's lower right.
+  EXPECT_TRUE(lit(*help, *moved, 640, 500));
+  // The question's Yes button sits where the menu shows only dark glass.
+  EXPECT_TRUE(lit(*question, *moved, 300, 387));
 }
 
 } // namespace

@@ -155,3 +155,23 @@ TEST(Benchmark, WritesStartAndStopWithThreeDecimals) {
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(Log, StartingANewFileEmptiesItAndCountsAnew) {
+  test::TempDir dir;
+  TLog log((dir / "run.log").string());
+  log.Info("first run");
+  log.Info("first run again");
+  log.StartNewFile();
+  EXPECT_EQ(log.LineCount(), 0);
+  log.Info("second run");
+  std::string text = test::ReadFile(dir / "run.log");
+  EXPECT_EQ(text.find("first run"), std::string::npos);
+  EXPECT_NE(text.find("second run"), std::string::npos);
+  EXPECT_EQ(log.LineCount(), 1);
+}
+
+} // namespace
+} // namespace vx
