@@ -294,6 +294,12 @@ def time_bar():
     return rgba(gray, alpha)
 
 
+def shade():
+    # Plain white, tinted and made see-through by the element that uses it.
+    x, _ = grid(16, 16)
+    return rgba(np.ones_like(x), np.ones_like(x))
+
+
 def glow_line():
     x, y = grid(512, 32)
     across = np.exp(-((y - 16) / 3.5) ** 2) + 0.35 * np.exp(-((y - 16) / 9) ** 2)
@@ -649,6 +655,7 @@ TEXTURES = {
     "LyricsBand": ("lyrics_band.png", lyrics_band),
     "TimeBar": ("time_bar.png", time_bar),
     "GlowLine": ("glow_line.png", glow_line),
+    "Shade": ("shade.png", shade),
     "IconDisk": ("icon_disk.png", icon_disk),
     "IconLyrics": ("icon_lyrics.png", icon_lyrics),
     "IconNotes": ("icon_notes.png", icon_notes),

@@ -616,6 +616,8 @@ def options_menu():
 def help_screen():
     basic("Help", "BGOptions", "SING_HELP_NAVIGATE", header=False,
           hints=(("ButtonEnter", "SING_CONTINUE"),))
+    # The screen behind is dimmed so the help reads on any screen.
+    static("HelpStaticShade", "Shade", 0, 0, 800, 600, z=0.1, color="Black", alpha=0.6)
     static("HelpStaticPanel", "Panel", 60, 60, 680, 470, z=0.2, color="ColorDarkest", alpha=0.9)
     button("HelpButtonOK", 560, 480, 160, 44, "SING_POPUP_OK")
     T.sections["HelpButtonOK"]["Z"] = 0.5
@@ -624,21 +626,27 @@ def help_screen():
 
 
 def popup():
-    # The pop-up: a panel with an icon, a title, a message and its buttons.
+    # The pop-up: the screen behind dimmed (and blurred where the graphics
+    # quality allows), a panel with an icon, a title, a message and its buttons.
     T.add("1", Name="Popup", Type="", X=0, Y=0, W=0, H=0, ShowAnimationTime=0.2,
           HideAnimationTime=0.15)
     T.add("Popup1", Name="Shade", Type="effect", Shader="blurbehind", Alpha=1)
-    T.add("Popup2", Origin="TreeStatic", Name="StaticPanel", Tex="Panel", X=180, Y=170,
+    T.add("Popup2", Origin="TreeStatic", Name="StaticShade", Tex="Shade", X=0, Y=0, W=800,
+          H=600, Color="Black", Alpha=0.55)
+    T.add("Popup3", Origin="TreeStatic", Name="StaticPanel", Tex="Panel", X=180, Y=170,
           W=440, H=260, Color="ColorDarkest", Alpha=0.96)
-    T.add("Popup3", Origin="TreeStatic", Name="StaticIcon", Tex="IconQuestion", X=206,
+    T.add("Popup4", Origin="TreeStatic", Name="StaticIcon", Tex="IconQuestion", X=206,
           Y=196, W=48, H=48, Color="ColorLightest")
-    T.add("Popup4", Origin="PopupText", Name="TextTitle", X=270, Y=204, Size=10, Font=BOLD)
-    T.add("Popup5", Origin="PopupText", Name="TextMsg", X=206, Y=262, W=388, Size=7,
+    T.add("Popup5", Origin="PopupText", Name="TextTitle", X=270, Y=204, Size=10, Font=BOLD)
+    T.add("Popup6", Origin="PopupText", Name="TextMsg", X=206, Y=262, W=388, Size=7,
           WStyle="MultiLine", Color="TextDim")
-    T.add("Popup6", Name="Button", Type="button", X=340, Y=368, W=120, H=40, Selectable=1,
-          Color="ColorLight")
+    # Above the panel for the mouse; a button's picture shows half lit until
+    # it is the chosen one.
+    T.add("Popup7", Name="Button", Type="button", X=340, Y=368, W=120, H=40, Z=1,
+          Selectable=1, Color="ColorLight")
     T.add("PopupButton1", Origin="TreeStatic", Name="StaticSelected", Tex="Button", X=0, Y=0,
-          W=120, H=40, Color="ColorLight")
+          W=120, H=40, Color="ColorLight", Selectable=1, ShowAnimationType="fade 0.5",
+          SelectAnimationType="fade 1")
     T.add("PopupButton2", Origin="PopupText", Name="Text", X=60, Y=9, Size=8, AlignH=1,
           Font=BOLD)
 
