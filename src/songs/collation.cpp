@@ -8,9 +8,34 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace vx {
+
+namespace {
+// The locale the user sorts by, read from the environment as the C library
+// does: LC_ALL, then LC_COLLATE, then LANG, empty values counting as unset.
+// The plain C and POSIX locales (and no locale at all) mean "no preference":
+// ICU would map them to a byte-order collation that ranks every upper-case
+// letter before every lower-case one, so those get the root collation.
+icu::Locale UserCollationLocale() {
+  std::string name;
+  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  // "de_DE.UTF-8@euro" -> "de_DE": the code set and modifier say nothing
+  // about the order.
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX")
+    return icu::Locale::getRoot();
+  return icu::Locale(name.c_str());
+}
+} // namespace
 
 struct TTextCollator::TImpl {
   std::unique_ptr<icu::Collator> Collator;
@@ -18,7 +43,7 @@ struct TTextCollator::TImpl {
 
 TTextCollator::TTextCollator(const std::string& locale) : FImpl(std::make_unique<TImpl>()) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::Locale where = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
+  icu::Locale where = locale.empty() ? UserCollationLocale() : icu::Locale(locale.c_str());
   FImpl->Collator.reset(icu::Collator::createInstance(where, status));
   if (U_FAILURE(status) || !FImpl->Collator) {
     Log().Error("TTextCollator.Create no collation for \"" + locale + "\": " + u_errorName(status));

@@ -9,7 +9,8 @@ namespace vx {
 
 class TTextCollator {
 public:
-  // `locale` is an ICU locale name such as "de_DE"; empty means the user's.
+  // `locale` is an ICU locale name such as "de_DE"; empty means the user's
+  // (LC_ALL, LC_COLLATE or LANG; the root collation for C, POSIX or none).
   explicit TTextCollator(const std::string& locale = {});
   ~TTextCollator();
   TTextCollator(const TTextCollator&) = delete;

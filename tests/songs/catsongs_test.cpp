@@ -1,4 +1,5 @@
 #include "core/singletons.h"
+#include "core/text.h"
 #include "songs/collation.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
@@ -6,6 +7,8 @@
 #include "support/test_support.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,98 @@ TEST_F(CatSongsTest, CrowdedInitialIsStillAlphabetical) {
     FCat.Rebuild(FSongs);
     EXPECT_EQ(Entries(), expected);
   }
+}
+
+// In Danish "aa" is the letter after z, yet its first "a" is below "N": a
+// crowded bucket sorts such an artist by its second letter alone, into the
+// first half, while a bucket of 50 sorts it whole, to the end.
+TEST_F(CatSongsTest, CrowdedArtistInitialIsSplitAtTheSecondLetter) {
+  SetSongCollationLocale("da_DK");
+  for (int count : {50, 51}) {
+    SCOPED_TRACE(count);
+    FSongs.Clear();
+    Strings below, above; // second letter before or from "n"
+    for (int i = 0; i + 1 < count; ++i) {
+      char second = static_cast<char>('b' + i % 24); // b to y
+      std::string artist = std::string("M") + second + static_cast<char>('a' + i / 24);
+      Add(artist);
+      (second < 'n' ? below : above).push_back(artist);
+    }
+    Add("Maagaard");
+    std::sort(below.begin(), below.end());
+    std::sort(above.begin(), above.end());
+    Strings expected = below;
+    if (count > 50)
+      expected.push_back("Maagaard");
+    expected.insert(expected.end(), above.begin(), above.end());
+    if (count <= 50)
+      expected.push_back("Maagaard");
+    FCat.SetUseTabs(false);
+    FCat.SetSortOrder(sArtist);
+    FCat.Rebuild(FSongs);
+    EXPECT_EQ(Entries(), expected);
+  }
+}
+
+// The user's locale comes from LC_ALL, LC_COLLATE or LANG; the C and POSIX
+// locales, or none, sort as the root collation does: case is ignored.
+TEST_F(CatSongsTest, UserLocaleFromTheEnvironment) {
+  using Env = std::optional<std::string>;
+  const Strings root = {"[A]", "a\xC3\xA4ren", "abba", "ABC", "Abe", "apple", "Azur"};
+  const Strings swedish = {"[A]", "abba", "ABC", "Abe", "apple", "Azur", "a\xC3\xA4ren"};
+  struct TCase {
+    const char* Name;
+    Env All, Collate, Lang;
+    const Strings& Expected;
+  };
+  const TCase cases[] = {
+      {"C.UTF-8 in LANG", std::nullopt, std::nullopt, "C.UTF-8", root},
+      {"nothing set", std::nullopt, std::nullopt, std::nullopt, root},
+      {"empty values count as unset", "", "", "", root},
+      {"LC_COLLATE C", std::nullopt, "C", std::nullopt, root},
+      {"LC_ALL POSIX over a Swedish LANG", "POSIX", std::nullopt, "sv_SE.UTF-8", root},
+      {"LC_COLLATE C over a Swedish LANG", std::nullopt, "C", "sv_SE.UTF-8", root},
+      {"Swedish LANG", std::nullopt, std::nullopt, "sv_SE.UTF-8", swedish},
+      {"Swedish LC_ALL over C", "sv_SE.UTF-8@euro", "C", "C", swedish},
+  };
+  auto set = [](const char* name, const Env& value) {
+    return value ? std::make_unique<test::ScopedEnv>(name, *value)
+                 : std::make_unique<test::ScopedEnv>(name, std::nullopt);
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto all = set("LC_ALL", c.All);
+    auto collate = set("LC_COLLATE", c.Collate);
+    auto lang = set("LANG", c.Lang);
+    SetSongCollationLocale("");
+    FSongs.Clear();
+    for (const char* artist : {"apple", "Abe", "abba", "ABC", "Azur", "a\xC3\xA4ren"})
+      Add(artist);
+    FCat.SetUseTabs(true);
+    FCat.SetSortOrder(sArtist);
+    FCat.Rebuild(FSongs);
+    EXPECT_EQ(Entries(), c.Expected);
+
+    if (&c.Expected != &root)
+      continue;
+    // A crowded bucket is split by a case-blind comparison with "N" too.
+    FSongs.Clear();
+    Strings expected;
+    for (int i = 0; i < 52; ++i) {
+      int letter = i % 26;
+      char second = static_cast<char>(((i / 26 + letter) % 2 ? 'A' : 'a') + letter);
+      std::string artist = std::string("M") + second + static_cast<char>('x' + i / 26);
+      Add(artist);
+      expected.push_back(artist);
+    }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+      return AsciiLower(a) < AsciiLower(b);
+    });
+    FCat.SetUseTabs(false);
+    FCat.Rebuild(FSongs);
+    EXPECT_EQ(Entries(), expected);
+  }
+  SetSongCollationLocale("");
 }
 
 TEST_F(CatSongsTest, ClickOpensAndClosesCategories) {

@@ -70,6 +70,12 @@ ScopedEnv::ScopedEnv(const char* name, const std::string& value) : FName(name) {
   setenv(name, value.c_str(), 1);
 }
 
+ScopedEnv::ScopedEnv(const char* name, std::nullopt_t) : FName(name) {
+  if (const char* old = std::getenv(name))
+    FOld = old;
+  unsetenv(name);
+}
+
 ScopedEnv::~ScopedEnv() {
   if (FOld)
     setenv(FName, FOld->c_str(), 1);

@@ -33,10 +33,12 @@ std::string ReadFile(const std::filesystem::path& path);
 std::filesystem::path SourceDir();
 std::filesystem::path GameDir();
 
-// Sets an environment variable for the object's lifetime, then restores it.
+// Sets (or, given std::nullopt, unsets) an environment variable for the
+// object's lifetime, then restores it.
 class ScopedEnv {
 public:
   ScopedEnv(const char* name, const std::string& value);
+  ScopedEnv(const char* name, std::nullopt_t);
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
