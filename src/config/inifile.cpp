@@ -23,7 +23,9 @@ std::string OneLine(std::string_view text) {
 // Names as they are stored and compared: trimmed, on one line.
 std::string CleanName(std::string_view name) { return OneLine(Trim(name)); }
 
-bool IsCommentStart(char c) { return c == ';' || c == '#'; }
+bool IsCommentStart(char c, TIniComments comments) {
+  return c == ';' || (c == '#' && comments == TIniComments::SemicolonAndHash);
+}
 
 // Calls `take(line, lineBreak)` for each line of the text, with the line
 // break that ended it ("" for a last line without one). CR and LF never occur
@@ -80,12 +82,12 @@ TIniFile::TEol TIniFile::EolOf(std::string_view text) {
                         : TEol::None;
 }
 
-TIniFile::TLine TIniFile::ClassifyLine(std::string text, TEol eol) {
+TIniFile::TLine TIniFile::ClassifyLine(std::string text, TEol eol, TIniComments comments) {
   TLine line;
   line.Text = std::move(text);
   line.Eol = eol;
   std::string_view trimmed = Trim(line.Text);
-  if (trimmed.empty() || IsCommentStart(trimmed.front()))
+  if (trimmed.empty() || IsCommentStart(trimmed.front(), comments))
     return line;
   size_t equals = line.Text.find('=');
   if (equals == std::string::npos)
@@ -100,7 +102,7 @@ TIniFile::TLine TIniFile::ClassifyLine(std::string text, TEol eol) {
   return line;
 }
 
-TIniFile TIniFile::Parse(std::string_view bytes) {
+TIniFile TIniFile::Parse(std::string_view bytes, TIniComments comments) {
   TIniFile ini;
   ini.FHasBom = StartsWith(bytes, kBom);
   if (ini.FHasBom)
@@ -122,18 +124,19 @@ TIniFile TIniFile::Parse(std::string_view bytes) {
       ini.FSections.push_back(std::move(section));
       return;
     }
-    ini.FSections.back().Lines.push_back(ClassifyLine(std::move(lineText), eol));
+    ini.FSections.back().Lines.push_back(ClassifyLine(std::move(lineText), eol, comments));
   });
   ini.RebuildIndex();
   return ini;
 }
 
 std::optional<TIniFile> TIniFile::Load(const std::filesystem::path& path, std::string* error,
-                                       uint64_t maxBytes, TFollowLinks links) {
+                                       uint64_t maxBytes, TFollowLinks links,
+                                       TIniComments comments) {
   auto bytes = ReadFileBytes(path, maxBytes, error, links);
   if (!bytes)
     return std::nullopt;
-  return Parse(*bytes);
+  return Parse(*bytes, comments);
 }
 
 void TIniFile::RebuildIndex() {

@@ -8,7 +8,8 @@
 // Another program's or the user's additions survive our saves.
 //
 // Reading rules: "[Section]" lines and "Key=Value" lines split at the first
-// "="; lines starting with ";" or "#" are comments. Section and key names are
+// "="; lines starting with ";" or "#" are comments (only ";" with
+// TIniComments::SemicolonOnly, for files whose keys may be "#"). Section and key names are
 // trimmed and compared without ASCII case; the first of duplicate keys wins
 // (a section that appears twice is searched in file order). Values are
 // returned exactly as written after the "=": trimming is the caller's rule.
@@ -29,6 +30,12 @@
 
 namespace vx {
 
+// Which first characters make a line a comment.
+enum class TIniComments : uint8_t {
+  SemicolonAndHash, // every game file
+  SemicolonOnly,    // covers.ini: "#" is the key of the digit category
+};
+
 class TIniFile {
 public:
   // Larger ini files are refused on load (a hostile file must not exhaust
@@ -37,13 +44,15 @@ public:
 
   TIniFile() = default;
 
-  static TIniFile Parse(std::string_view bytes);
+  static TIniFile Parse(std::string_view bytes,
+                        TIniComments comments = TIniComments::SemicolonAndHash);
   // Nothing when the file is missing, unreadable, too large or (with
   // TFollowLinks::No) a symbolic link; `error` gets the reason.
   static std::optional<TIniFile> Load(const std::filesystem::path& path,
                                       std::string* error = nullptr,
                                       uint64_t maxBytes = kMaxFileBytes,
-                                      TFollowLinks links = TFollowLinks::Yes);
+                                      TFollowLinks links = TFollowLinks::Yes,
+                                      TIniComments comments = TIniComments::SemicolonAndHash);
 
   // Reading. A key is found only inside a "[Section]"; lines before the first
   // section header are kept but not readable.
@@ -107,7 +116,7 @@ private:
     std::vector<TLine> Lines;
   };
 
-  static TLine ClassifyLine(std::string text, TEol eol);
+  static TLine ClassifyLine(std::string text, TEol eol, TIniComments comments);
   static std::string_view EolText(TEol eol);
   static TEol EolOf(std::string_view text);
   const TLine* FindKey(std::string_view section, std::string_view key) const;

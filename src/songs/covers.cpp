@@ -265,7 +265,9 @@ void TCategoryCovers::SetPath(const std::string& folder) {
 void TCategoryCovers::Load() {
   std::optional<TIniFile> ini;
   if (!FPath.empty())
-    ini = TIniFile::Load(Utf8ToPath(FPath + "covers.ini"));
+    // "#" is the digit category here, so only ";" starts a comment.
+    ini = TIniFile::Load(Utf8ToPath(FPath + "covers.ini"), nullptr, TIniFile::kMaxFileBytes,
+                         TFollowLinks::Yes, TIniComments::SemicolonOnly);
   for (const char* kind : kKinds) {
     LoadFromFiles(kind);
     if (ini)

@@ -71,6 +71,33 @@ const TParseCase kParseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniParseTest, ::testing::ValuesIn(kParseCases));
 
+TEST(IniFile, HashStartsACommentUnlessOnlySemicolonsDo) {
+  const std::string text = "[artist]\n#=digits.jpg\n  #two=2.jpg\n;x=y.jpg\n";
+  struct TCase {
+    TIniComments Comments;
+    std::optional<std::string> Hash, Two;
+  };
+  const TCase cases[] = {
+      {TIniComments::SemicolonAndHash, std::nullopt, std::nullopt},
+      {TIniComments::SemicolonOnly, "digits.jpg", "2.jpg"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Comments));
+    TIniFile ini = TIniFile::Parse(text, c.Comments);
+    EXPECT_EQ(ini.Get("artist", "#"), c.Hash);
+    EXPECT_EQ(ini.Get("artist", "#two"), c.Two);
+    EXPECT_EQ(ini.Get("artist", ";x"), std::nullopt);
+    EXPECT_EQ(ini.Keys("artist").size(), c.Hash ? 2u : 0u);
+    EXPECT_EQ(ini.Serialize(), text); // comments or not, every line is kept
+  }
+  test::TempDir dir;
+  test::WriteFile(dir / "covers.ini", text);
+  auto loaded = TIniFile::Load(dir / "covers.ini", nullptr, TIniFile::kMaxFileBytes,
+                               TFollowLinks::Yes, TIniComments::SemicolonOnly);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Get("artist", "#"), "digits.jpg");
+}
+
 TEST(IniFile, ReadIntegerIsStrictAndLocaleFree) {
   TIniFile ini = TIniFile::Parse("[N]\na=42\nb= -7 \nc=12abc\nd=\ne=99999999999\nf=+3\ng=1.5\n");
   EXPECT_EQ(ini.ReadInteger("N", "a", 0), 42);

@@ -224,6 +224,17 @@ TEST_F(CategoryCoversTest, IniEntriesComeAfterFilesOfTheirKindAndStayInside) {
   EXPECT_EQ(FCovers.GetCover("climb"), root + "genre/pop.jpg"); // still inside the folder
 }
 
+// "#" names the digit category, so covers.ini takes only ";" as a comment.
+TEST_F(CategoryCoversTest, IniGivesTheDigitCategoryItsPicture) {
+  Touch("artist/digits.jpg");
+  Touch("artist/letters.jpg");
+  test::WriteFile(FDir / "covers.ini", "[artist]\n#=digits.jpg\n;q=letters.jpg\n");
+  std::string root = Load();
+  EXPECT_EQ(FCovers.GetCover("#"), root + "artist/digits.jpg");
+  EXPECT_EQ(FCovers.GetCover("q"), "");
+  EXPECT_EQ(FCovers.GetCover(";q"), "");
+}
+
 } // namespace
 } // namespace vx
 
