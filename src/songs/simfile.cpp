@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -161,13 +162,23 @@ private:
   size_t FNextCr = 0, FNextLf = 0; // next line break of each kind, once searched
 };
 
+// A decimal with "," or "." as separator. Nothing for text that is not a
+// number, and for a number beyond the range of a double (1e400): such a value
+// is not taken, so the field keeps what it had.
 std::optional<double> ReadDecimal(std::string_view text) {
   std::string dotted(text);
   for (char& c : dotted)
     if (c == ',')
       c = '.';
-  auto value = ParseFloat(dotted);
-  if (!value || !std::isfinite(*value))
+  std::string_view number = dotted;
+  if (!number.empty() && number.front() == '+')
+    number.remove_prefix(1);
+  if (number.empty())
+    return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                   std::chars_format::general);
+  if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
 }

@@ -127,6 +127,22 @@ TEST(SimFileHeader, Tags) {
          ASSERT_EQ(h.BPM.size(), 1u);
          EXPECT_EQ(h.BPM[0].BPM, 0);
        }},
+      {"decimal out of range keeps the earlier value",
+       "#PREVIEWSTART:12,5\n#PREVIEWSTART:1e400\n#GAP:250\n#GAP:-1e400\n"
+       "#VIDEOGAP:2\n#VIDEOGAP:1,5e999\n#END:5000\n#END:1e400\n",
+       [](const TSongHeader& h) {
+         EXPECT_EQ(h.PreviewStart, 12.5);
+         EXPECT_EQ(h.GAP, 250);
+         EXPECT_EQ(h.VideoGAP, 2);
+         EXPECT_EQ(h.Finish, 5000);
+       }},
+      {"decimal out of range alone keeps the default", "#PREVIEWSTART:+1e400\n",
+       [](const TSongHeader& h) { EXPECT_EQ(h.PreviewStart, -1); }},
+      {"bpm out of range is an unreadable bpm", "#BPM:100\n#BPM:1e400\n",
+       [](const TSongHeader& h) {
+         ASSERT_EQ(h.BPM.size(), 1u);
+         EXPECT_EQ(h.BPM[0].BPM, 0);
+       }},
       {"later tag wins", "#BPM:100\n#BPM:200\n",
        [](const TSongHeader& h) { EXPECT_DOUBLE_EQ(h.BPM.at(0).BPM, 800); }},
       {"defaults", "",
