@@ -217,7 +217,9 @@ std::string TSong::ResolveFile(const std::string& relativeName) const {
 // ---- Beats and time
 
 double SecondsForBeats(double beats, double bpm) {
-  if (!(bpm > 0) || !std::isfinite(bpm))
+  // A negative tempo runs the formula backwards like any other; only 0 and
+  // values that are not numbers have no answer.
+  if (bpm == 0 || !std::isfinite(bpm))
     return 0;
   double seconds = beats * 60 / bpm;
   return std::isfinite(seconds) ? seconds : 0;
@@ -232,7 +234,7 @@ double SongTempo(const TSong& song) {
   if (song.Header.BPM.empty())
     return 0;
   double bpm = song.Header.BPM.front().BPM;
-  return bpm > 0 && std::isfinite(bpm) ? bpm : 0;
+  return std::isfinite(bpm) ? bpm : 0;
 }
 
 double GetMidBeat(const TSong& song, double seconds) {

@@ -194,7 +194,8 @@ extern TSong* CurrentSong;
 double SecondsForBeats(double beats, double bpm);
 double BeatsForSeconds(double seconds, double bpm);
 
-// The tempo that applies to a song; 0 when it has none or an unusable one.
+// The tempo that applies to a song, negative ones included; 0 when it has
+// none or one that is not a finite number.
 double SongTempo(const TSong& song);
 
 // Fractional beat at `seconds` after beat 0 (the caller subtracts GAP / 1000).

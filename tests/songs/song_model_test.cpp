@@ -124,6 +124,24 @@ TEST(SongTiming, Conversions) {
   EXPECT_EQ(GetMidBeat(2.0), 0);
 }
 
+// A negative tempo is read as written (times four) and the conversions
+// apply their formulas to it: later beats lie before the gap.
+TEST(SongTiming, NegativeTempoFollowsTheFormulas) {
+  TSong song;
+  bool error = true;
+  song.Header = TSimFile::ParseHeader("#TITLE:Backwards\n#ARTIST:Tape\n#BPM:-120\n#GAP:1000\n"
+                                      ": 0 4 3 la\n",
+                                      error);
+  ASSERT_FALSE(error);
+  ASSERT_EQ(song.Header.BPM.size(), 1u);
+  EXPECT_EQ(song.Header.BPM[0].BPM, -480);
+  EXPECT_EQ(SongTempo(song), -480);
+  EXPECT_FLOAT_EQ(GetTimeFromBeat(song, 20), 1.0f - 2.5f);
+  EXPECT_DOUBLE_EQ(GetMidBeat(song, 3.0), -24.0);
+  EXPECT_DOUBLE_EQ(SecondsForBeats(480, -480), -60);
+  EXPECT_DOUBLE_EQ(BeatsForSeconds(60, -480), -480);
+}
+
 TEST(SongTiming, UnusableTempoNeverGivesInfinityOrNaN) {
   for (double bpm : {0.0, -480.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e-320}) {
     SCOPED_TRACE(bpm);
