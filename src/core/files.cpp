@@ -241,17 +241,22 @@ std::optional<std::vector<std::string>> CleanComponents(std::string_view name) {
 }
 } // namespace
 
-std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name,
+                                         TNameFold fold) {
   std::error_code ec;
   fs::path exact = folder / std::string(name);
   if (fs::exists(fs::symlink_status(exact, ec)))
     return exact;
+  const std::string folded = fold ? fold(name) : std::string();
+  auto matches = [&](const std::string& candidate) {
+    return fold ? fold(candidate) == folded : EqualsIgnoreAsciiCase(candidate, name);
+  };
   std::optional<fs::path> found;
   std::string bestName;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string candidate = it->path().filename().string();
     // Several entries may differ only in case; pick the smallest for repeatable runs.
-    if (EqualsIgnoreAsciiCase(candidate, name) && (!found || candidate < bestName)) {
+    if (matches(candidate) && (!found || candidate < bestName)) {
       found = it->path();
       bestName = candidate;
     }
@@ -269,13 +274,14 @@ std::optional<fs::path> JoinInside(const fs::path& base, std::string_view relati
   return result;
 }
 
-std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view relativeName) {
+std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view relativeName,
+                                      TNameFold fold) {
   auto parts = CleanComponents(relativeName);
   if (!parts)
     return std::nullopt;
   fs::path current = base;
   for (auto& part : *parts) {
-    auto next = FindIgnoringCase(current, part);
+    auto next = FindIgnoringCase(current, part, fold);
     if (!next)
       return std::nullopt;
     current = *next;

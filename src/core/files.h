@@ -52,20 +52,27 @@ bool IsTempFileOf(std::string_view name, std::string_view target);
 // saves (files and links only, never folders). Returns how many went.
 size_t RemoveStaleTempFiles(const fs::path& folder, std::string_view target);
 
+// Folds a name for matching without regard to case: names that fold to the
+// same text match. Without one, only the ASCII letters are folded.
+using TNameFold = std::string (*)(std::string_view);
+
 // Resolves a relative name read from a file against `base`, keeping it inside
 // `base`: "\" counts as a separator, absolute names and ".." that would climb
 // out of `base` are refused, and each component that does not exist as
-// written is looked up without regard to ASCII case. Returns the path of an
-// existing entry, or nothing.
-std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view relativeName);
+// written is looked up without regard to case (`fold`, see FindIgnoringCase).
+// Returns the path of an existing entry, or nothing.
+std::optional<fs::path> ResolveInside(const fs::path& base, std::string_view relativeName,
+                                      TNameFold fold = nullptr);
 
 // Like ResolveInside but does not require the entry to exist: the lexical
 // join of `base` and the cleaned name, or nothing when it would leave `base`.
 std::optional<fs::path> JoinInside(const fs::path& base, std::string_view relativeName);
 
 // The entry of `folder` named `name` (one component), matched exactly or else
-// without regard to ASCII case. Nothing when there is none.
-std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name);
+// without regard to case: names equal after `fold`, or after folding the ASCII
+// letters when `fold` is null. Nothing when there is none.
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name,
+                                         TNameFold fold = nullptr);
 
 // True for a name that is one plain path component: not empty, no "/" or "\",
 // no control characters, not "." or "..".

@@ -112,6 +112,12 @@ std::string UnicodeUpper(std::string_view utf8) { return MapCodePoints(utf8, u_t
 
 std::string UnicodeLower(std::string_view utf8) { return MapCodePoints(utf8, u_tolower); }
 
+std::string UnicodeFoldCase(std::string_view text) {
+  if (!IsValidUtf8(text))
+    return AsciiLower(text);
+  return MapCodePoints(text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
+}
+
 char32_t FirstCharUpper(std::string_view utf8) {
   if (utf8.empty())
     return 0;

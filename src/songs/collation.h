@@ -34,6 +34,11 @@ void SetSongCollationLocale(const std::string& locale);
 // Unicode simple case mapping of every code point.
 std::string UnicodeUpper(std::string_view utf8);
 std::string UnicodeLower(std::string_view utf8);
+// Unicode simple case folding of every code point, for matching names
+// without regard to case ("\xC3\x89T\xC3\x89" and "\xC3\xA9t\xC3\xA9" fold alike).
+// Text that is not valid UTF-8 has only its ASCII letters folded, so two
+// different malformed names never fold alike.
+std::string UnicodeFoldCase(std::string_view text);
 // The first code point of `utf8`, upper-cased; 0 for empty text.
 char32_t FirstCharUpper(std::string_view utf8);
 

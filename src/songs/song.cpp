@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/text.h"
+#include "songs/collation.h"
 #include "songs/simfile.h"
 
 #include <algorithm>
@@ -210,7 +211,9 @@ std::string TSong::ResolveFile(const std::string& relativeName) const {
     if (fs::symlink_status(direct, ec).type() == fs::file_type::regular)
       return PathToUtf8(direct);
   }
-  auto found = ResolveInside(dir, relativeName);
+  // Names in song files were often written on systems that ignore case, in
+  // every alphabet: "\xC3\x89T\xC3\x89.PNG" finds "\xC3\xA9t\xC3\xA9.png".
+  auto found = ResolveInside(dir, relativeName, UnicodeFoldCase);
   return found ? PathToUtf8(*found) : std::string();
 }
 

@@ -181,7 +181,9 @@ public:
   void RefreshExtData() { Part.RefreshExtData(); }
 
   // The full path of a file the header names (MP3, Cover, ...), found inside
-  // the song's folder only; empty when it is missing or would lead outside.
+  // the song's folder only (a name that is not there as written is matched
+  // without regard to case, in every alphabet); empty when it is missing or
+  // would lead outside.
   std::string ResolveFile(const std::string& relativeName) const;
 
 private:

@@ -318,6 +318,40 @@ TEST(SongLoad, HeaderOnlyFolderAndCover) {
   }
 }
 
+// Names in a song file match the folder's files without regard to case in
+// every alphabet, not only A to Z; accents still count.
+TEST(SongLoad, NamesMatchWithoutCaseInEveryAlphabet) {
+  test::TempDir dir;
+  auto songDir = dir / "Folk" / "Choir - Seasons";
+  std::filesystem::create_directories(songDir / "Bilder");
+  const std::string ete = "\xC3\xA9t\xC3\xA9.png";                 // lower-case e acute
+  const std::string arger = "Bilder/\xC3\xA4rger.jpg";             // lower-case a umlaut
+  const std::string leto = "\xD0\x9B\xD0\x95\xD0\xA2\xD0\x9E.jpg"; // Cyrillic capitals
+  for (const std::string& name : {ete, arger, leto})
+    test::WriteFile(songDir / name, "x");
+  struct TCase {
+    std::string Cover;    // as the song file writes it
+    std::string Expected; // the file found, relative to the song folder; empty for none
+  } cases[] = {
+      {"\xC3\x89T\xC3\x89.PNG", ete},
+      {"\xC3\x89t\xC3\xA9.png", ete},
+      {"BILDER\\\xC3\x84RGER.JPG", arger},
+      {"\xD0\xBB\xD0\xB5\xD1\x82\xD0\xBE.JPG", leto},
+      {"ETE.PNG", ""}, // an accent is not a case
+      {"\xC3\xA8t\xC3\xA8.png", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Cover);
+    test::WriteFile(songDir / "seasons.txt", "#TITLE:Seasons\n#ARTIST:Choir\n#COVER:" + c.Cover +
+                                                 "\n#BPM:200\n: 0 2 4 sum\n: 2 2 6 mer\n");
+    TSong song;
+    ASSERT_TRUE(song.LoadFromFileHeaderOnly((songDir / "seasons.txt").string()));
+    EXPECT_EQ(song.Header2.CoverExists, !c.Expected.empty());
+    EXPECT_EQ(song.ResolveFile(song.Header.Cover),
+              c.Expected.empty() ? "" : (songDir / c.Expected).string());
+  }
+}
+
 TEST(SongLoad, UnreadableFileFails) {
   test::TempDir dir;
   TSong song;
