@@ -322,9 +322,41 @@ struct TFields {
   std::string_view FLine;
 };
 
+// How many lines and notes a file holds, counted before it is read, so that
+// every vector is allocated once at its final size: no growth slack and no
+// copying while a large file is read. Note lines that later turn out
+// unreadable are counted too; that only reserves a little more.
+struct TPartsPlan {
+  int32_t NotesBeforeFirstLine = 0;
+  std::vector<int32_t> NotesPerLine; // one entry per sentence line
+
+  static TPartsPlan Count(std::string_view bytes) {
+    TPartsPlan plan;
+    TLineReader lines(bytes);
+    std::string_view line;
+    while (lines.Next(line)) {
+      if (line.empty())
+        continue;
+      switch (line.front()) {
+      case ':':
+      case '*':
+      case 'F':
+        ++(plan.NotesPerLine.empty() ? plan.NotesBeforeFirstLine : plan.NotesPerLine.back());
+        break;
+      case '-': plan.NotesPerLine.push_back(0); break;
+      default: break;
+      }
+    }
+    return plan;
+  }
+};
+
 class TPartsBuilder {
 public:
-  TPartsBuilder(bool relative, const TSongText& text) : FRelativeMode(relative), FText(text) {}
+  TPartsBuilder(bool relative, const TSongText& text, TPartsPlan plan)
+      : FRelativeMode(relative), FText(text), FPlan(std::move(plan)) {
+    FPart.Sentences.reserve(FPlan.NotesPerLine.size() + (FPlan.NotesBeforeFirstLine > 0 ? 1 : 0));
+  }
 
   void NoteLine(std::string_view line) {
     TFields fields(line);
@@ -345,6 +377,11 @@ public:
     note.BeatLength = *beatLength;
     note.Tone = static_cast<float>(*tone);
     note.Text = FText.ToUtf8(fields.RestAfter(4));
+    if (FPart.Sentences.empty()) {
+      // The line that notes before any sentence line go to, opened at beat 0.
+      FPart.Sentences.emplace_back();
+      FPart.Sentences.back().Notes.reserve(FPlan.NotesBeforeFirstLine);
+    }
     FPart.AddNote(std::move(note));
   }
 
@@ -355,6 +392,8 @@ public:
       rest.remove_prefix(1);
     TFields fields(rest);
     TSentence sentence;
+    if (FNextLine < FPlan.NotesPerLine.size())
+      sentence.Notes.reserve(FPlan.NotesPerLine[FNextLine++]);
     auto start = ParseInt(fields.Field(0).value_or(std::string_view{}));
     if (start) {
       sentence.Start = SaturateInt32(int64_t{*start} + FRelative);
@@ -373,6 +412,8 @@ public:
 private:
   bool FRelativeMode;
   const TSongText& FText;
+  TPartsPlan FPlan;
+  size_t FNextLine = 0; // the next sentence line's entry in FPlan
   int64_t FRelative = 0;
   TSongPart FPart;
 };
@@ -449,7 +490,7 @@ TSongHeader TSimFile::ParseHeader(std::string_view bytes, bool& error) {
 
 TSongPart TSimFile::ParseParts(std::string_view bytes, bool relative) {
   TSongText text(bytes);
-  TPartsBuilder builder(relative, text);
+  TPartsBuilder builder(relative, text, TPartsPlan::Count(text.Bytes()));
   TLineReader lines(text.Bytes());
   std::string_view line;
   while (lines.Next(line)) {

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <ostream>
 
 namespace vx {
 
@@ -29,6 +31,53 @@ float ToFloat(double value) {
       Clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 } // namespace
+
+// ---- TShortText, TRareText
+
+void TShortText::Assign(std::string_view text) {
+  if (Tag() == kOnHeap && text.size() > kInline) {
+    Heap()->assign(text);
+    return;
+  }
+  // `text` may lie in this object (its heap string or its own bytes).
+  std::string* fresh = text.size() > kInline ? new std::string(text) : nullptr;
+  char copy[kInline];
+  if (!fresh)
+    std::memcpy(copy, text.data(), text.size());
+  Release();
+  if (fresh) {
+    std::memcpy(FBytes, &fresh, sizeof fresh);
+    SetTag(kOnHeap);
+  } else {
+    std::memcpy(FBytes, copy, text.size());
+    SetTag(text.size());
+  }
+}
+
+void TShortText::Release() noexcept {
+  if (Tag() == kOnHeap)
+    delete Heap();
+  SetTag(0);
+}
+
+void TShortText::Steal(TShortText& other) noexcept {
+  std::memcpy(FBytes, other.FBytes, sizeof FBytes);
+  other.SetTag(0);
+}
+
+std::ostream& operator<<(std::ostream& os, const TShortText& text) { return os << text.View(); }
+
+TRareText& TRareText::operator=(std::string_view text) {
+  if (text.empty())
+    FText.reset();
+  else if (FText)
+    FText->assign(text);
+  else
+    FText = std::make_unique<std::string>(text);
+  return *this;
+}
+
+std::ostream& operator<<(std::ostream& os, const TRareText& text) { return os << text.View(); }
 
 // ---- TNote
 

@@ -9,7 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -60,23 +64,126 @@ struct TSongHeader2 {
   bool CoverExists = false;
 };
 
+// Text that is short or empty in nearly every object holding it (a note's
+// type and syllable, a line's display texts): up to 15 bytes are kept in
+// place, a longer text on the heap. Half the size of a std::string, and a
+// whole song of notes holds millions of them.
+class TShortText {
+public:
+  TShortText() = default;
+  TShortText(std::string_view text) { Assign(text); }
+  TShortText(const char* text) { Assign(text); }
+  TShortText(const std::string& text) { Assign(text); }
+  TShortText(const TShortText& other) { Assign(other.View()); }
+  TShortText(TShortText&& other) noexcept { Steal(other); }
+  ~TShortText() { Release(); }
+  TShortText& operator=(const TShortText& other) {
+    if (this != &other)
+      Assign(other.View());
+    return *this;
+  }
+  TShortText& operator=(TShortText&& other) noexcept {
+    if (this != &other) {
+      Release();
+      Steal(other);
+    }
+    return *this;
+  }
+  TShortText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  TShortText& operator=(const char* text) { return *this = std::string_view(text); }
+  TShortText& operator=(const std::string& text) { return *this = std::string_view(text); }
+
+  std::string_view View() const {
+    return Tag() == kOnHeap ? std::string_view(*Heap()) : std::string_view(FBytes, Tag());
+  }
+  operator std::string_view() const { return View(); }
+  operator std::string() const { return std::string(View()); }
+  std::string str() const { return std::string(View()); }
+  size_t size() const { return View().size(); }
+  bool empty() const { return View().empty(); }
+
+  friend bool operator==(const TShortText& a, const TShortText& b) { return a.View() == b.View(); }
+  friend bool operator==(const TShortText& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const TShortText& a, const std::string& b) { return a.View() == b; }
+  friend bool operator==(const TShortText& a, const char* b) { return a.View() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const TShortText& text);
+
+private:
+  static constexpr size_t kInline = 15;
+  static constexpr uint8_t kOnHeap = 0xFF;
+
+  void Assign(std::string_view text);
+  void Release() noexcept;
+  void Steal(TShortText& other) noexcept;
+
+  uint8_t Tag() const { return static_cast<uint8_t>(FBytes[kInline]); }
+  void SetTag(size_t tag) { FBytes[kInline] = static_cast<char>(tag); }
+  std::string* Heap() const {
+    std::string* heap;
+    std::memcpy(&heap, FBytes, sizeof heap);
+    return heap;
+  }
+
+  // The text in place, its size in the last byte; or a heap string, its
+  // pointer in the first bytes and kOnHeap in the last.
+  alignas(std::string*) char FBytes[kInline + 1] = {};
+};
+
+// Text that stays empty in nearly every object holding it: one pointer until
+// something is stored.
+class TRareText {
+public:
+  TRareText() = default;
+  TRareText(const TRareText& other) { *this = other.View(); }
+  TRareText(TRareText&&) noexcept = default;
+  TRareText& operator=(const TRareText& other) {
+    if (this != &other)
+      *this = other.View();
+    return *this;
+  }
+  TRareText& operator=(TRareText&&) noexcept = default;
+  TRareText& operator=(std::string_view text);
+  TRareText& operator=(const char* text) { return *this = std::string_view(text); }
+  TRareText& operator=(const std::string& text) { return *this = std::string_view(text); }
+
+  std::string_view View() const { return FText ? std::string_view(*FText) : std::string_view(); }
+  operator std::string_view() const { return View(); }
+  operator std::string() const { return std::string(View()); }
+  std::string str() const { return std::string(View()); }
+  size_t size() const { return View().size(); }
+  bool empty() const { return View().empty(); }
+
+  friend bool operator==(const TRareText& a, const TRareText& b) { return a.View() == b.View(); }
+  friend bool operator==(const TRareText& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const TRareText& a, const std::string& b) { return a.View() == b; }
+  friend bool operator==(const TRareText& a, const char* b) { return a.View() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const TRareText& text);
+
+private:
+  std::unique_ptr<std::string> FText; // null while empty
+};
+
 struct TNoteExtData {
   int32_t BeatValue = 0;
   int32_t NoteValue = 0;
 };
 
-// A note to be sung, or one a singer has sung.
+// A note to be sung, or one a singer has sung. The members are ordered so
+// that no padding is wasted: a song may hold a million notes.
 class TNote {
 public:
-  std::string TypeChar = ":"; // ":" normal, "*" golden, "F" freestyle
+  TShortText TypeChar = ":"; // ":" normal, "*" golden, "F" freestyle
+  TShortText Text;
   int32_t BeatStart = 0;
   int32_t BeatLength = 0;
   float Tone = 0;
   int32_t Color = 0;
-  std::string Text;
-  bool Perfect = false;
   float X = 0, Y = 0, Width = 0, Height = 0, Alpha = 0;
   int16_t Direction = 0;
+  bool Perfect = false;
   TNoteExtData ExtData;
 
   // Saturates instead of overflowing for hostile beat numbers.
@@ -96,13 +203,13 @@ struct TSentenceExtData {
   bool Singable = false;
 };
 
-// One lyric line.
+// One lyric line. Kept small: a song may hold millions of lines.
 class TSentence {
 public:
   int32_t Start = 0; // the beat at which the line was opened
-  std::string Lyric;
   float LyricWidth = 0;
-  std::string Translation;
+  TRareText Lyric; // display texts, filled by the lyrics view
+  TRareText Translation;
   TSentenceExtData ExtData;
   std::vector<TNote> Notes; // in file order
 

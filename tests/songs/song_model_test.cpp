@@ -161,3 +161,63 @@ TEST(SongTiming, UnusableTempoNeverGivesInfinityOrNaN) {
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+// Note and line texts: short ones in place, long ones on the heap, and every
+// change between the two keeps the text.
+TEST(ShortText, KeepsEveryTextThroughCopiesMovesAndReassignment) {
+  const std::string longText(40, 'x');
+  const std::string texts[] = {"", ":", "F", "fifteen chars!!", "sixteen chars!!!", longText};
+  for (const std::string& first : texts)
+    for (const std::string& second : texts) {
+      SCOPED_TRACE(first + " then " + second);
+      TShortText text = first;
+      EXPECT_EQ(text, first);
+      TShortText copy = text;
+      text = second;
+      EXPECT_EQ(text, second);
+      EXPECT_EQ(copy, first);
+      TShortText moved = std::move(copy);
+      EXPECT_EQ(moved, first);
+      moved = std::move(text);
+      EXPECT_EQ(moved, second);
+      moved = moved.View().substr(moved.size() / 2); // a part of itself
+      EXPECT_EQ(moved, second.substr(second.size() / 2));
+      const TShortText& self = moved;
+      moved = self;
+      EXPECT_EQ(moved, second.substr(second.size() / 2));
+      EXPECT_EQ(std::string(moved), second.substr(second.size() / 2));
+    }
+  TRareText rare;
+  EXPECT_TRUE(rare.empty());
+  rare = longText;
+  TRareText rareCopy = rare;
+  rare = "";
+  EXPECT_EQ(rareCopy, longText);
+  EXPECT_TRUE(rare.empty());
+}
+
+// A long song keeps a few dozen bytes per line and note: each vector is
+// allocated at its final size, and the records stay small.
+TEST(SongModel, PartsAreStoredWithoutSlack) {
+  std::string file = ": 0 1 2 pre\n: 1 1 2 lude\n";
+  for (int line = 0; line < 300; ++line) {
+    file += "- " + std::to_string(line * 10) + "\n";
+    for (int note = 0; note < line % 7; ++note)
+      file += "* " + std::to_string(line * 10 + note) + " 1 4 syllable\n";
+  }
+  TSongPart part = TSimFile::ParseParts(file, false);
+  ASSERT_EQ(part.Sentences.size(), 301u);
+  EXPECT_EQ(part.Sentences.capacity(), part.Sentences.size());
+  EXPECT_EQ(part.Sentences[0].Notes.size(), 2u);
+  for (const TSentence& sentence : part.Sentences)
+    EXPECT_EQ(sentence.Notes.capacity(), sentence.Notes.size());
+  EXPECT_EQ(part.Sentences[6].Notes.at(4).Text, "syllable");
+  EXPECT_LE(sizeof(TNote), 80u);
+  EXPECT_LE(sizeof(TSentence), 80u);
+}
+
+} // namespace
+} // namespace vx
