@@ -202,17 +202,6 @@ std::string TCoversFile::Serialize(const TCoverList& covers) {
   return out;
 }
 
-bool TCoversFile::Save(const TCoverList& covers) const {
-  Log().Info("TCoversFile.Save len=" + std::to_string(covers.size()));
-  std::string error;
-  if (!WriteFileAtomic(Utf8ToPath(FullName()), Serialize(covers), &error)) {
-    Log().Error("TCoversFile.Save cannot write \"" + EscapeLineBreaks(FullName()) + "\": " + error);
-    return false;
-  }
-  Log().Debug("TCoversFile.Save end");
-  return true;
-}
-
 // ---------------------------------------------------------------- TCovers
 
 TCovers::TCovers() { Log().Info("TCovers.Create"); }

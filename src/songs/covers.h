@@ -78,8 +78,6 @@ public:
   std::string FFileName = "covers.cache"; //
 
   std::string FullName() const;
-  // Replaces the file atomically; a failure is logged and gives false.
-  bool Save(const TCoverList& covers) const;
 
   // Walks the records by their headers, seeking over the pixels. Every size
   // is checked against the source before anything is allocated.
@@ -90,7 +88,8 @@ public:
   static void AppendRecord(std::string& out, const TCover& cover, const uint8_t* pixels);
 
   // Pure forms (tests, fuzzing): every record with its pixels; nothing when
-  // the bytes are damaged anywhere.
+  // the bytes are damaged anywhere. Serialize writes a cover without its
+  // pixels in memory as black (TCovers::Save reads them from the file first).
   static std::optional<TCoverList> Parse(std::string_view bytes);
   static std::string Serialize(const TCoverList& covers);
 };
