@@ -249,17 +249,21 @@ std::unique_ptr<TTextureEntry> TTextureManager::GetTextureEntry(bool fromRegistr
   const std::string name = FoldScoreBarName(fileName);
   const std::string where = "TTextureManager.GetTextureEntry: \"" + name + "\"";
 
+  const bool coverMode = CreateCacheMipmap && typ == "rgb";
+  // A picture that fails leaves no thumbnail, so the one of the cover
+  // before cannot be cached under this name.
+  if (coverMode)
+    FThumbnail.clear();
   std::optional<std::string> bytes = ReadPicture(fromRegistry, name, format, ext, where);
   if (!bytes) {
     entry->Name = "error";
     return entry;
   }
-  const bool coverMode = CreateCacheMipmap && typ == "rgb";
   const bool keepAlpha = typ == "rgba" || typ == "rgba colored";
   std::string error;
-  std::optional<TImage> image =
-      DecodeImage(*bytes, ext, keepAlpha, &error, coverMode ? ThumbnailWidth : 0,
-                  coverMode ? ThumbnailHeight : 0);
+  // Decoded at full size even in cover mode: the texture keeps the picture's
+  // own size, only the thumbnail is reduced.
+  std::optional<TImage> image = DecodeImage(*bytes, ext, keepAlpha, &error);
   if (!image || image->Empty()) {
     Log().Error(where + ": " + (error.empty() ? std::string("empty picture") : error));
     return entry;

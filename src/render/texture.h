@@ -117,7 +117,8 @@ public:
   bool CreateCacheMipmap = false;
   int32_t ThumbnailWidth = 128;
   int32_t ThumbnailHeight = 128;
-  // The last cover thumbnail, ThumbnailWidth x ThumbnailHeight x 3 bytes RGB.
+  // The last cover thumbnail, ThumbnailWidth x ThumbnailHeight x 3 bytes RGB;
+  // empty when the last cover-mode load failed.
   const std::vector<uint8_t>& CoverThumbnail() const { return FThumbnail; }
 
   // The cover cache's picture for a cover path, or nothing. The application

@@ -33,7 +33,9 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
   const int32_t count = songs.GetCount();
   int32_t added = 0;
   for (int32_t k = 0; k < count; ++k) {
-    if (k > 0 && k % kSaveEvery == 0)
+    // Saved now and then, so a long first fill is not lost, but only when
+    // covers were added since the last save.
+    if (k > 0 && k % kSaveEvery == 0 && covers.Modified())
       covers.Save();
     Report(step, k, count);
     const std::string path = SongCoverPath(*songs.Songs[size_t(k)]);
@@ -51,7 +53,8 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
                                            thumbnail->Pixels.data(), thumbnail->Pixels.size())))
       ++added;
   }
-  covers.Save();
+  if (covers.Modified())
+    covers.Save();
   return added;
 }
 

@@ -22,8 +22,9 @@ using TCoverStep = std::function<void(int32_t index, int32_t count)>;
 std::string SongCoverPath(const TSong& song);
 
 // Adds a thumbnail for every cover the cache lacks; saves the cache every
-// 1000 songs and at the end. Pictures that cannot be read are logged and
-// skipped. Returns the number of covers added.
+// 1000 songs and at the end when something changed since the last save.
+// Pictures that cannot be read are logged and not cached. Returns the number
+// of covers added.
 int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverStep& step);
 
 // Asks the texture manager for every cover from the cache ("Plain").

@@ -7,9 +7,12 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -44,58 +47,132 @@ void AppendU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value >> 8));
 }
 
-// Reads one record from `file` at `position`; nothing when it is damaged.
-// Every size is checked against what is left of the file before anything
-// is allocated, so a hostile length field cannot ask for gigabytes.
-std::unique_ptr<TCover> ReadRecord(std::FILE* file, uint64_t& position, uint64_t fileSize,
-                                   std::string& why) {
-  uint8_t head[TCoversFile::kRecordHeaderBytes];
-  if (fileSize - position < sizeof head || std::fread(head, 1, sizeof head, file) != sizeof head) {
-    why = "record header cut short";
+class TFileCoverSource final : public TCoverSource {
+public:
+  TFileCoverSource(int fd, uint64_t size) : FFd(fd), FSize(size) {}
+  ~TFileCoverSource() override { ::close(FFd); }
+  uint64_t Size() const override { return FSize; }
+  bool ReadAt(uint64_t offset, void* out, size_t count) override {
+    auto* bytes = static_cast<uint8_t*>(out);
+    while (count > 0) {
+      ssize_t got = ::pread(FFd, bytes, count, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        return false;
+      bytes += got, offset += static_cast<uint64_t>(got), count -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+private:
+  int FFd;
+  uint64_t FSize;
+};
+
+class TMemoryCoverSource final : public TCoverSource {
+public:
+  explicit TMemoryCoverSource(std::string bytes) : FBytes(std::move(bytes)) {}
+  uint64_t Size() const override { return FBytes.size(); }
+  bool ReadAt(uint64_t offset, void* out, size_t count) override {
+    if (offset > FBytes.size() || FBytes.size() - offset < count)
+      return false;
+    if (count > 0)
+      std::memcpy(out, FBytes.data() + offset, count);
+    return true;
+  }
+
+private:
+  std::string FBytes;
+};
+} // namespace
+
+std::unique_ptr<TCoverSource> OpenCoverSource(const std::string& fileName, std::string* error) {
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (error)
+      *error = fd < 0 ? std::strerror(errno) : "not a regular file";
+    if (fd >= 0)
+      ::close(fd);
     return nullptr;
   }
-  position += sizeof head;
-  auto cover = std::make_unique<TCover>();
-  cover->FWidth = ReadU16(head);
-  cover->FHeight = ReadU16(head + 2);
-  cover->FBits = head[4];
-  uint16_t nameLength = ReadU16(head + 5);
-  if (!IsAcceptedDepth(cover->FBits)) {
-    why = "unsupported bit depth " + std::to_string(cover->FBits);
-    return nullptr;
-  }
-  if (fileSize - position < nameLength + cover->GetSize()) {
-    why = "record longer than the file";
-    return nullptr;
-  }
-  cover->FName.resize(nameLength);
-  if (std::fread(cover->FName.data(), 1, nameLength, file) != nameLength) {
-    why = "read error";
-    return nullptr;
-  }
-  position += nameLength;
-  cover->FPosition = static_cast<int32_t>(std::min<uint64_t>(position, INT32_MAX));
-  cover->FData.resize(cover->GetSize());
-  if (std::fread(cover->FData.data(), 1, cover->FData.size(), file) != cover->FData.size()) {
-    why = "read error";
-    return nullptr;
-  }
-  position += cover->FData.size();
-  return cover;
+  return std::make_unique<TFileCoverSource>(fd, static_cast<uint64_t>(info.st_size));
 }
 
-std::optional<TCoverList> ReadAll(std::FILE* file, uint64_t fileSize, std::string& why) {
-  TCoverList covers;
-  uint64_t position = 0;
-  while (position < fileSize) {
-    auto cover = ReadRecord(file, position, fileSize, why);
-    if (!cover)
-      return std::nullopt;
-    covers.push_back(std::move(cover));
-  }
-  return covers;
+std::unique_ptr<TCoverSource> MemoryCoverSource(std::string bytes) {
+  return std::make_unique<TMemoryCoverSource>(std::move(bytes));
 }
-} // namespace
+
+TCoverIndex TCoversFile::Index(TCoverSource& source) {
+  TCoverIndex index;
+  const uint64_t fileSize = source.Size();
+  uint64_t position = 0;
+  auto damaged = [&](const std::string& why) {
+    index.Damaged = true;
+    index.Why = why + " at byte " + std::to_string(position);
+  };
+  while (position < fileSize) {
+    uint8_t head[kRecordHeaderBytes];
+    if (fileSize - position < sizeof head || !source.ReadAt(position, head, sizeof head)) {
+      damaged("record header cut short");
+      return index;
+    }
+    auto cover = std::make_unique<TCover>();
+    cover->FWidth = ReadU16(head);
+    cover->FHeight = ReadU16(head + 2);
+    cover->FBits = head[4];
+    const uint16_t nameLength = ReadU16(head + 5);
+    if (!IsAcceptedDepth(cover->FBits)) {
+      damaged("unsupported bit depth " + std::to_string(cover->FBits));
+      return index;
+    }
+    const uint64_t rest = fileSize - position - sizeof head;
+    if (rest < nameLength || rest - nameLength < cover->GetSize()) {
+      damaged("record longer than the file");
+      return index;
+    }
+    cover->FName.resize(nameLength);
+    if (!source.ReadAt(position + sizeof head, cover->FName.data(), nameLength)) {
+      damaged("read error");
+      return index;
+    }
+    cover->FPosition = static_cast<int64_t>(position + sizeof head + nameLength);
+    cover->FDataLoaded = false;
+    position += sizeof head + nameLength + cover->GetSize();
+    index.Covers.push_back(std::move(cover));
+    index.ValidBytes = position;
+  }
+  return index;
+}
+
+bool TCoversFile::ReadPixels(TCoverSource& source, TCover& cover) {
+  if (cover.FDataLoaded)
+    return true;
+  const uint64_t size = cover.GetSize();
+  if (cover.FPosition < 0 || static_cast<uint64_t>(cover.FPosition) > source.Size() ||
+      source.Size() - static_cast<uint64_t>(cover.FPosition) < size)
+    return false;
+  std::vector<uint8_t> pixels(size);
+  if (!source.ReadAt(static_cast<uint64_t>(cover.FPosition), pixels.data(), pixels.size()))
+    return false;
+  cover.FData = std::move(pixels);
+  cover.FDataLoaded = true;
+  return true;
+}
+
+void TCoversFile::AppendRecord(std::string& out, const TCover& cover, const uint8_t* pixels) {
+  const uint64_t size = cover.GetSize();
+  AppendU16(out, cover.FWidth);
+  AppendU16(out, cover.FHeight);
+  out.push_back(static_cast<char>(cover.FBits & 0xFF));
+  AppendU16(out, static_cast<uint16_t>(cover.FName.size()));
+  out += cover.FName;
+  if (pixels)
+    out.append(reinterpret_cast<const char*>(pixels), size);
+  else
+    out.append(size, '\0');
+}
 
 std::string TCoversFile::FullName() const {
   if (FPath.empty())
@@ -103,104 +180,156 @@ std::string TCoversFile::FullName() const {
   return WithTrailingDelimiter(FPath) + FFileName;
 }
 
-std::optional<TCoverList> TCoversFile::LoadList() const {
-  Log().Info("TCoversFile.LoadList");
-  std::string name = FullName();
-  std::error_code ec;
-  if (!fs::exists(Utf8ToPath(name), ec))
-    return TCoverList{};
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  struct stat info {};
-  if (!file || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    Log().Error("TCoversFile.LoadList cannot read \"" + EscapeLineBreaks(name) + "\"");
-    if (file)
-      std::fclose(file);
-    return std::nullopt;
-  }
-  std::string why;
-  auto covers = ReadAll(file, static_cast<uint64_t>(info.st_size), why);
-  std::fclose(file);
-  if (!covers) {
-    Log().Error("TCoversFile.LoadList damaged \"" + EscapeLineBreaks(name) + "\": " + why);
-    return std::nullopt;
-  }
-  Log().Debug("TCoversFile.LoadList cover count = " + std::to_string(covers->size()));
-  return covers;
-}
-
 std::optional<TCoverList> TCoversFile::Parse(std::string_view bytes) {
-  // Through a memory stream, so tests and fuzzing run the file reader itself.
-  if (bytes.empty())
-    return TCoverList{};
-  std::FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-  if (!file)
+  // Through a source, so tests and fuzzing run the file reader itself.
+  TMemoryCoverSource source{std::string(bytes)};
+  TCoverIndex index = Index(source);
+  if (index.Damaged)
     return std::nullopt;
-  std::string why;
-  auto covers = ReadAll(file, bytes.size(), why);
-  std::fclose(file);
-  return covers;
+  for (auto& cover : index.Covers)
+    if (!ReadPixels(source, *cover))
+      return std::nullopt;
+  return std::move(index.Covers);
 }
 
 std::string TCoversFile::Serialize(const TCoverList& covers) {
   std::string out;
   for (const auto& cover : covers) {
-    uint64_t size = cover->GetSize();
-    AppendU16(out, cover->FWidth);
-    AppendU16(out, cover->FHeight);
-    out.push_back(static_cast<char>(cover->FBits & 0xFF));
-    AppendU16(out, static_cast<uint16_t>(cover->FName.size()));
-    out += cover->FName;
-    size_t have = static_cast<size_t>(std::min<uint64_t>(cover->FData.size(), size));
     // A cover whose pixels are missing is written as black.
-    if (have < size)
-      out.append(size, '\0');
-    else
-      out.append(reinterpret_cast<const char*>(cover->FData.data()), have);
+    const bool whole = cover->FData.size() >= cover->GetSize();
+    AppendRecord(out, *cover, whole ? cover->FData.data() : nullptr);
   }
   return out;
-}
-
-bool TCoversFile::Save(const TCoverList& covers) const {
-  Log().Info("TCoversFile.Save len=" + std::to_string(covers.size()));
-  std::string error;
-  if (!WriteFileAtomic(Utf8ToPath(FullName()), Serialize(covers), &error)) {
-    Log().Error("TCoversFile.Save cannot write \"" + EscapeLineBreaks(FullName()) + "\": " + error);
-    return false;
-  }
-  Log().Debug("TCoversFile.Save end");
-  return true;
 }
 
 // ---------------------------------------------------------------- TCovers
 
 TCovers::TCovers() { Log().Info("TCovers.Create"); }
 
-bool TCovers::LoadList() {
-  FOptimized = false;
-  for (auto& bucket : FOptimizedCovers)
-    bucket.clear(); // they point into the list about to be replaced
-  FCovers.clear();
+void TCovers::Reindex() {
   FByFoldedName.clear();
-  auto covers = FCoversFile.LoadList();
-  if (!covers) {
-    // Carry on with an empty cache; the next save replaces the damaged file.
-    FModified = true;
+  for (const auto& cover : FCovers)
+    FByFoldedName.emplace(AsciiLower(cover->FName), cover.get()); // keeps the first
+  for (auto& bucket : FOptimizedCovers)
+    bucket.clear();
+  if (FOptimized)
+    for (const auto& cover : FCovers)
+      FOptimizedCovers[Hash(cover->FName)].push_back(cover.get());
+}
+
+bool TCovers::LoadList() {
+  Log().Info("TCoversFile.LoadList");
+  const std::string name = FCoversFile.FullName();
+  std::error_code ec;
+  if (!fs::exists(Utf8ToPath(name), ec)) {
+    FOptimized = false;
+    FCovers.clear();
+    FSource.reset();
+    Reindex();
+    FModified = false;
+    return true;
+  }
+  std::string error;
+  auto source = OpenCoverSource(name, &error);
+  if (!source) {
+    Log().Error("TCoversFile.LoadList cannot read \"" + EscapeLineBreaks(name) + "\": " + error);
+    FOptimized = false;
+    FCovers.clear();
+    FSource.reset();
+    Reindex();
+    FModified = true; // the next save puts a good file in its place
     return false;
   }
-  FCovers = std::move(*covers);
-  for (const auto& cover : FCovers)
-    FByFoldedName.emplace(AsciiLower(cover->FName), cover.get());
-  FModified = false;
-  return true;
+  return LoadFrom(std::move(source));
+}
+
+bool TCovers::LoadFrom(std::unique_ptr<TCoverSource> source) {
+  FOptimized = false;
+  FCovers.clear();
+  FSource = std::move(source);
+  TCoverIndex index;
+  if (FSource)
+    index = TCoversFile::Index(*FSource);
+  if (index.Damaged)
+    Log().Error("TCoversFile.LoadList damaged \"" + EscapeLineBreaks(FCoversFile.FullName()) +
+                "\": " + index.Why + "; kept " + std::to_string(index.Covers.size()) +
+                " covers before it");
+  FCovers = std::move(index.Covers);
+  Reindex();
+  // A damaged file is rewritten without its damage at the next save.
+  FModified = index.Damaged;
+  Log().Debug("TCoversFile.LoadList cover count = " + std::to_string(FCovers.size()));
+  return !index.Damaged;
+}
+
+bool TCovers::LoadPixels(TCover& cover) {
+  if (cover.FDataLoaded)
+    return true;
+  if (FSource && TCoversFile::ReadPixels(*FSource, cover))
+    return true;
+  Log().Error("TCovers: cannot read the pixels of \"" + EscapeLineBreaks(cover.FName) +
+              "\" from \"" + EscapeLineBreaks(FCoversFile.FullName()) + "\"");
+  return false;
 }
 
 bool TCovers::Save() {
   std::error_code ec;
   if (!FModified && fs::exists(Utf8ToPath(FCoversFile.FullName()), ec))
     return true;
-  if (!FCoversFile.Save(FCovers))
+  const std::string name = FCoversFile.FullName();
+  Log().Info("TCoversFile.Save len=" + std::to_string(FCovers.size()));
+  // Everything is gathered before the file is replaced: the unread pixels
+  // are in the file being replaced. A cover whose pixels cannot be read any
+  // more is left out; the next fill makes it again.
+  std::string bytes;
+  std::vector<int64_t> positions;
+  TCoverList kept;
+  std::vector<uint8_t> pixels;
+  for (auto& cover : FCovers) {
+    const uint8_t* data = nullptr;
+    if (cover->FDataLoaded) {
+      if (cover->FData.size() >= cover->GetSize())
+        data = cover->FData.data(); // otherwise written as black
+    } else {
+      pixels.resize(cover->GetSize());
+      if (!FSource || cover->FPosition < 0 ||
+          !FSource->ReadAt(static_cast<uint64_t>(cover->FPosition), pixels.data(), pixels.size())) {
+        Log().Error("TCoversFile.Save left out \"" + EscapeLineBreaks(cover->FName) +
+                    "\": its pixels cannot be read");
+        continue;
+      }
+      data = pixels.data();
+    }
+    TCoversFile::AppendRecord(bytes, *cover, data);
+    positions.push_back(static_cast<int64_t>(bytes.size() - cover->GetSize()));
+    kept.push_back(std::move(cover));
+  }
+  FCovers = std::move(kept);
+  Reindex();
+  std::string error;
+  if (!WriteFileAtomic(Utf8ToPath(name), bytes, &error)) {
+    Log().Error("TCoversFile.Save cannot write \"" + EscapeLineBreaks(name) + "\": " + error);
     return false;
+  }
   FModified = false;
+  // From now on the pixels come from the new file.
+  auto source = OpenCoverSource(name, &error);
+  if (source) {
+    FSource = std::move(source);
+    for (size_t i = 0; i < FCovers.size(); ++i) {
+      TCover& cover = *FCovers[i];
+      cover.FPosition = positions[i];
+      cover.FDataLoaded = false;
+      cover.FData.clear();
+      cover.FData.shrink_to_fit();
+    }
+  } else {
+    Log().Error("TCoversFile.Save cannot read back \"" + EscapeLineBreaks(name) + "\": " + error);
+    for (auto& cover : FCovers)
+      LoadPixels(*cover); // from the old file, still open
+    FSource.reset();
+  }
+  Log().Debug("TCoversFile.Save end");
   return true;
 }
 
@@ -232,11 +361,14 @@ bool TCovers::CoverExists(std::string_view name) const {
                      [&](const auto& c) { return SameCoverName(c->FName, name); });
 }
 
-const TCover* TCovers::GetCover(std::string_view name) const {
+const TCover* TCovers::GetCover(std::string_view name) {
   // The index holds the first cover of every spelling, as a walk of the list
   // would find it, without walking thousands of paths per lookup.
   auto found = FByFoldedName.find(AsciiLower(name));
-  return found == FByFoldedName.end() ? nullptr : found->second;
+  if (found == FByFoldedName.end())
+    return nullptr;
+  TCover* cover = found->second;
+  return LoadPixels(*cover) ? cover : nullptr;
 }
 
 uint8_t TCovers::Hash(std::string_view name) {

@@ -7,8 +7,13 @@
 // file, integers little-endian:
 //   width (2) | height (2) | bits per pixel (1) | name length N (2) |
 //   name (N bytes) | pixels (width * height * bits / 8 bytes, RGB rows from the top)
+//
+// A large library makes this file hundreds of megabytes, so loading only
+// indexes the records (name, size, offset) and a cover's pixels are read the
+// first time it is asked for.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,8 +34,9 @@ public:
   uint16_t FHeight = kDefaultSize;
   int32_t FBits = 24;
   std::string FName;     // the cover file's full path
-  int32_t FPosition = 0; // offset of the pixels in the file, set when read
+  int64_t FPosition = 0; // offset of the pixels in the file, set when read
   std::vector<uint8_t> FData;
+  bool FDataLoaded = true; // false: the pixels are still in the file at FPosition
 
   // A cover holding a copy of `pixels` (GetSize() bytes are taken; fewer are
   // padded with zeros).
@@ -42,6 +48,28 @@ public:
 
 using TCoverList = std::vector<std::unique_ptr<TCover>>;
 
+// Random access to the bytes of a covers.cache.
+class TCoverSource {
+public:
+  virtual ~TCoverSource() = default;
+  virtual uint64_t Size() const = 0;
+  // False when fewer than `count` bytes could be read at `offset`.
+  virtual bool ReadAt(uint64_t offset, void* out, size_t count) = 0;
+};
+
+// The file opened for reading; nothing (and `error` set) when it cannot be.
+std::unique_ptr<TCoverSource> OpenCoverSource(const std::string& fileName, std::string* error);
+// Bytes in memory (tests, fuzzing).
+std::unique_ptr<TCoverSource> MemoryCoverSource(std::string bytes);
+
+// The records of a cache without their pixels.
+struct TCoverIndex {
+  TCoverList Covers;       // every whole record before any damage, pixels not loaded
+  bool Damaged = false;    // the file goes on with something that is no record
+  std::string Why;         // what was wrong
+  uint64_t ValidBytes = 0; // the records listed end here
+};
+
 class TCoversFile {
 public:
   static constexpr size_t kRecordHeaderBytes = 7;
@@ -50,13 +78,18 @@ public:
   std::string FFileName = "covers.cache"; //
 
   std::string FullName() const;
-  // The list in the file, an empty list when there is no file, nothing when
-  // it is damaged.
-  std::optional<TCoverList> LoadList() const;
-  // Replaces the file atomically; a failure is logged and gives false.
-  bool Save(const TCoverList& covers) const;
 
-  // Pure forms (tests, fuzzing).
+  // Walks the records by their headers, seeking over the pixels. Every size
+  // is checked against the source before anything is allocated.
+  static TCoverIndex Index(TCoverSource& source);
+  // Reads the pixels of an indexed cover; false when the source is short.
+  static bool ReadPixels(TCoverSource& source, TCover& cover);
+  // One record; `pixels` holds GetSize() bytes or is null (zeros written).
+  static void AppendRecord(std::string& out, const TCover& cover, const uint8_t* pixels);
+
+  // Pure forms (tests, fuzzing): every record with its pixels; nothing when
+  // the bytes are damaged anywhere. Serialize writes a cover without its
+  // pixels in memory as black (TCovers::Save reads them from the file first).
   static std::optional<TCoverList> Parse(std::string_view bytes);
   static std::string Serialize(const TCoverList& covers);
 };
@@ -66,16 +99,25 @@ public:
   TCovers();
   virtual ~TCovers() = default;
 
-  // False when the file was damaged; the cache is then empty.
+  // Indexes the file. False when it was damaged: the whole records before
+  // the damage are kept, and the next Save writes the file without it.
   bool LoadList();
+  // The same from any source (tests).
+  bool LoadFrom(std::unique_ptr<TCoverSource> source);
   // Writes the file unless nothing changed since it was read or written.
+  // Covers not yet read are copied from the old file before it is replaced;
+  // afterwards every cover's pixels are dropped, to be read again from the
+  // new file when asked for (GetCover's pixels are valid until the next
+  // Save or LoadList).
   bool Save();
   // Takes ownership; false (and the cover dropped) when the name is already
   // cached, empty, too long for the file, or the picture is not 24 or 32 bits.
   bool AddCover(std::unique_ptr<TCover> cover);
   bool CoverExists(std::string_view name) const;
-  // The first cover whose name equals `name` ignoring the case of A to Z.
-  const TCover* GetCover(std::string_view name) const;
+  // The first cover whose name equals `name` ignoring the case of A to Z,
+  // with its pixels (read from the file now if need be); none when there is
+  // none or its pixels cannot be read.
+  const TCover* GetCover(std::string_view name);
   void OptimizeList();
   int32_t GetCount() const { return static_cast<int32_t>(FCovers.size()); }
   bool Modified() const { return FModified; }
@@ -91,8 +133,12 @@ public:
   uint16_t FHeight = TCover::kDefaultSize;
 
 private:
+  void Reindex();
+  bool LoadPixels(TCover& cover);
+
   TCoverList FCovers;
-  std::unordered_map<std::string, const TCover*> FByFoldedName; // A-Z lower-cased name
+  std::unique_ptr<TCoverSource> FSource;                  // the file the unread pixels are in
+  std::unordered_map<std::string, TCover*> FByFoldedName; // A-Z lower-cased name
   TCoversFile FCoversFile;
   std::array<std::vector<const TCover*>, 256> FOptimizedCovers;
   bool FOptimized = false;

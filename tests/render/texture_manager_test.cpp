@@ -269,6 +269,56 @@ TEST_F(TextureManager, CoverModeLeavesAThumbnail) {
   EXPECT_EQ(Manager.CoverThumbnail(), before);
 }
 
+TEST_F(TextureManager, CoverModeUploadsThePictureAtItsOwnSize) {
+  std::string file = Write("cover.jpg", EncodeJpeg(test::GradientImage(600, 400), 92));
+  Manager.CreateCacheMipmap = true;
+  auto entry = Manager.GetTextureEntry(false, file, "jpg", "Plain", 0, 0);
+  Manager.CreateCacheMipmap = false;
+  ASSERT_FALSE(entry->LoadFailed);
+  ASSERT_EQ(Device.Uploads.size(), 1u);
+  EXPECT_EQ(entry->TexWPix, 600);
+  EXPECT_EQ(entry->TexHPix, 400);
+  EXPECT_EQ(entry->DrawObject.TexWPix, 600);
+  EXPECT_EQ(entry->DrawObject.TexHPix, 400);
+  EXPECT_EQ(Device.Uploads[0].Width, entry->TexWFullPix);
+  EXPECT_EQ(Device.Uploads[0].Height, entry->TexHFullPix);
+  EXPECT_GE(Device.Uploads[0].Width, 600);
+  EXPECT_GE(Device.Uploads[0].Height, 400);
+  // Only the thumbnail is reduced.
+  EXPECT_EQ(Manager.CoverThumbnail().size(), 128u * 128u * 3u);
+}
+
+TEST_F(TextureManager, ACoverThatFailsLeavesNoThumbnailBehind) {
+  const std::string good = EncodeJpeg(test::SolidImage(64, 64, 200, 10, 10), 90);
+  std::string scrambled = good;
+  for (size_t i = scrambled.size() / 2; i < scrambled.size() - 2; ++i)
+    scrambled[i] = static_cast<char>(0xFF);
+  const struct {
+    const char* Name;
+    std::string Bytes; // empty: no file at all
+  } cases[] = {
+      {"cut in half", good.substr(0, good.size() / 2)},
+      {"scrambled scan", scrambled},
+      {"not a picture", "this is text"},
+      {"missing", ""},
+  };
+  const std::string goodFile = Write("good.jpg", good);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager.CreateCacheMipmap = true;
+    Manager.GetTextureEntry(false, goodFile, "jpg", "Plain", 0, 0);
+    ASSERT_EQ(Manager.CoverThumbnail().size(), 128u * 128u * 3u);
+    std::string bad = (Dir / "bad.jpg").string();
+    std::filesystem::remove(bad);
+    if (!c.Bytes.empty())
+      Write("bad.jpg", c.Bytes);
+    auto entry = Manager.GetTextureEntry(false, bad, "jpg", "Plain", 0, 0);
+    Manager.CreateCacheMipmap = false;
+    EXPECT_TRUE(entry->LoadFailed);
+    EXPECT_TRUE(Manager.CoverThumbnail().empty());
+  }
+}
+
 TEST_F(TextureManager, CoversFromTheCacheBecomeTextures) {
   std::vector<uint8_t> pixels(128 * 128 * 3, 77);
   std::map<std::string, TCoverPixels> cache;

@@ -122,15 +122,15 @@ TEST(Covers, UnchangedCacheIsNotRewritten) {
   EXPECT_EQ(fs::last_write_time(dir / "covers.cache"), stamp - std::chrono::hours(1));
 }
 
-TEST(Covers, DamagedFileGivesEmptyCacheAndIsReplacedOnSave) {
+TEST(Covers, DamagedFileKeepsItsWholeRecordsAndIsReplacedOnSave) {
   test::TempDir dir;
   test::WriteFile(dir / "covers.cache", Record(1, 1, 24, "a", "RGB") + "\x05");
   TCovers covers;
   covers.SetPath(dir.path().string());
   EXPECT_FALSE(covers.LoadList());
-  EXPECT_EQ(covers.GetCount(), 0);
+  EXPECT_EQ(covers.GetCount(), 1);
   EXPECT_TRUE(covers.Save());
-  EXPECT_EQ(test::ReadFile(dir / "covers.cache"), "");
+  EXPECT_EQ(test::ReadFile(dir / "covers.cache"), Record(1, 1, 24, "a", "RGB"));
 }
 
 TEST(Covers, WriteErrorIsReportedNotThrown) {

@@ -63,9 +63,12 @@ TEST(HostileInput, SongReaderCorpusAndMutations) {
 TEST(HostileInput, CoversCacheCorpusAndMutations) {
   auto seeds = Corpus("covers");
   ASSERT_GE(seeds.size(), 3u);
-  for (const auto& seed : seeds)
+  for (const auto& seed : seeds) {
     RunCheck(fuzz::CheckCoversCache, seed);
+    RunCheck(fuzz::CheckCoversIndex, seed);
+  }
   MutateAndCheck(fuzz::CheckCoversCache, seeds, 20000);
+  MutateAndCheck(fuzz::CheckCoversIndex, seeds, 20000);
 }
 
 } // namespace

@@ -64,4 +64,18 @@ inline void CheckCoversCache(const uint8_t* data, size_t size) {
   Require(TCoversFile::Serialize(*covers) == bytes);
 }
 
+// The index the cache loads by: whole records before any damage, each of
+// whose pixels can then be read, written back as the valid part of the input.
+inline void CheckCoversIndex(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  auto source = MemoryCoverSource(bytes);
+  TCoverIndex index = TCoversFile::Index(*source);
+  Require(index.ValidBytes <= size);
+  Require(index.Damaged == (index.ValidBytes < size));
+  for (auto& cover : index.Covers)
+    Require(TCoversFile::ReadPixels(*source, *cover) && cover->FData.size() == cover->GetSize());
+  Require(TCoversFile::Serialize(index.Covers) == bytes.substr(0, index.ValidBytes));
+  Require(TCoversFile::Parse(bytes).has_value() == !index.Damaged);
+}
+
 } // namespace vx::fuzz
