@@ -30,15 +30,6 @@ public:
   std::vector<uint32_t> Keys;
 };
 
-bool DrewQuadAt(const test::TRecordingTarget& target, float left, float top, float right,
-                float bottom) {
-  for (const TQuad& q : target.Quads)
-    if (std::abs(q[0].X - left) < 0.5f && std::abs(q[0].Y - top) < 0.5f &&
-        std::abs(q[2].X - right) < 0.5f && std::abs(q[2].Y - bottom) < 0.5f)
-      return true;
-  return false;
-}
-
 // The theme places the first key picture 40 x 40 at (90, 90) and the first
 // caption at (90, 100); columns are 70 apart and rows 40.
 constexpr float kIconX = 90, kIconY = 90, kTextX = 90, kTextY = 100;

@@ -4,8 +4,8 @@
 #include "screens/screen_registry.h"
 
 #include "config/options.h"
-#include "core/vxtime.h"
 #include "core/singletons.h"
+#include "core/vxtime.h"
 #include "net/netvocalumen.h"
 #include "support/loopback_server.h"
 #include "support/scoped_global.h"
@@ -21,16 +21,6 @@
 
 namespace vx {
 namespace {
-
-// Whether a quad was drawn at that place, give or take half a unit.
-bool DrewQuadAt(const test::TRecordingTarget& target, float left, float top, float right,
-                float bottom) {
-  for (const TQuad& q : target.Quads)
-    if (std::abs(q[0].X - left) < 0.5f && std::abs(q[0].Y - top) < 0.5f &&
-        std::abs(q[2].X - right) < 0.5f && std::abs(q[2].Y - bottom) < 0.5f)
-      return true;
-  return false;
-}
 
 class MainMenu : public ::testing::Test {
 protected:
@@ -196,8 +186,8 @@ protected:
     Game.Frame();
   }
   std::string Answer(const std::string& version) {
-    return test::TLoopbackServer::Answer(
-        200, R"({"versions":{"stable":{"name":")" + version + R"("}}})");
+    return test::TLoopbackServer::Answer(200, R"({"versions":{"stable":{"name":")" + version +
+                                                  R"("}}})");
   }
 
   std::unique_ptr<test::TLoopbackServer> Server;

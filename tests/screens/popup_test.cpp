@@ -44,15 +44,6 @@ public:
   std::vector<std::string> Calls;
 };
 
-bool DrewQuadAt(const test::TRecordingTarget& target, float left, float top, float right,
-                float bottom) {
-  for (const TQuad& q : target.Quads)
-    if (std::abs(q[0].X - left) < 0.5f && std::abs(q[0].Y - top) < 0.5f &&
-        std::abs(q[2].X - right) < 0.5f && std::abs(q[2].Y - bottom) < 0.5f)
-      return true;
-  return false;
-}
-
 // The show animation of the box lasts 0.2 s and its hide 0.15 s (theme).
 constexpr double kShown = 0.3;
 constexpr double kHidden = 0.3;

@@ -1,6 +1,7 @@
 #include "support/recording_target.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vx::test {
 
@@ -34,6 +35,14 @@ void TRecordingTarget::Clear() {
 
 bool TRecordingTarget::Has(const std::string& event) const {
   return std::find(Events.begin(), Events.end(), event) != Events.end();
+}
+
+bool DrewQuadAt(const TRecordingTarget& target, float left, float top, float right, float bottom) {
+  for (const TQuad& q : target.Quads)
+    if (std::abs(q[0].X - left) < 0.5f && std::abs(q[0].Y - top) < 0.5f &&
+        std::abs(q[2].X - right) < 0.5f && std::abs(q[2].Y - bottom) < 0.5f)
+      return true;
+  return false;
 }
 
 } // namespace vx::test

@@ -31,4 +31,8 @@ public:
   std::vector<std::string> Events;
 };
 
+// Whether a quad was drawn with its top-left and bottom-right corners at
+// those places, give or take half a unit.
+bool DrewQuadAt(const TRecordingTarget& target, float left, float top, float right, float bottom);
+
 } // namespace vx::test
