@@ -42,19 +42,9 @@ TMenuButton::TMenuButton(const TDrawObject& drawObject) : TMenuButton() {
 TMenuButton::TMenuButton(const TThemeButton& themeButton) : TMenuButton() {
   FThemeButton = themeButton;
   const TThemeButton& t = FThemeButton;
-  DrawObject = widget::LoadPicture(widget::SkinTextureFile(t.Tex), t.Typ, -1);
+  DrawObject = widget::ButtonPicture(t);
   TDrawObject& d = DrawObject;
   SetWhite(d);
-  d.X = t.X;
-  d.XS = t.XS;
-  d.Y = t.Y;
-  d.W = t.W;
-  d.WS = t.WS;
-  d.H = t.H;
-  d.Alpha = t.Alpha;
-  d.Align = t.Align;
-  d.ScaleRes = t.ScaleRes;
-  d.Slice = t.Slice;
   d.TexX1 = t.TexX1;
   d.TexY1 = t.TexY1;
   d.TexX2 = t.TexX2;

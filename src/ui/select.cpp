@@ -334,17 +334,7 @@ float Mix(float from, float to, float p) { return from + (to - from) * p; }
 
 TMenuSwitch::TMenuSwitch(const TThemeSwitch& themeSwitch) : FThemeSwitch(themeSwitch) {
   const TThemeSwitch& t = FThemeSwitch;
-  Texture = widget::LoadPicture(widget::SkinTextureFile(t.Tex), t.Typ, -1);
-  Texture.X = t.X;
-  Texture.XS = t.XS;
-  Texture.Y = t.Y;
-  Texture.W = t.W;
-  Texture.WS = t.WS;
-  Texture.H = t.H;
-  Texture.Alpha = t.Alpha;
-  Texture.Align = t.Align;
-  Texture.ScaleRes = t.ScaleRes;
-  Texture.Slice = t.Slice;
+  Texture = widget::ButtonPicture(t);
   Texture2 = Texture;
   if (!t.Tex2.empty())
     Texture2 = widget::LoadPicture(widget::SkinTextureFile(t.Tex2), t.Typ, -1);

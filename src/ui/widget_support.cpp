@@ -82,6 +82,21 @@ void StopShader(std::string_view name) {
     Cg->StopCg(name);
 }
 
+TDrawObject ButtonPicture(const TThemeButton& t) {
+  TDrawObject d = LoadPicture(SkinTextureFile(t.Tex), t.Typ, -1);
+  d.X = t.X;
+  d.XS = t.XS;
+  d.Y = t.Y;
+  d.W = t.W;
+  d.WS = t.WS;
+  d.H = t.H;
+  d.Alpha = t.Alpha;
+  d.Align = t.Align;
+  d.ScaleRes = t.ScaleRes;
+  d.Slice = t.Slice;
+  return d;
+}
+
 void PlaceFromElement(TDrawObject& d, const TElementData& e) {
   d.Filter.clear();
   d.X = e.X;

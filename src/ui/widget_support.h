@@ -26,6 +26,9 @@ float StepProgress(float progress, bool selected);
 TRect AlignedRect(const TDrawObject& d);
 // The same, grown about the vertical centre by its size (buttons, switches).
 TRect GrownRect(const TDrawObject& d);
+// The main picture of a button record (buttons and switches): loaded through
+// the skin and placed, sized and sliced as the record says.
+TDrawObject ButtonPicture(const TThemeButton& t);
 // Places a picture where an element's data says and gives it the element's
 // colour, opacity, slice and effects; no filter, no reflection.
 void PlaceFromElement(TDrawObject& d, const TElementData& e);
