@@ -1,0 +1,78 @@
+#pragma once
+// What the song selection screen and the jukebox share: the elements the
+// song browser view fills, the selection and its timers, the song menu drawn
+// on top, and the keys and mouse both screens answer the same way (filter
+// typing, sort keys, stepping, chessboard moves, categories). Each screen
+// adds its own keys through the hooks.
+
+#include "ui/screen.h"
+
+#include <cstdint>
+
+namespace vx {
+
+class TScreenSongMenu;
+struct TThemeCover;
+
+class TScreenSongBrowser : public TScreen {
+public:
+  TScreenSongBrowser(std::string screenName, int32_t screenNum);
+  ~TScreenSongBrowser() override;
+
+  // 0 for the song selection screen, 1 for the jukebox.
+  int32_t ScreenNum() const { return FScreenNum; }
+
+  int32_t ButtonLeft = -1, ButtonRight = -1, ButtonCover = -1;
+  int32_t StaticHardDisk = -1, StaticLyrics = -1, StaticNotes = -1, StaticVideo = -1;
+  int32_t TextArtist = -1, TextTitle = -1, TextYear = -1, TextNumber = -1, TextSorting = -1,
+          TextFilter = -1, TextConsole = -1;
+  int32_t CollectionLegendChessboard = -1, CollectionInfo = -1, CollectionChessboard = -1;
+  // The selected entry's index in the categorised list.
+  int32_t Inter = 0;
+  // Seconds since the selection last changed (full cover, preview).
+  float CoverTime = 0;
+  float SongTime = 0;
+
+  // The theme's cover record the layouts place covers by.
+  virtual const TThemeCover& CoverTheme() const = 0;
+
+  // Sets a text element, ignoring an index the theme did not provide.
+  void SetText(int32_t index, const std::string& text);
+  const std::string& TextOf(int32_t index) const;
+  void SetStaticVisible(int32_t index, bool visible);
+
+  // The song menu, shared by both screens; drawn on top while visible.
+  TScreenSongMenu* SongMenu() const;
+  bool SongMenuVisible() const;
+
+  bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
+  bool ParseMouse(int32_t action, int32_t x, int32_t y) override;
+  void ParseMouseOver(int32_t i, float x, float y) override;
+  bool ParseMouseLeftClick(int32_t i, int32_t x, int32_t y) override;
+  bool Draw() override;
+
+  // Return on the selection: opens or closes a category in place, or asks
+  // the screen to confirm the song (OnSongConfirmed).
+  bool ConfirmSelection();
+
+protected:
+  // Keys of one screen only, tried before the shared ones; true when the key
+  // was handled. `result` is what ParseKeyboard reports.
+  virtual bool ParseOwnKey(uint32_t key, char32_t charCode, bool& result) = 0;
+  // Escape with an empty filter.
+  virtual bool OnEscape() = 0;
+  // Return on a song.
+  virtual void OnSongConfirmed() = 0;
+  // Right and Left: an arrow particle near that edge, then a step.
+  void StepWithParticle(bool next);
+  void AddArrowParticle(bool next, float x, float y, float x2, float y2);
+  // Whether a key of the filter alphabet (space, digits, a to z) was typed.
+  static bool IsFilterKey(uint32_t key, char32_t charCode);
+
+private:
+  // The sort and chessboard keys every key press goes on to.
+  void ParseSortAndChessKeys(uint32_t key);
+  int32_t FScreenNum;
+};
+
+} // namespace vx

@@ -1,0 +1,105 @@
+#pragma once
+// The song browser view: turns the categorised song list into cover buttons
+// on the song selection screen (screen 0) and the jukebox (screen 1), lays
+// them out as a roulette or a chessboard, scrolls smoothly towards the
+// selection, fades in the full cover and starts the preview once the
+// selection rests, and applies the filter and the sort order.
+//
+// A library may hold ten thousand songs: every entry has a button, but only
+// the covers on screen are laid out, drawn and given a texture (within the
+// budget of TCoverTextures); the rest stay hidden and cost no GL work.
+
+#include "screens/cover_textures.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+class TScreenSongBrowser;
+class TSong;
+
+class TSongsDisplay {
+public:
+  static constexpr int32_t kScreenSong = 0;
+  static constexpr int32_t kScreenJukebox = 1;
+
+  TSongsDisplay();
+  virtual ~TSongsDisplay();
+
+  // The browser screens register themselves here while they exist; without
+  // one, operations on that screen number do nothing.
+  void Attach(int32_t screenNum, TScreenSongBrowser* screen);
+  void Detach(int32_t screenNum, const TScreenSongBrowser* screen);
+  TScreenSongBrowser* ScreenOf(int32_t screenNum) const;
+
+  int32_t FScreenNum = 0;
+  bool FLocked = false;
+  bool FNeedRefresh = false;
+  float FFullCoverTime = 0.8f; // 0.4 with -quorv
+  float FSongPreviewTime = 0.3f;
+  int32_t FChessTopLine = 0;
+  std::array<float, 2> SongCurrent{};
+  std::array<float, 2> SongTarget{};
+  std::array<std::string, 2> FilterStr;
+  std::array<int32_t, 2> ButtonCoverStart{};
+  int32_t ChessCountW = 6;
+  int32_t ChessCountH = 4;
+
+  void SetScreen(int32_t screenNum) { FScreenNum = screenNum; }
+
+  void CreateButtons(int32_t screenNum);
+  void RemoveButtons(int32_t screenNum);
+
+  void Sort(int32_t screenNum, int32_t sortOrder);
+  void SortNext(int32_t screenNum, bool reverse);
+
+  void SelectSong(int32_t screenNum, int32_t catSongNum, bool immediately);
+  void SelectSongNextVisible(int32_t screenNum, bool reverse, bool tabOnly);
+  void SelectSongRandom();
+  void SelectChessUp(int32_t screenNum);
+  void SelectChessDown(int32_t screenNum);
+  void SelectChessPageUp(int32_t screenNum);
+  void SelectChessPageDown(int32_t screenNum);
+  void SelectChessHome(int32_t screenNum);
+  void SelectChessEnd(int32_t screenNum);
+
+  void UpdateFilter(int32_t screenNum);
+  void RebuildSongInformation(int32_t screenNum);
+
+  // Opens the entry's audio for the preview (not playing yet); false when no
+  // file was found or it did not open.
+  bool LoadMP3(int32_t catSongNum);
+  bool LoadMP3Preview(int32_t catSongNum);
+
+  void LoadFullCover(int32_t screenNum, int32_t catSongNum);
+  void UnloadFullCover(int32_t screenNum);
+
+  void SetScrollRoulette(int32_t screenNum);
+  void SetScrollChess(int32_t screenNum);
+  // One frame of animation, `timeSkip` seconds after the last.
+  void Model(int32_t screenNum, float timeSkip);
+
+  // The visible entries in list order, and an entry's rank among them (-1
+  // when hidden); kept up to date with the list's visibility.
+  const std::vector<int32_t>& VisibleEntries();
+  int32_t VisibleRank(int32_t catSongNum);
+
+  TCoverTextures& CoverTextures() { return FCoverTextures; }
+
+  // The audio file LoadMP3 would open for a song, or empty.
+  static std::string PreviewFile(const TSong& song, bool withFallback);
+
+private:
+  TCoverTextures FCoverTextures;
+  // Private state of the layout and the visibility index lives in the
+  // implementation; see songs_display.cpp.
+  std::vector<int32_t> FVisible;
+  std::vector<int32_t> FRankOf;
+  uint64_t FVisibleRevision = ~uint64_t(0);
+  std::array<std::vector<int32_t>, 2> FOnScreen;
+};
+
+} // namespace vx
