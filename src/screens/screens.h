@@ -1,14 +1,10 @@
 #pragma once
-// The singing view and the song browser view.
+// The singing view.
 // Foundation stage: the singletons exist and draw nothing.
 
-namespace vx {
+#include "screens/songs_display.h"
 
-class TSongsDisplay {
-public:
-  TSongsDisplay() = default;
-  virtual ~TSongsDisplay() = default;
-};
+namespace vx {
 
 class TSingDraw {
 public:
