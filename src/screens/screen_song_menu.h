@@ -1,0 +1,34 @@
+#pragma once
+// The small menu drawn over the song selection screen or the jukebox when a
+// song is confirmed: sing, free singing and the top five, or, on the
+// jukebox, play. It is never the display's current screen: the owning
+// screen draws it on top and hands it the keys and the mouse while it is
+// visible.
+
+#include "ui/screen.h"
+
+#include <cstdint>
+
+namespace vx {
+
+class TScreenSongMenu : public TScreen {
+public:
+  static constexpr int32_t kModeSong = 1;
+  static constexpr int32_t kModeJukebox = 11;
+
+  TScreenSongMenu();
+
+  int32_t Mode = kModeSong;
+  int32_t TextDownload = -1, StaticDownload = -1, StaticDownloadProgress = -1;
+  bool Visible = false;
+  std::vector<int32_t> MenuButtons;
+
+  // Opens the menu for screen 0 (song selection) or 1 (jukebox).
+  void Show(int32_t screenNum);
+  void OnShow(bool fast) override;
+  bool Draw() override;
+  bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
+  bool ParseMouseLeftClick(int32_t i, int32_t x, int32_t y) override;
+};
+
+} // namespace vx
