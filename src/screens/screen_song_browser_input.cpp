@@ -213,8 +213,8 @@ bool TScreenSongBrowser::ParseMouseLeftClick(int32_t i, int32_t, int32_t) {
   const int32_t button = ButtonOf(Interactions, i);
   if (button >= 0 && (button == ButtonLeft || button == ButtonRight)) {
     const bool next = button == ButtonRight;
-    const TRecS r = Button[size_t(button)]->DisplayRect();
-    const float cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    const TRect r = Button[size_t(button)]->DisplayRectOld();
+    const float cx = float(r.Left + r.Right) / 2, cy = float(r.Top + r.Bottom) / 2;
     AddArrowParticle(next, cx, cy, cx + float(Random(300) - 150), cy + float(Random(300) - 150));
     if (SongsDisplay)
       SongsDisplay->SelectSongNextVisible(ScreenNum(), !next, false);

@@ -199,6 +199,30 @@ TEST_F(SongScreen, ProfileKeysWithoutProfilesOrWithAStaleSlotStaySafe) {
   EXPECT_EQ(ProfileNum(1), 0);
 }
 
+TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
+  test::TempDir folder;
+  F.Profiles.SetFolder(folder.path().string());
+  F.AddProfiles(2);
+  F.Profiles.Profile[1].AvatarName = "face.jpg";
+  const std::filesystem::path picture = folder / "Singer 1" / "face.jpg";
+  std::filesystem::create_directories(picture.parent_path());
+  std::filesystem::copy_file(test::SourceDir() / "data" / "Songs" /
+                                 "Pixel Parade - Midnight Arcade" / "cover.jpg",
+                             picture);
+  ProfileNum(0) = 0;
+  TScreenSong& song = Open();
+  const TMenuButton& avatar = *song.Button[size_t(song.FButtonAvatar[0])];
+  EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+  F.Game.Press(kF2Key);
+  F.Game.Press(keys::Up); // Singer 1, who has a picture
+  EXPECT_NE(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+  EXPECT_NE(avatar.DrawObject.Name.find("face.jpg"), std::string::npos);
+  EXPECT_FLOAT_EQ(avatar.DrawObject.ColR, 1);
+  EXPECT_FLOAT_EQ(avatar.FThemeButton.DInt, avatar.FThemeButton.SInt);
+  F.Game.Press(keys::Up); // back to Singer 0: the theme's picture again
+  EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+}
+
 TEST_F(SongScreen, ProfileModeIsOnlyForANormalGame) {
   F.Mode.SetMode(gmModeParty);
   TScreenSong& song = Open();
