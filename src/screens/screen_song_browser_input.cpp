@@ -156,7 +156,7 @@ void TScreenSongBrowser::AddArrowParticle(bool next, float x, float y, float x2,
   // The game's particle layer, drawn over the covers, not the screen's own.
   if (vx::Effects)
     vx::Effects->AddEffect(next ? etSongNext : etSongPrev, 0, -1, x, 0, x2, y, 0, y2, 0.7f, -0.2f,
-                       TRGB{1, 1, 1});
+                           TRGB{1, 1, 1});
 }
 
 void TScreenSongBrowser::StepWithParticle(bool next) {

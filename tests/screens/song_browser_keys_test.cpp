@@ -69,7 +69,6 @@ TEST_P(BrowserKeys, LeftAltF4EndsTheGameF4AloneDoesNothing) {
 TEST_P(BrowserKeys, ReturnOnACategoryOpensItAndTheSelectionStaysInFront) {
   F.Options().Settings.Tabs = 1;
   F.Options().Settings.SongDisplay = 0;
-  F.Cat.SetUseTabs(true);
   TScreenSongBrowser& screen = F.Open(S());
   // The categories A, B and C, all closed.
   ASSERT_EQ(F.Cat.GetVisibleCoversCount(), 3);

@@ -76,6 +76,23 @@ TEST_F(SongScreen, PlusAndMinusChangeTheChessboardRowsWithinOneToTen) {
   }
 }
 
+TEST_F(SongScreen, CtrlKeysStepDebugTextureFormatAndNoteModesAndTypeNoFilter) {
+  Open();
+  TOptionsSettings& settings = F.Options().Settings;
+  settings.Debug = 2;
+  settings.TextureFormat = 3;
+  const int32_t mods = F.Mods.Mode();
+  F.Game.Press('d', U'd', kmLCtrl);
+  F.Game.Press('d', U'd', kmLCtrl);
+  F.Game.Press('d', U'D', kmLCtrl | kmLShift); // not with Shift
+  F.Game.Press('f', U'f', kmRCtrl);
+  F.Game.Press('m', U'm', kmLCtrl);
+  EXPECT_EQ(settings.Debug, 0);
+  EXPECT_EQ(settings.TextureFormat, 0);
+  EXPECT_NE(F.Mods.Mode(), mods);
+  EXPECT_EQ(F.View().FilterStr[0], "");
+}
+
 TEST_F(SongScreen, F1ShowsTheHelpPageOfTheGameModeAndNoneInATournament) {
   struct TCase {
     TGameModeType Mode;
