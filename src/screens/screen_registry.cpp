@@ -4,6 +4,7 @@
 #include "screens/screen_loading.h"
 #include "screens/screen_main.h"
 #include "screens/screen_popup.h"
+#include "screens/screen_sing.h"
 #include "screens/screen_welcome.h"
 #include "ui/display.h"
 
@@ -13,6 +14,7 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(0, [] { return std::make_unique<TScreenWelcome>(); });
   screens.SetCreator(1, [] { return std::make_unique<TScreenLoading>(); });
   screens.SetCreator(9, [] { return std::make_unique<TScreenMain>(); });
+  screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
   screens.SetPopupCreator([] { return std::make_unique<TScreenPopup>(); });
   screens.SetCreator(43, [] { return std::make_unique<TScreenHelp>(); });
 }
