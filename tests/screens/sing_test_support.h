@@ -10,11 +10,15 @@
 #include "audio/sound_engine.h"
 #include "core/singletons.h"
 #include "game/game_mode.h"
+#include "render/draw_target.h"
 #include "render/image.h"
+#include "render/text.h"
+#include "render/texture.h"
 #include "screens/screen_registry.h"
 #include "screens/screen_sing.h"
 #include "songs/song.h"
 #include "songs/songs.h"
+#include "support/gl_context.h"
 #include "support/scoped_global.h"
 #include "support/screen_harness.h"
 #include "support/test_support.h"
@@ -113,7 +117,15 @@ inline void WriteSongs(const std::filesystem::path& root, const std::vector<TTes
 // The game around the sing screen with a library of `songs`.
 class TSingGame {
 public:
-  explicit TSingGame(const std::vector<TTestSong>& songs) {
+  // With `glTextures` the screens are built on the OpenGL context current
+  // now: pictures and fonts go to the graphics card and drawing goes there.
+  explicit TSingGame(const std::vector<TTestSong>& songs, bool glTextures = false) {
+    if (glTextures) {
+      GLTextures.ResourceLookup = vx::Texture->ResourceLookup;
+      vx::Texture = &GLTextures;
+      CreateText(4.0f / 3.0f);
+      SetDrawTarget(nullptr);
+    }
     WriteSongs(Folder.path(), songs);
     Game.UseLibrary(Folder.path().string());
     Game.Songs().LoadSongsFromDir(Folder.path().string());
@@ -182,6 +194,9 @@ public:
   }
   TScreen* FadingTo() { return Game.Display().Next(); }
 
+  // Before the harness: the fonts and screens it frees use them.
+  TGLTextureDevice GLDevice;
+  TTextureManager GLTextures{&GLDevice};
   TempDir Folder;
   TScreenHarness Game;
   TCatSongs Cat;
