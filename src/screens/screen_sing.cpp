@@ -141,6 +141,8 @@ void TScreenSing::ShowSongInfo() {
 // With lyrics the band at the bottom carries the song; without, the title
 // and artist show over the picture for a few seconds.
 void TScreenSing::SetUpInfoLayout() {
+  if (!Built())
+    return;
   const bool lyrics = State.ModLyrics;
   const bool hasLines = CurrentSong && !CurrentSong->Part.Sentences.empty();
   SetStaticVisible(StaticLyrics, lyrics && hasLines);
@@ -208,6 +210,8 @@ void TScreenSing::ModelFrame() {
 }
 
 void TScreenSing::FadeSongInfo() {
+  if (!Built())
+    return;
   const float start = CurrentSong ? CurrentSong->Header.Start : 0;
   const TInfoAlpha a = SongInfoAlpha(double(SingClock.CurrentTime) - start);
   Static[size_t(StaticInfo)]->FDrawObject.Alpha = a.Panel * FInfoRest.StaticAlpha;
@@ -223,6 +227,8 @@ void TScreenSing::FadeSongInfo() {
 // The bar grows with the song and shows as much of its picture as it is
 // long, so the picture is not stretched.
 void TScreenSing::UpdateTimeBar() {
+  if (!Built())
+    return;
   const float total = SingClock.TotalTime;
   float f = total > 0 ? SingClock.CurrentTime / total : 0;
   f = std::clamp(std::isfinite(f) ? f : 0.0f, 0.0f, 1.0f);

@@ -60,6 +60,8 @@ protected:
 
 private:
   void BuildFromTheme();
+  // Without a theme the screen has no widgets and only plays the song.
+  bool Built() const { return StaticTime >= 0; }
   void LoadBackground();
   void ShowSongInfo();
   void SetUpInfoLayout();

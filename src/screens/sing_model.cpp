@@ -9,6 +9,7 @@
 #include "songs/song.h"
 #include "songs/songs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx {
@@ -20,10 +21,9 @@ int32_t CurrentSingers() { return GameMode ? GameMode->Singers() : 0; }
 // --- pure helpers ------------------------------------------------------------
 
 std::string RemainingTimeText(double totalTime, double currentTime) {
-  const double left = totalTime - currentTime;
-  long r = std::isfinite(left) ? std::lrint(left) : 0;
-  if (r < 0)
-    r = 0;
+  // Bounded before rounding: a time read from a hostile file may be huge.
+  const double left = std::clamp(totalTime - currentTime, 0.0, 1e7);
+  const long r = std::isfinite(left) ? std::lrint(left) : 0;
   const long m = r / 60, s = r % 60;
   std::string text = "-";
   if (m < 10)

@@ -281,9 +281,10 @@ TEST(SingClockText, TheTimeLeftRoundsToTheNearestSecondWithHalvesToEven) {
       {200.0, 12.5, "-03:08"},                         // 187.5 s: the tie goes to the even 188
       {200.0, 12.6, "-03:07"},  {10.0, 0.5, "-00:10"}, // 9.5 s: to 10
       {10.0, 1.5, "-00:08"},                           // 8.5 s: to 8
-      {1.0, 0.5, "-00:00"},     {60.0, 0.4, "-01:00"}, {600.0, 0.0, "-10:00"},
-      {6000.0, 0.0, "-100:00"}, {3.0, 4.0, "-00:00"}, // past the end
-      {nan, 1.0, "-00:00"},
+      {1.0, 0.5, "-00:00"},     {60.0, 0.4, "-01:00"},     {600.0, 0.0, "-10:00"},
+      {6000.0, 0.0, "-100:00"}, {3.0, 4.0, "-00:00"},      // past the end
+      {nan, 1.0, "-00:00"},     {1e30, 0.0, "-166666:40"}, // a hostile length is bounded, not
+                                                           // overflowed
   };
   for (const TCase& c : cases)
     EXPECT_EQ(RemainingTimeText(c.Total, c.Current), c.Text) << c.Total << " " << c.Current;
