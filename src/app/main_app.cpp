@@ -296,6 +296,9 @@ bool TMain::CreateLibraryAndScreens() {
   FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
   Publish(FEffects, Effects);
   Publish(FSongsDisplay, SongsDisplay);
+  // The -quorv switch halves the rest before the full cover shows.
+  if (FCommandLine && FCommandLine->Settings.Quorv)
+    FSongsDisplay->FFullCoverTime = 0.4f;
   Publish(FSingDraw, SingDraw);
   InitializeTextures();
 

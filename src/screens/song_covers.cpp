@@ -28,6 +28,23 @@ std::string SongCoverPath(const TSong& song) {
   return song.ResolveFile(song.Header.Cover);
 }
 
+bool FillCoverCache(TCovers& covers, const std::string& path, const char* operation) {
+  if (path.empty() || covers.CoverExists(path))
+    return false;
+  std::string error;
+  std::optional<TImage> thumbnail =
+      LoadCoverThumbnail(Utf8ToPath(path), covers.FWidth, covers.FHeight, &error);
+  if (!thumbnail) {
+    // Not cached: the next start tries again, and meanwhile the song shows
+    // the default cover.
+    Log().Error(std::string(operation) + ": " + path + ": " + error);
+    return false;
+  }
+  return covers.AddCover(TCover::FromPixels(path, uint16_t(thumbnail->Width),
+                                            uint16_t(thumbnail->Height), 24,
+                                            thumbnail->Pixels.data(), thumbnail->Pixels.size()));
+}
+
 int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverStep& step) {
   Log().Info("TSongsDisplay.UpdateCoversCache");
   const int32_t count = songs.GetCount();
@@ -38,19 +55,8 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
     if (k > 0 && k % kSaveEvery == 0 && covers.Modified())
       covers.Save();
     Report(step, k, count);
-    const std::string path = SongCoverPath(*songs.Songs[size_t(k)]);
-    if (path.empty() || covers.CoverExists(path))
-      continue;
-    std::string error;
-    std::optional<TImage> thumbnail =
-        LoadCoverThumbnail(Utf8ToPath(path), covers.FWidth, covers.FHeight, &error);
-    if (!thumbnail) {
-      Log().Error("TSongsDisplay.UpdateCoversCache: " + path + ": " + error);
-      continue;
-    }
-    if (covers.AddCover(TCover::FromPixels(path, uint16_t(thumbnail->Width),
-                                           uint16_t(thumbnail->Height), 24,
-                                           thumbnail->Pixels.data(), thumbnail->Pixels.size())))
+    if (FillCoverCache(covers, SongCoverPath(*songs.Songs[size_t(k)]),
+                       "TSongsDisplay.UpdateCoversCache"))
       ++added;
   }
   if (covers.Modified())

@@ -21,6 +21,11 @@ using TCoverStep = std::function<void(int32_t index, int32_t count)>;
 // is missing (or would lie outside the song's folder).
 std::string SongCoverPath(const TSong& song);
 
+// Adds the thumbnail of the picture at `path` unless the cache holds it;
+// true when it was added. A picture that cannot be read is logged under
+// `operation` and not cached.
+bool FillCoverCache(TCovers& covers, const std::string& path, const char* operation);
+
 // Adds a thumbnail for every cover the cache lacks; saves the cache every
 // 1000 songs and at the end when something changed since the last save.
 // Pictures that cannot be read are logged and not cached. Returns the number
