@@ -5,6 +5,7 @@
 #include "screens/screen_loading.h"
 #include "screens/screen_main.h"
 #include "screens/screen_popup.h"
+#include "screens/screen_sing.h"
 #include "screens/screen_song.h"
 #include "screens/screen_song_menu.h"
 #include "screens/screen_welcome.h"
@@ -19,6 +20,7 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(16, [] { return std::make_unique<TScreenSong>(); });
   screens.SetCreator(17, [] { return std::make_unique<TScreenSongMenu>(); });
   screens.SetCreator(20, [] { return std::make_unique<TScreenJukebox>(); });
+  screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
   screens.SetPopupCreator([] { return std::make_unique<TScreenPopup>(); });
   screens.SetCreator(43, [] { return std::make_unique<TScreenHelp>(); });
 }
