@@ -240,6 +240,34 @@ TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
   EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
 }
 
+// Back from a song's top five, the song itself plays on; from anywhere else
+// the selected song's preview starts again.
+TEST(SongScreenPreview, ShowingRestartsThePreviewUnlessComingBackFromTheTopFive) {
+  test::SongScreensFixture f((test::SourceDir() / "data" / "Songs").string());
+  TScreenSong& song = static_cast<TScreenSong&>(f.Open(0));
+  f.Game.Tick(0.5);
+  const std::string preview = Music->FileName();
+  ASSERT_FALSE(preview.empty());
+  // Another song's audio stands for the song just sung.
+  const TSong* other = f.Cat.Entry(song.Inter + 2);
+  ASSERT_NE(other, nullptr);
+  const std::string sung = other->ResolveFile(other->Header.MP3);
+  ASSERT_NE(sung, preview);
+  auto& registry = f.Game.Registry();
+  registry.ScreenTop5 = std::make_unique<TScreen>("ScreenTop5");
+  for (PScreen from : {&registry.ScreenTop5, &registry.ScreenMain}) {
+    f.Game.Display().RequestFade(from);
+    f.Game.FinishFade();
+    ASSERT_TRUE(Music->OpenMusic(sung));
+    Music->Play();
+    f.Game.Display().RequestFade(&registry.ScreenSong);
+    f.Game.FinishFade();
+    ASSERT_EQ(f.Game.Current(), &song);
+    EXPECT_EQ(Music->FileName() == sung, from == &registry.ScreenTop5);
+    EXPECT_TRUE(f.MusicPlays());
+  }
+}
+
 TEST_F(SongScreen, ProfileModeIsOnlyForANormalGame) {
   F.Mode.SetMode(gmModeParty);
   TScreenSong& song = Open();
