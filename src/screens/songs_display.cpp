@@ -3,6 +3,7 @@
 #include "audio/music.h"
 #include "config/language.h"
 #include "config/options.h"
+#include "core/commandline.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/singletons.h"
@@ -62,7 +63,11 @@ std::unique_ptr<TMenuButton> MakeCoverButton(const std::string& picture) {
 
 } // namespace
 
-TSongsDisplay::TSongsDisplay() = default;
+TSongsDisplay::TSongsDisplay() {
+  // The -quorv switch halves the rest before the full cover shows.
+  if (CommandLine && CommandLine->Settings.Quorv)
+    FFullCoverTime = 0.4f;
+}
 
 TSongsDisplay::~TSongsDisplay() {
   // The screens may outlive this object in tests; they only lose their view.
