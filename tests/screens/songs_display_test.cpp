@@ -24,9 +24,29 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <sys/stat.h>
+
+// Counts the allocations made while a test asks for it (the whole test
+// program allocates through these).
+namespace {
+std::atomic<bool> gCountAllocations{false};
+std::atomic<int64_t> gAllocations{0};
+} // namespace
+
+void* operator new(size_t size) {
+  if (gCountAllocations)
+    ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace vx {
 namespace {
@@ -535,6 +555,28 @@ TEST_F(SongsDisplayLibrary, TheTextureBudgetHoldsWhileScrollingThroughTwoThousan
     check();
   }
   EXPECT_GT(most, size_t(kBudget / 2)); // the budget was reached, not avoided
+}
+
+TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
+  AddCoveredSongs(2000);
+  Build();
+  for (int32_t display : {0, 1}) {
+    SCOPED_TRACE(display);
+    Opts.Settings.SongDisplay = display;
+    View->SelectSong(0, 700, false);
+    Frames(40); // the scroll settles, the full cover and the preview come
+    gAllocations = 0;
+    gCountAllocations = true;
+    // The counter itself counts.
+    static std::string* volatile probe = nullptr;
+    probe = new std::string(100, 'x');
+    delete probe;
+    ASSERT_GT(gAllocations, 0);
+    gAllocations = 0;
+    Frames(20);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0);
+  }
 }
 
 TEST_F(SongsDisplayLibrary, OnlyCoversOnScreenAreShown) {
