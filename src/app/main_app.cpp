@@ -292,6 +292,10 @@ bool TMain::CreateLibraryAndScreens() {
   FCovers->LoadList();
 
   Publish(FSongs, Songs);
+  // Beside the cover cache: both are the game's own record of the library.
+  FSongs->SetIndexFile(
+      (FCovers->GetPath().empty() ? std::string() : WithTrailingDelimiter(FCovers->GetPath())) +
+      TSongIndex::kFileName);
   Publish(FCatSongs, CatSongs);
   FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
   Publish(FEffects, Effects);

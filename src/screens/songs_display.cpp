@@ -208,7 +208,7 @@ void TSongsDisplay::CreateButtons(int32_t screenNum) {
       song.Header.Cover.clear();
     std::string picture = song.Header.Cover.empty() ? "" : song.ResolveFile(song.Header.Cover);
     if (!picture.empty() && !song.Main && Covers && !Covers->CoverExists(picture)) {
-      if (FillCoverCache(*Covers, picture, "TSongsDisplay.CreateButtons"))
+      if (AddCoverToCache(picture, *Covers))
         ++added;
       else
         picture.clear(); // a picture that does not decode shows the default cover
