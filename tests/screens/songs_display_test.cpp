@@ -24,18 +24,18 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <sys/stat.h>
 
-// Counts the allocations made while a test asks for it (the whole test
-// program allocates through these).
+// Counts the allocations a test's own thread makes while the test asks for
+// it (the whole test program allocates through these; other threads, such
+// as an audio device's, are not counted).
 namespace {
-std::atomic<bool> gCountAllocations{false};
-std::atomic<int64_t> gAllocations{0};
+thread_local bool gCountAllocations = false;
+thread_local int64_t gAllocations = 0;
 } // namespace
 
 void* operator new(size_t size) {
