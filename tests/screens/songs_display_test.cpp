@@ -10,12 +10,15 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/singletons.h"
+#include "core/vxtime.h"
+#include "render/draw_target.h"
 #include "render/image.h"
 #include "render/texture.h"
 #include "screens/screen_song_browser.h"
 #include "songs/covers.h"
 #include "songs/song.h"
 #include "songs/songs.h"
+#include "support/recording_target.h"
 #include "support/recording_texture_device.h"
 #include "support/scoped_global.h"
 #include "support/test_support.h"
@@ -214,6 +217,51 @@ TEST_F(SongsDisplayTest, TheChessboardKeepsTheSelectedRowInView) {
   EXPECT_TRUE(View->CoverButton(0, 12)->FThemeButton.Visible);
   EXPECT_TRUE(View->CoverButton(0, 35)->FThemeButton.Visible);
   EXPECT_FALSE(View->CoverButton(0, 36)->FThemeButton.Visible);
+}
+
+TEST_F(SongsDisplayTest, TheChessboardEnlargesTheSelectionAndMovesTheInformation) {
+  Screen->Text[size_t(Screen->TextYear)]->FThemeText.XS = 30;
+  Opts.Settings.SongDisplay = 1;
+  AddSongs(40);
+  Build();
+  View->SelectSong(0, 8, true); // row 1, column 2
+  Frames(1);
+  // Cells of 100 from (40, 80); the selection one and a half times as big,
+  // a quarter cell to the left and in front of every other cover.
+  const TThemeButton& selected = View->CoverButton(0, 8)->FThemeButton;
+  EXPECT_FLOAT_EQ(selected.DXS, 240);
+  EXPECT_FLOAT_EQ(selected.DY, 180);
+  EXPECT_FLOAT_EQ(selected.DW, 100);
+  EXPECT_FLOAT_EQ(selected.SXS, 215);
+  EXPECT_FLOAT_EQ(selected.SSize, 1.5f);
+  EXPECT_FLOAT_EQ(selected.DInt, 0.6f);
+  EXPECT_FLOAT_EQ(selected.SInt, 1);
+  for (int32_t entry : View->OnScreen(0))
+    if (entry != 8)
+      EXPECT_LT(View->CoverButton(0, entry)->FThemeButton.DZ, selected.SZ) << entry;
+  EXPECT_TRUE(View->CoverButton(0, 8)->SelectBool);
+
+  const TMenuCollection& info = *Screen->Collection[size_t(Screen->CollectionInfo)];
+  EXPECT_EQ(info.FThemeCollection.X, 0);
+  EXPECT_EQ(info.FThemeCollection.XS, 10);
+  EXPECT_FALSE(info.Static[1]->FThemeStatic.Visible);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextArtist)]->FThemeText.XS, 110);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextYear)]->FThemeText.XS, 140);
+
+  // The roulette puts everything back where the theme has it.
+  Opts.Settings.SongDisplay = 0;
+  Frames(1);
+  EXPECT_EQ(info.FThemeCollection.X, 20);
+  EXPECT_EQ(info.FThemeCollection.XS, 0);
+  EXPECT_TRUE(info.Static[1]->FThemeStatic.Visible);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextArtist)]->FThemeText.XS, 0);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextYear)]->FThemeText.XS, 30);
+  const TMenuCollection& board = *Screen->Collection[size_t(Screen->CollectionChessboard)];
+  EXPECT_EQ(board.Static[0]->FThemeStatic.W, 800);
+  Opts.Settings.SongDisplay = 1;
+  Frames(1);
+  EXPECT_EQ(board.Static[0]->FThemeStatic.W, 680);
+  EXPECT_EQ(View->ChessCountW, 6);
 }
 
 TEST_F(SongsDisplayTest, ChessboardMovesClampAndRefreshOnce) {
@@ -576,6 +624,27 @@ TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
     Frames(20);
     gCountAllocations = false;
     EXPECT_EQ(gAllocations, 0);
+  }
+}
+
+TEST_F(SongsDisplayLibrary, ADrawnFrameDrawsTheCoversOnScreenOnly) {
+  AddCoveredSongs(2000);
+  Build();
+  View->SelectSong(0, 1000, true);
+  Frames(2);
+  test::TRecordingTarget target;
+  SetDrawTarget(&target);
+  const double savedTimeSkip = TimeSkip;
+  TimeSkip = 1.0 / 16;
+  Screen->Draw();
+  TimeSkip = savedTimeSkip;
+  SetDrawTarget(nullptr);
+  ASSERT_FALSE(View->OnScreen(0).empty());
+  EXPECT_EQ(target.Quads.size(), View->OnScreen(0).size());
+  EXPECT_TRUE(test::DrewQuadAt(target, 200, 190, 400, 390)); // the front cover
+  for (int32_t entry : View->OnScreen(0)) {
+    const TThemeButton& t = View->CoverButton(0, entry)->FThemeButton;
+    EXPECT_TRUE(test::DrewQuadAt(target, t.DX, t.DY, t.DX + t.DW, t.DY + t.DH)) << entry;
   }
 }
 
