@@ -298,13 +298,34 @@ void TScreenSing::LeaveWithBackSound() {
   Go(State.LeaveScreen());
 }
 
-// --- pause -------------------------------------------------------------------
+// --- modes and pause -----------------------------------------------------------
 
-// The pause menu joins with the singing; until then a pause just holds the
-// music.
-void TScreenSing::HandlePause() { State.Pause(); }
+void TScreenSing::SetSingModes(const TSingModes& modes) {
+  State.ModFreeplay = modes.Freeplay;
+  State.ModTranslate = modes.Translate;
+  State.ModLyrics = modes.Lyrics;
+  State.ModJukebox = modes.Jukebox;
+  State.ScreenAfterQuit = modes.ScreenAfterQuit;
+}
+
+void TScreenSing::SetScreenAfterQuit(int32_t screenNum) { State.ScreenAfterQuit = screenNum; }
+
+void TScreenSing::HandlePause() {
+  if (State.Paused || State.FadeOut)
+    return;
+  State.Pause();
+  if (auto* popup = Screens ? dynamic_cast<TScreenPopup*>(Screens->ScreenPopup.get()) : nullptr)
+    popup->ShowSingMenu();
+}
 
 void TScreenSing::HandleUnpause() { State.Resume(); }
+
+void TScreenSing::HandleRestart() {
+  State.Paused = false;
+  State.OnSongFinish();
+  if (Screens)
+    FadeTo(Screens->SlotOf(this));
+}
 
 void TScreenSing::HandleQuit() {
   State.Paused = false;
@@ -321,7 +342,7 @@ bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
   switch (pressedKey) {
   case keys::Escape:
   case keys::Backspace: LeaveWithBackSound(); return true;
-  case keys::Space: State.Paused ? HandleUnpause() : HandlePause(); return true;
+  case keys::Space: HandlePause(); return true;
   case keys::Right:
   case keys::Left:
     if (State.ModJukebox && !State.FadeOut)
@@ -343,7 +364,7 @@ bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
   } else if (!ctrl && pressedKey == 'q') {
     LeaveWithBackSound();
   } else if (!ctrl && pressedKey == 'p') {
-    State.Paused ? HandleUnpause() : HandlePause();
+    HandlePause();
   }
   return true;
 }

@@ -249,8 +249,10 @@ void TSingModel::Resume() {
   if (!Paused)
     return;
   Paused = false;
-  if (Music && FMusicReady)
-    Music->Play();
+  if (!Music || !FMusicReady)
+    return;
+  Music->MoveTo(std::max(0.0, PausedTime - 3.0));
+  Music->Play();
 }
 
 } // namespace vx

@@ -6,6 +6,8 @@
 #include "sing_test_support.h"
 
 #include "config/options.h"
+#include "screens/screen_popup.h"
+#include "screens/sing_start.h"
 #include "ui/input.h"
 
 #include <gtest/gtest.h>
@@ -97,19 +99,62 @@ TEST_F(Jukebox, EscapeStopsTheMusicAndReturnsToTheJukeboxWithTheSongSelected) {
   EXPECT_EQ(Game.CurrentArtist(), "Gamma");
 }
 
-TEST_F(Jukebox, PauseHoldsTheMusicAndTheSongDoesNotEndMeanwhile) {
+TEST_F(Jukebox, PauseHoldsTheMusicUnderThePauseMenuAndGoesOnThreeSecondsBack) {
   Game.StartJukebox("Alpha");
   Game.Play(0.5);
   Game.Game.Press(keys::Space);
   const float held = SingClock.CurrentTime;
   EXPECT_TRUE(Game.Sing().State.Paused);
-  EXPECT_FALSE(Game.PlayUntilFade(2.0));
+  auto& popup = static_cast<TScreenPopup&>(*Game.Game.Registry().ScreenPopup);
+  EXPECT_TRUE(popup.Visible());
+  EXPECT_EQ(popup.Mode(), pmSingMenu);
+  EXPECT_FALSE(Game.PlayUntilFade(2.0)) << "a paused song ended";
   EXPECT_EQ(SingClock.CurrentTime, held);
-  Game.Game.Press('p', U'p');
+  Game.Game.Press(keys::Escape); // the pause menu has the keys: continue
   EXPECT_FALSE(Game.Sing().State.Paused);
   Game.Play(0.2);
-  EXPECT_GT(SingClock.CurrentTime, held + 0.1);
+  // Half a second in, three seconds back is the start.
+  EXPECT_NEAR(SingClock.CurrentTime, 0.2, 0.05);
   EXPECT_TRUE(Game.PlayUntilFade(1.0));
+  EXPECT_EQ(Game.FadingTo(), &Game.Sing());
+}
+
+TEST_F(Jukebox, ARightClickPausesLikeSpace) {
+  Game.StartJukebox("Alpha");
+  Game.Play(0.2);
+  Game.Game.Mouse(maRightDown, 100, 100);
+  EXPECT_TRUE(Game.Sing().State.Paused);
+  EXPECT_TRUE(Music->Finished());
+}
+
+// The pause menu's other two buttons: the song again from its start, or
+// the song finished and the screen left.
+TEST_F(Jukebox, RestartPlaysTheSameSongAgainAndQuitLeavesToTheJukebox) {
+  Game.StartJukebox("Alpha");
+  Game.Play(0.6);
+  Game.Sing().HandleRestart();
+  EXPECT_EQ(Game.FadingTo(), &Game.Sing());
+  Game.FinishFade();
+  EXPECT_EQ(Game.CurrentArtist(), "Alpha");
+  EXPECT_FALSE(Music->Finished());
+  EXPECT_LT(SingClock.CurrentTime, 0.5);
+  Game.Sing().HandleQuit();
+  EXPECT_TRUE(Music->Finished());
+  EXPECT_EQ(Game.FadingTo(), Game.Game.Registry().ScreenJukebox.get());
+}
+
+TEST(SingModes, TheStartingScreensModesReachTheSingScreen) {
+  TSingGame game(ThreeSongs());
+  ApplySingModes(TSingModes::JukeboxPlay());
+  const TSingModel& s = game.Sing().State;
+  EXPECT_TRUE(s.ModJukebox);
+  EXPECT_FALSE(s.ModLyrics);
+  EXPECT_EQ(s.ScreenAfterQuit, 1);
+  ApplySingModes(TSingModes::Freestyle());
+  EXPECT_FALSE(s.ModJukebox);
+  EXPECT_TRUE(s.ModLyrics && s.ModFreeplay);
+  ApplyScreenAfterQuit(0);
+  EXPECT_EQ(s.ScreenAfterQuit, 0);
 }
 
 TEST(JukeboxBrokenAudio, ASongThatCannotBePlayedIsSkipped) {
