@@ -6,6 +6,7 @@
 #include "render/image.h"
 #include "ui/input.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 namespace vx {
@@ -41,6 +42,8 @@ TEST(SongScreenGL, TheSongsTitleShowsAndTheSongMenuCoversItWithItsCaptions) {
   test::SongScreensFixture f((test::SourceDir() / "data" / "Songs").string(), 0, true);
   test::TOffscreen frame(800, 600, true);
   ASSERT_TRUE(frame.Complete());
+  // As the game's renderer sets up its context: drawing leaves texturing on.
+  glEnable(GL_TEXTURE_2D);
   TScreenSongBrowser& song = f.Open(0);
   f.Game.Tick(1.0);
   const TImage board = frame.ReadImage();
@@ -50,6 +53,12 @@ TEST(SongScreenGL, TheSongsTitleShowsAndTheSongMenuCoversItWithItsCaptions) {
   ASSERT_EQ(title.FTextFull, f.Cat.Entry(song.Inter)->Header.Title);
   const TRect titleArea = LineOf(title);
   EXPECT_GT(BrightPixels(board, titleArea, 450), 50);
+
+  // A new sort order builds every cover button again while the screen shows.
+  f.Game.Press(keys::Down, 0, kmLShift);
+  f.Game.Tick(0.5);
+  const TImage sorted = frame.ReadImage();
+  EXPECT_GT(BrightPixels(sorted, titleArea, 450), 50);
 
   f.Game.Press(keys::Return);
   ASSERT_TRUE(f.Menu().Visible);
