@@ -219,8 +219,11 @@ TEST_F(SongScreen, ProfileKeysWithoutProfilesOrWithAStaleSlotStaySafe) {
 TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
   test::TempDir folder;
   F.Profiles.SetFolder(folder.path().string());
-  F.AddProfiles(2);
+  F.AddProfiles(3);
   F.Profiles.Profile[1].AvatarName = "face.jpg";
+  F.Profiles.Profile[2].AvatarName = "broken.jpg";
+  std::filesystem::create_directories(folder / "Singer 2");
+  test::WriteFile(folder / "Singer 2" / "broken.jpg", "no picture in here");
   const std::filesystem::path picture = folder / "Singer 1" / "face.jpg";
   std::filesystem::create_directories(picture.parent_path());
   std::filesystem::copy_file(test::SourceDir() / "data" / "Songs" /
@@ -236,7 +239,10 @@ TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
   EXPECT_NE(avatar.DrawObject.Name.find("face.jpg"), std::string::npos);
   EXPECT_FLOAT_EQ(avatar.DrawObject.ColR, 1);
   EXPECT_FLOAT_EQ(avatar.FThemeButton.DInt, avatar.FThemeButton.SInt);
-  F.Game.Press(keys::Up); // back to Singer 0: the theme's picture again
+  F.Game.Press(keys::Up); // Singer 2, whose picture is damaged: the theme's
+  EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+  F.Game.Press(keys::Down);
+  F.Game.Press(keys::Down); // back to Singer 0: the theme's picture again
   EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
 }
 
