@@ -34,22 +34,58 @@
 #include <sys/stat.h>
 
 // Counts the allocations a test's own thread makes while the test asks for
-// it (the whole test program allocates through these; other threads, such
-// as an audio device's, are not counted).
+// it (other threads, such as an audio device's, are not counted). Every
+// plain form of new and delete is replaced, so each block is taken from and
+// given back to malloc alike; a sanitizer build keeps its own allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef VX_COUNT_ALLOCATIONS
+#define VX_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 thread_local bool gCountAllocations = false;
 thread_local int64_t gAllocations = 0;
-} // namespace
 
-void* operator new(size_t size) {
+#if VX_COUNT_ALLOCATIONS
+void* CountedAllocation(size_t size) noexcept {
   if (gCountAllocations)
     ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1))
+  return std::malloc(size ? size : 1);
+}
+// Kept out of line, so the compiler does not mistake the pairing for a
+// new-expression freed with free().
+[[gnu::noinline]] void CountedRelease(void* p) noexcept { std::free(p); }
+#endif
+} // namespace
+
+#if VX_COUNT_ALLOCATIONS
+void* operator new(size_t size) {
+  if (void* p = CountedAllocation(size))
     return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void* operator new[](size_t size) {
+  if (void* p = CountedAllocation(size))
+    return p;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void operator delete(void* p) noexcept { CountedRelease(p); }
+void operator delete[](void* p) noexcept { CountedRelease(p); }
+void operator delete(void* p, size_t) noexcept { CountedRelease(p); }
+void operator delete[](void* p, size_t) noexcept { CountedRelease(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
+#endif
 
 namespace vx {
 namespace {
@@ -237,8 +273,9 @@ TEST_F(SongsDisplayTest, TheChessboardEnlargesTheSelectionAndMovesTheInformation
   EXPECT_FLOAT_EQ(selected.DInt, 0.6f);
   EXPECT_FLOAT_EQ(selected.SInt, 1);
   for (int32_t entry : View->OnScreen(0))
-    if (entry != 8)
+    if (entry != 8) {
       EXPECT_LT(View->CoverButton(0, entry)->FThemeButton.DZ, selected.SZ) << entry;
+    }
   EXPECT_TRUE(View->CoverButton(0, 8)->SelectBool);
 
   const TMenuCollection& info = *Screen->Collection[size_t(Screen->CollectionInfo)];
@@ -606,6 +643,8 @@ TEST_F(SongsDisplayLibrary, TheTextureBudgetHoldsWhileScrollingThroughTwoThousan
 }
 
 TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
+  if (!VX_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted";
   AddCoveredSongs(2000);
   Build();
   for (int32_t display : {0, 1}) {
