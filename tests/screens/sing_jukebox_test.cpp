@@ -275,16 +275,20 @@ TEST(SingKeys, LeftAltF4StopsTheMusicAndEndsTheGame) {
   EXPECT_TRUE(Music->Finished());
 }
 
-TEST(SingKeys, QLeavesLikeEscapeAndCtrlDCyclesTheDebugLevel) {
-  TSingGame game(ThreeSongs());
-  game.StartJukebox("Alpha");
-  const int32_t debug = game.Game.Options().Settings.Debug;
-  game.Game.Press('d', U'd', kmLCtrl);
-  EXPECT_EQ(game.Game.Options().Settings.Debug, (debug + 1) % 4);
-  EXPECT_FALSE(game.Game.Display().Fading());
-  game.Game.Press('q', U'q');
-  ASSERT_TRUE(game.FadingTo());
-  EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenJukebox");
+TEST(SingKeys, EscapeBackspaceAndQLeaveAndCtrlDCyclesTheDebugLevel) {
+  for (uint32_t key : {uint32_t(keys::Escape), uint32_t(keys::Backspace), uint32_t('q')}) {
+    TSingGame game(ThreeSongs());
+    game.StartJukebox("Alpha");
+    const int32_t debug = game.Game.Options().Settings.Debug;
+    game.Game.Press('d', U'd', kmLCtrl);
+    EXPECT_EQ(game.Game.Options().Settings.Debug, (debug + 1) % 4);
+    game.Game.Press('q', U'q', kmLCtrl); // with Ctrl it is no Q
+    EXPECT_FALSE(game.Game.Display().Fading());
+    game.Game.Press(key, char32_t(key));
+    ASSERT_TRUE(game.FadingTo()) << key;
+    EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenJukebox");
+    EXPECT_TRUE(Music->Finished());
+  }
 }
 
 // --- the song's pictures -------------------------------------------------------
