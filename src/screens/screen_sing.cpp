@@ -120,6 +120,8 @@ void TScreenSing::OnShow(bool fast) {
   SetUpInfoLayout();
   LoadBackground();
   OnSongStarted();
+  if (!State.ModJukebox)
+    ProcessBeats();
   FadeSongInfo();
   UpdateTimeBar();
   SetText(TextTime, State.TimeText());
