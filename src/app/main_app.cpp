@@ -292,11 +292,16 @@ bool TMain::CreateLibraryAndScreens() {
   FCovers->LoadList();
 
   Publish(FSongs, Songs);
+  // Beside the cover cache: both are the game's own record of the library.
+  FSongs->SetIndexFile(
+      (FCovers->GetPath().empty() ? std::string() : WithTrailingDelimiter(FCovers->GetPath())) +
+      TSongIndex::kFileName);
   Publish(FCatSongs, CatSongs);
   FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
   Publish(FEffects, Effects);
   Publish(FSongsDisplay, SongsDisplay);
-  // The -quorv switch halves the rest before the full cover shows.
+  // Also set by the view itself from the published command line; said here
+  // so the start-up order cannot lose it.
   if (FCommandLine && FCommandLine->Settings.Quorv)
     FSongsDisplay->FFullCoverTime = 0.4f;
   Publish(FSingDraw, SingDraw);

@@ -8,12 +8,15 @@
 #include "core/vxtime.h"
 #include "render/texture.h"
 #include "screens/song_covers.h"
+#include "screens/songs_display.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace vx {
 
@@ -30,6 +33,27 @@ float Clamp01(float value) {
 float Share(int32_t index, int32_t count) {
   return count > 1 ? float(index) / float(count - 1) : 1.0f;
 }
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One line per step with what it took, so the cost of a start can be read
+// from the log.
+class TStepTimer {
+public:
+  explicit TStepTimer(const char* step) : FStep(step) {}
+  void Done(const std::string& what = {}) const {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", SecondsSince(FStart));
+    Log().Info(std::string("TScreenLoading.") + FStep + " took " + seconds + " s" +
+               (what.empty() ? "" : ", " + what));
+  }
+
+private:
+  const char* FStep;
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+};
 
 } // namespace
 
@@ -95,7 +119,18 @@ void TScreenLoading::OnShowFinish() {
   Load();
 }
 
+void TScreenLoading::PresentProgress() {
+  // A large library reports progress thousands of times; drawing each would
+  // cost more than the work itself.
+  const auto now = std::chrono::steady_clock::now();
+  if (FPresented && now - FLastPresent < std::chrono::milliseconds(kProgressFrameGapMs))
+    return;
+  Present();
+}
+
 void TScreenLoading::Present() {
+  FPresented = true;
+  FLastPresent = std::chrono::steady_clock::now();
   if (DrawLoadingFrame) {
     DrawLoadingFrame();
   } else if (Display) {
@@ -106,31 +141,38 @@ void TScreenLoading::Present() {
 
 void TScreenLoading::Load() {
   Log().Debug("TScreenLoading.Load");
+  const auto start = std::chrono::steady_clock::now();
   LoadScreens();
   LoadSongs();
   RefreshCoversCache();
   LoadCovers();
   FadeToMainMenu();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", SecondsSince(start));
+  Log().Info(std::string("TScreenLoading.Load took ") + seconds + " s");
 }
 
 void TScreenLoading::LoadScreens() {
   Log().Info("TScreenLoading.LoadScreens begin");
+  const TStepTimer timer("LoadScreens");
   // One frame per screen made, so the bar moves while they are built.
   while (Screens && Screens->LoadNextScreen()) {
     SetLoadingScreensProgress(Screens->ScreenLoadingProgress());
     Present();
   }
+  timer.Done();
   Log().Info("TScreenLoading.LoadScreens end");
 }
 
 void TScreenLoading::LoadSongs() {
   Log().Info("TScreenLoading.LoadSongs begin");
+  const TStepTimer timer("LoadSongs");
   SetLoadingSongsProgress(0);
   if (Songs && Path) {
     Songs->SetProgress([this](int32_t loaded) {
       SetLoadingSongsProgress(float(TSongs::LoadingProgress(loaded)));
       SetLoadedSongsText(loaded);
-      Present();
+      PresentProgress();
     });
     Songs->LoadSongsFromDir(Path->SongPath);
     Songs->SetProgress(nullptr);
@@ -138,31 +180,39 @@ void TScreenLoading::LoadSongs() {
   }
   SetLoadingSongsProgress(1);
   Present();
+  timer.Done(std::to_string(Songs ? Songs->GetCount() : 0) + " songs");
   Log().Info("TScreenLoading.LoadSongs end");
 }
 
 void TScreenLoading::RefreshCoversCache() {
   Log().Info("TScreenLoading.RefreshCoversCache begin");
+  const TStepTimer timer("RefreshCoversCache");
+  int32_t added = 0;
   if (Songs && Covers)
-    vx::RefreshCoversCache(*Songs, *Covers, [this](int32_t index, int32_t count) {
+    added = vx::RefreshCoversCache(*Songs, *Covers, [this](int32_t index, int32_t count) {
       SetLoadingCoversText();
       SetRefreshCoversCacheProgress(Share(index, count));
-      Present();
+      PresentProgress();
     });
   SetRefreshCoversCacheProgress(1);
+  timer.Done(std::to_string(added) + " covers added");
   Log().Info("TScreenLoading.RefreshCoversCache end");
 }
 
 void TScreenLoading::LoadCovers() {
   Log().Info("TScreenLoading.LoadCovers begin");
-  if (Songs && Texture)
-    PreloadCovers(*Songs, *Texture, [this](int32_t index, int32_t count) {
-      SetLoadingCoversText();
-      SetLoadingCoverProgress(Share(index, count));
-      Present();
-    });
+  const TStepTimer timer("LoadCovers");
+  int32_t made = 0;
+  if (Songs && SongsDisplay)
+    made =
+        PreloadCovers(*Songs, SongsDisplay->CoverTextures(), [this](int32_t index, int32_t count) {
+          SetLoadingCoversText();
+          SetLoadingCoverProgress(Share(index, count));
+          PresentProgress();
+        });
   SetLoadingCoverProgress(1);
   Present();
+  timer.Done(std::to_string(made) + " covers");
   Log().Info("TScreenLoading.LoadCovers end");
 }
 

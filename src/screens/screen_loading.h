@@ -6,6 +6,7 @@
 
 #include "ui/screen.h"
 
+#include <chrono>
 #include <functional>
 
 namespace vx {
@@ -39,6 +40,9 @@ public:
   // may count the frames.
   std::function<void()> DrawLoadingFrame;
 
+  // Progress within a step is drawn at most this often.
+  static constexpr int kProgressFrameGapMs = 100;
+
 private:
   void SetProgress(float progress);
   void SetStatus(const std::string& text);
@@ -49,8 +53,11 @@ private:
   void LoadCovers();
   void FadeToMainMenu();
   void Present();
+  void PresentProgress();
 
   float FProgress = 0;
+  bool FPresented = false;
+  std::chrono::steady_clock::time_point FLastPresent;
   float FProgressW = 0;
 };
 

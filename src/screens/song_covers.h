@@ -1,7 +1,8 @@
 #pragma once
 // The loading screen's two cover steps: fill the cover cache with a thumbnail
-// of every song's cover it lacks, then make every cover texture from the
-// cache, so the song browser opens at once.
+// of every song's cover it lacks, then make the textures of the first covers
+// (no more than the cover texture budget holds), so the song browser opens
+// at once whatever the size of the library.
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,7 @@ namespace vx {
 class TSong;
 class TSongs;
 class TCovers;
-class TTextureManager;
+class TCoverTextures;
 
 // Called every 10 songs with the song's index and the number of songs.
 using TCoverStep = std::function<void(int32_t index, int32_t count)>;
@@ -21,18 +22,23 @@ using TCoverStep = std::function<void(int32_t index, int32_t count)>;
 // is missing (or would lie outside the song's folder).
 std::string SongCoverPath(const TSong& song);
 
-// Adds the thumbnail of the picture at `path` unless the cache holds it;
-// true when it was added. A picture that cannot be read is logged under
-// `operation` and not cached.
-bool FillCoverCache(TCovers& covers, const std::string& path, const char* operation);
+// Adds the thumbnail of one picture to the cache (not saved). False when
+// the path is empty or cached already, or the picture cannot be read (then
+// logged and not cached).
+bool AddCoverToCache(const std::string& path, TCovers& covers);
 
 // Adds a thumbnail for every cover the cache lacks; saves the cache every
 // 1000 songs and at the end when something changed since the last save.
-// Pictures that cannot be read are logged and not cached. Returns the number
-// of covers added.
-int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverStep& step);
+// The pictures are decoded on `workers` threads (0: one per core) and added
+// in song order on the calling thread, which also makes every `step` call.
+// Pictures that cannot be read are logged and not cached. Returns the
+// number of covers added.
+int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverStep& step,
+                           int32_t workers = 0);
 
-// Asks the texture manager for every cover from the cache ("Plain").
-void PreloadCovers(const TSongs& songs, TTextureManager& textures, const TCoverStep& step);
+// Makes the textures of the first songs' covers, at most as many as the
+// budget of `textures` holds, and reports every 10 covers against that
+// number. Returns the number of covers asked for.
+int32_t PreloadCovers(const TSongs& songs, TCoverTextures& textures, const TCoverStep& step);
 
 } // namespace vx

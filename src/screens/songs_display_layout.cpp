@@ -43,6 +43,23 @@ void PlaceButton(TThemeButton& t, float x, float xs, float y, float w, float h, 
   t.Size = t.SSize = t.DSize = 1;
 }
 
+// The picture where the button's next draw will put it, so the mouse finds
+// a cover that has not been drawn there yet.
+void SyncPicture(TMenuButton& b) {
+  const TThemeButton& t = b.FThemeButton;
+  const float p = b.SelectProgress;
+  auto mix = [p](float from, float to) { return from + (to - from) * p; };
+  TDrawObject& d = b.DrawObject;
+  d.X = mix(t.DX, t.SX);
+  d.XS = mix(t.DXS, t.SXS);
+  d.Y = mix(t.DY, t.SY);
+  d.W = mix(t.DW, t.SW);
+  d.WS = mix(t.DWS, t.SWS);
+  d.H = mix(t.DH, t.SH);
+  d.Z = mix(t.DZ, t.SZ);
+  d.Size = mix(t.DSize, t.SSize);
+}
+
 TDrawObject* StaticPicture(TMenuCollection* collection, size_t index) {
   if (!collection || index >= collection->Static.size())
     return nullptr;
@@ -197,8 +214,7 @@ void TSongsDisplay::ArrangeChess(TScreenSongBrowser& screen, int32_t screenNum) 
 
 // --- the covers ------------------------------------------------------------------
 
-void TSongsDisplay::HideOnScreen(TScreenSongBrowser& screen, int32_t screenNum) {
-  (void)screen;
+void TSongsDisplay::HideOnScreen(TScreenSongBrowser&, int32_t screenNum) {
   std::vector<int32_t>& shown = FOnScreen[size_t(screenNum)];
   for (int32_t entry : shown)
     if (TMenuButton* button = CoverButton(screenNum, entry))
@@ -245,6 +261,7 @@ void TSongsDisplay::SetScrollRoulette(int32_t screenNum) {
     button->DrawObject.Int = 1;
     button->DrawObject.Reflection = theme.Reflections ? 1 : 0;
     button->DrawObject.ReflectionSpacing = theme.H != 0 ? p.H * 5 / float(theme.H) : 0;
+    SyncPicture(*button);
     ShowCover(screenNum, *button, entry);
   }
 }
@@ -294,6 +311,7 @@ void TSongsDisplay::SetScrollChess(int32_t screenNum) {
     t.SAlpha = t.DAlpha = 1;
     button->DrawObject.Reflection = reflections ? 1 : 0;
     button->DrawObject.ReflectionSpacing = 0;
+    SyncPicture(*button);
     ShowCover(screenNum, *button, entry);
   }
 }

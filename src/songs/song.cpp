@@ -218,10 +218,23 @@ void TSongPart::RefreshExtData() {
 
 TSong::TSong() = default;
 
-bool TSong::LoadHeader(const std::string& fullFileName, TSimFile& file, const char* operation) {
+void TSong::SetPlace(const std::string& fullFileName) {
   fs::path path = Utf8ToPath(fullFileName);
   Header2.Dir = PathToUtf8(path.parent_path());
   Header2.FileName = PathToUtf8(path.filename());
+}
+
+// Looked up at every scan, also for a header from the index: a cover may
+// come or go without the song file changing.
+void TSong::FindCover() {
+  Header2.Folder = PathToUtf8(Utf8ToPath(Header2.Dir).parent_path().filename());
+  std::string cover = ResolveFile(Header.Cover);
+  std::error_code ec;
+  Header2.CoverExists = !cover.empty() && fs::is_regular_file(Utf8ToPath(cover), ec);
+}
+
+bool TSong::LoadHeader(const std::string& fullFileName, TSimFile& file, const char* operation) {
+  SetPlace(fullFileName);
   bool error = false;
   Header = file.LoadHeaderFromFile(error);
   if (!file.ReadError().empty())
@@ -230,14 +243,19 @@ bool TSong::LoadHeader(const std::string& fullFileName, TSimFile& file, const ch
   return !error;
 }
 
-bool TSong::LoadFromFileHeaderOnly(const std::string& fullFileName) {
+bool TSong::LoadFromFileHeaderOnly(const std::string& fullFileName, bool* readable) {
   TSimFile file(fullFileName);
   bool ok = LoadHeader(fullFileName, file, "LoadFromFileHeaderOnly");
-  Header2.Folder = PathToUtf8(Utf8ToPath(Header2.Dir).parent_path().filename());
-  std::string cover = ResolveFile(Header.Cover);
-  std::error_code ec;
-  Header2.CoverExists = !cover.empty() && fs::is_regular_file(Utf8ToPath(cover), ec);
+  if (readable)
+    *readable = file.ReadError().empty();
+  FindCover();
   return ok;
+}
+
+void TSong::LoadFromHeader(const std::string& fullFileName, TSongHeader header) {
+  SetPlace(fullFileName);
+  Header = std::move(header);
+  FindCover();
 }
 
 bool TSong::LoadFromFile(const std::string& fullFileName) {

@@ -281,8 +281,12 @@ public:
   int32_t ParentCatNum = 0;
   int32_t OrderTyp = 0;
 
-  // Header only, as the library scan needs; false when artist or title is missing.
-  bool LoadFromFileHeaderOnly(const std::string& fullFileName);
+  // Header only, as the library scan needs; false when artist or title is
+  // missing. `readable` tells whether the file could be read at all.
+  bool LoadFromFileHeaderOnly(const std::string& fullFileName, bool* readable = nullptr);
+  // The same song from a header read earlier (the scan's index): everything
+  // LoadFromFileHeaderOnly sets, without reading the file.
+  void LoadFromHeader(const std::string& fullFileName, TSongHeader header);
   // Header and notes for singing; call RefreshExtData before any beat query.
   bool LoadFromFile(const std::string& fullFileName);
   void RefreshExtData() { Part.RefreshExtData(); }
@@ -295,6 +299,8 @@ public:
 
 private:
   bool LoadHeader(const std::string& fullFileName, TSimFile& file, const char* operation);
+  void SetPlace(const std::string& fullFileName);
+  void FindCover();
 };
 
 // The song being sung (set by the sing screen and the song menu).

@@ -15,6 +15,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 namespace vx {
 
 // ---------------------------------------------------------------- scanning
@@ -46,7 +48,46 @@ void TSongs::LoadSongsFromDir(const std::string& dir) {
     return; // a folder that cannot be listed contributes nothing
   FLinkTargets.clear();
   FLinkTargets.insert(PathToUtf8(real));
+  FRootPrefix = folder + "/";
+  FLastScan = {};
+  OpenIndex(PathToUtf8(real));
   ScanFolder(folder, PathToUtf8(real));
+  CloseIndex();
+}
+
+void TSongs::OpenIndex(const std::string& realRoot) {
+  FIndexing = !FIndexFile.empty();
+  FIndexDirty = false;
+  FOldIndex.Clear();
+  FNewIndex.Clear();
+  if (!FIndexing)
+    return;
+  FOldIndex.Load(FIndexFile);
+  if (FOldIndex.Root != realRoot) {
+    // Made for another song folder (or none at all): of no use here.
+    FOldIndex.Clear();
+    FIndexDirty = true;
+  }
+  FNewIndex.Root = realRoot;
+}
+
+void TSongs::CloseIndex() {
+  if (!FIndexing)
+    return;
+  for (const TSongIndexEntry& entry : FOldIndex.Entries())
+    if (!FNewIndex.Contains(entry.Name))
+      ++FLastScan.Dropped;
+  if (FLastScan.Dropped > 0)
+    FIndexDirty = true;
+  if (FIndexDirty)
+    FNewIndex.Save(FIndexFile);
+  Log().Info("TSongs.LoadSongsFromDir: " + std::to_string(GetCount()) + " songs, " +
+             std::to_string(FLastScan.FromIndex) + " files from the index, " +
+             std::to_string(FLastScan.Read) + " read, " + std::to_string(FLastScan.Dropped) +
+             " gone");
+  FOldIndex.Clear();
+  FNewIndex.Clear();
+  FIndexing = false;
 }
 
 namespace {
@@ -116,16 +157,66 @@ void TSongs::ScanFolder(const std::string& folder, const std::string& realFolder
   }
 }
 
-void TSongs::LoadSongFile(const std::string& fileName) {
-  // A file that vanished since the listing fails to read; the song logs it.
-  auto song = std::make_unique<TSong>();
-  if (!song->LoadFromFileHeaderOnly(fileName))
-    return; // no artist or title (read errors are logged by the song)
+namespace {
+// Size and modification time (nanoseconds) of a file; false when it is gone.
+bool StampOf(const std::string& fileName, uint64_t& size, int64_t& mtime) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0)
+    return false;
+  size = uint64_t(info.st_size);
+  mtime = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return true;
+}
+} // namespace
+
+void TSongs::AddSong(std::unique_ptr<TSong> song) {
   // A stable identity so the browser can find a song again after re-sorting.
   song->Header2.LoadID = GetCount() + 1;
   Songs.push_back(std::move(song));
   if (FProgress && GetCount() % kProgressStep == 0)
     FProgress(GetCount());
+}
+
+bool TSongs::LoadFromIndex(const std::string& fileName, const std::string& name, uint64_t size,
+                           int64_t mtime) {
+  const TSongIndexEntry* entry = FOldIndex.Find(name, size, mtime);
+  if (!entry)
+    return false;
+  ++FLastScan.FromIndex;
+  if (entry->IsSong) {
+    auto song = std::make_unique<TSong>();
+    song->LoadFromHeader(fileName, entry->Header);
+    AddSong(std::move(song));
+  }
+  FNewIndex.Add(*entry);
+  return true;
+}
+
+void TSongs::LoadSongFile(const std::string& fileName) {
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  // The time is taken before the file is read: a change made while it is
+  // read then shows at the next scan.
+  // A name the index could not take back (a control character, say) is
+  // simply read every time.
+  const std::string name = FIndexing && fileName.starts_with(FRootPrefix)
+                               ? fileName.substr(FRootPrefix.size())
+                               : std::string();
+  const bool stamped = TSongIndex::IsSafeName(name) && StampOf(fileName, size, mtime);
+  if (stamped && LoadFromIndex(fileName, name, size, mtime))
+    return;
+  // A file that vanished since the listing fails to read; the song logs it.
+  auto song = std::make_unique<TSong>();
+  bool readable = false;
+  const bool isSong = song->LoadFromFileHeaderOnly(fileName, &readable);
+  ++FLastScan.Read;
+  if (stamped && readable) {
+    // Files that are no songs are kept too, so they are not read at every start.
+    FNewIndex.Add({name, size, mtime, isSong, isSong ? song->Header : TSongHeader{}});
+    FIndexDirty = true;
+  }
+  if (isSong)
+    AddSong(std::move(song)); // no artist or title: skipped (read errors are logged by the song)
 }
 
 // ---------------------------------------------------------------- sorting

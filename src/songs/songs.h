@@ -3,6 +3,7 @@
 // sorted and filtered list the song browser works in (TCatSongs).
 
 #include "songs/song.h"
+#include "songs/song_index.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,14 +46,39 @@ public:
   void Sort(int32_t order);
 
   void SetProgress(TProgress progress) { FProgress = std::move(progress); }
+
+  // Keeps the headers of the scanned files in `file` (empty: no index), so
+  // that a scan reads only the song files whose size or modification time
+  // changed since the last one; the index is rewritten when anything changed.
+  void SetIndexFile(std::string file) { FIndexFile = std::move(file); }
+  const std::string& IndexFile() const { return FIndexFile; }
+
+  // What the last LoadSongsFromDir did with the files it found.
+  struct TScanCounts {
+    int32_t FromIndex = 0; // taken from the index
+    int32_t Read = 0;      // read from the file
+    int32_t Dropped = 0;   // in the index, no longer found
+  };
+  const TScanCounts& LastScan() const { return FLastScan; }
   // The loading screen's bar for `count` songs: approaches 1 as the library grows.
   static double LoadingProgress(int32_t count);
 
 private:
   void ScanFolder(const std::string& folder, const std::string& realFolder);
   void LoadSongFile(const std::string& fileName);
+  bool LoadFromIndex(const std::string& fileName, const std::string& name, uint64_t size,
+                     int64_t mtime);
+  void AddSong(std::unique_ptr<TSong> song);
+  void OpenIndex(const std::string& realRoot);
+  void CloseIndex();
 
   TProgress FProgress;
+  std::string FIndexFile;
+  bool FIndexing = false;   // this scan keeps an index
+  bool FIndexDirty = false; // the new index differs from the file
+  std::string FRootPrefix;  // the scanned folder and "/": cut from names in the index
+  TSongIndex FOldIndex, FNewIndex;
+  TScanCounts FLastScan;
   std::unordered_set<std::string> FLinkTargets; // real paths of folders entered through links
 };
 

@@ -1,6 +1,7 @@
 #include "screens/screen_loading.h"
 #include "screens/screen_registry.h"
 
+#include "core/log.h"
 #include "core/vxtime.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
@@ -10,7 +11,9 @@
 #include "ui/display.h"
 #include "ui/input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace vx {
@@ -134,6 +137,63 @@ TEST(LoadingScreen, ASecondLoadFindsEveryCoverCachedAlready) {
   reloaded.SetPath(game.Covers().GetPath());
   ASSERT_TRUE(reloaded.LoadList());
   EXPECT_EQ(reloaded.GetCount(), 4); // saved at the end of the step
+}
+
+void WriteSongs(const std::filesystem::path& root, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::filesystem::create_directories(root / std::to_string(i));
+    test::WriteFile(root / std::to_string(i) / "song.txt",
+                    "#TITLE:T" + std::to_string(i) + "\n#ARTIST:A\n#BPM:100\n: 0 1 0 x\nE\n");
+  }
+}
+
+TEST(LoadingScreen, TheBarIsRightWithNoneOneAndManySongs) {
+  for (int count : {0, 1, 2, 237}) {
+    test::TScreenHarness game;
+    test::TempDir library;
+    WriteSongs(library.path(), count);
+    game.UseLibrary(library.path().string());
+    std::vector<TFrame> frames = RunLoad(game);
+    ASSERT_FALSE(frames.empty());
+    for (size_t i = 1; i < frames.size(); ++i) {
+      EXPECT_GE(frames[i].Progress, frames[i - 1].Progress) << count << " songs, frame " << i;
+      EXPECT_FALSE(std::isnan(frames[i].Progress));
+    }
+    EXPECT_FLOAT_EQ(frames.back().Progress, 1.0f) << count;
+    EXPECT_EQ(game.Songs().GetCount(), count);
+    bool counted = false;
+    for (const TFrame& frame : frames)
+      counted |= frame.Status.find(" " + std::to_string(count) + " songs") != std::string::npos;
+    EXPECT_TRUE(counted) << count;
+  }
+}
+
+TEST(LoadingScreen, ASecondStartTakesTheSongsFromTheIndexAndLogsEachStep) {
+  test::TempDir library, userData;
+  WriteSongs(library.path(), 15);
+  const std::string index = (userData / TSongIndex::kFileName).string();
+  std::vector<std::string> lines;
+  Log().SetLineObserver([&](std::string_view line) {
+    if (line.find(" took ") != std::string_view::npos)
+      lines.emplace_back(line);
+  });
+  for (int start = 0; start < 2; ++start) {
+    test::TScreenHarness game;
+    game.UseLibrary(library.path().string());
+    game.Songs().SetIndexFile(index);
+    RunLoad(game);
+    EXPECT_EQ(game.Songs().GetCount(), 15);
+    EXPECT_EQ(game.Songs().LastScan().Read, start == 0 ? 15 : 0);
+    EXPECT_EQ(game.Songs().LastScan().FromIndex, start == 0 ? 0 : 15);
+  }
+  Log().SetLineObserver({});
+  for (const char* step : {"LoadScreens took", "LoadSongs took", "RefreshCoversCache took",
+                           "LoadCovers took", "Load took"}) {
+    const auto found = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(std::string("TScreenLoading.") + step) != std::string::npos;
+    });
+    EXPECT_EQ(found, 2) << step;
+  }
 }
 
 } // namespace

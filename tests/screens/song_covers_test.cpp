@@ -2,6 +2,7 @@
 #include "screens/song_covers.h"
 
 #include "render/image.h"
+#include "screens/cover_textures.h"
 #include "songs/covers.h"
 #include "songs/song.h"
 #include "songs/songs.h"
@@ -97,6 +98,100 @@ TEST_F(SongCovers, NoCoverAddedWritesNoFile) {
   ASSERT_TRUE(Covers.LoadList());
   EXPECT_EQ(RefreshCoversCache(Songs, Covers, nullptr), 0);
   EXPECT_EQ(CacheInode(), 0u);
+}
+
+// Pixels of every cached cover, in cache order.
+std::vector<std::pair<std::string, std::vector<uint8_t>>>
+Cached(TCovers& covers, const std::vector<std::string>& paths) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+  for (const auto& path : paths)
+    if (const TCover* cover = covers.GetCover(path))
+      out.emplace_back(cover->FName, cover->FData);
+  return out;
+}
+
+TEST_F(SongCovers, DecodingOnSeveralThreadsCachesWhatOneThreadDoesInSongOrder) {
+  // Varied pictures, a damaged one, a song without a cover and songs sharing
+  // one picture (through another case of its name).
+  std::vector<std::string> paths;
+  for (int i = 0; i < 57; ++i) {
+    const std::string folder = "S" + std::to_string(i);
+    if (i == 13) {
+      AddSong(folder, "");
+      continue;
+    }
+    const std::string picture =
+        i == 29 ? std::string("\xFF\xD8 broken")
+                : EncodeJpeg(Solid(16 + i, 9 + i % 7, uint8_t(i * 4), uint8_t(255 - i), 90), 90);
+    paths.push_back(AddSong(folder, picture));
+  }
+  auto shared = std::make_unique<TSong>();
+  shared->Header2.Dir = (Dir / "S1").string();
+  shared->Header.Cover = "COVER.JPG"; // found without regard to case: the same file
+  Songs.Songs.insert(Songs.Songs.begin() + 3, std::move(shared));
+
+  std::vector<std::pair<int32_t, int32_t>> steps;
+  ASSERT_TRUE(Covers.LoadList());
+  const int32_t added = RefreshCoversCache(
+      Songs, Covers, [&](int32_t index, int32_t count) { steps.emplace_back(index, count); }, 3);
+  EXPECT_EQ(added, 55); // 56 pictures, one of them damaged
+  // Progress every ten songs, from the calling thread, in order.
+  ASSERT_EQ(steps.size(), 6u);
+  for (size_t i = 0; i < steps.size(); ++i)
+    EXPECT_EQ(steps[i], std::make_pair(int32_t(i * 10), 58));
+
+  test::TempDir otherDir;
+  TCovers serial;
+  serial.SetPath(otherDir.path().string());
+  ASSERT_TRUE(serial.LoadList());
+  EXPECT_EQ(RefreshCoversCache(Songs, serial, nullptr, 1), 55);
+  EXPECT_EQ(test::ReadFile(Dir / "covers.cache"), test::ReadFile(otherDir / "covers.cache"));
+  EXPECT_EQ(Cached(Covers, paths), Cached(serial, paths));
+  EXPECT_EQ(Cached(Covers, paths).size(), 55u);
+}
+
+TEST_F(SongCovers, OneCoverCanBeAddedOnItsOwn) {
+  const std::string path = AddSong("One", EncodeJpeg(Solid(30, 30, 0, 250, 0), 90));
+  const std::string bad = AddSong("Bad", "not a picture");
+  ASSERT_TRUE(Covers.LoadList());
+  EXPECT_TRUE(AddCoverToCache(path, Covers));
+  EXPECT_FALSE(AddCoverToCache(path, Covers)); // cached already
+  EXPECT_FALSE(AddCoverToCache(bad, Covers));
+  EXPECT_FALSE(AddCoverToCache("", Covers));
+  EXPECT_EQ(Covers.GetCount(), 1);
+  const TCover* cover = Covers.GetCover(path);
+  ASSERT_NE(cover, nullptr);
+  EXPECT_NEAR(cover->FData[1], 250, 8);
+  EXPECT_EQ(CacheInode(), 0u); // not saved: the caller decides when
+}
+
+TEST_F(SongCovers, PreloadingStopsAtTheTextureBudgetAndReportsAgainstIt) {
+  const struct {
+    int Songs;
+    int32_t Budget;
+    int32_t Made;
+    std::vector<std::pair<int32_t, int32_t>> Steps;
+  } cases[] = {
+      {0, 256, 0, {}},
+      {1, 256, 1, {{0, 1}}},
+      {25, 256, 25, {{0, 25}, {10, 25}, {20, 25}}},
+      {25, 12, 12, {{0, 12}, {10, 12}}},
+      {3, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    Songs.Clear();
+    for (int i = 0; i < c.Songs; ++i)
+      AddSong("P" + std::to_string(i), "picture");
+    TCoverTextures textures(c.Budget);
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    EXPECT_EQ(
+        PreloadCovers(Songs, textures,
+                      [&](int32_t index, int32_t count) { steps.emplace_back(index, count); }),
+        c.Made)
+        << c.Songs << " songs, budget " << c.Budget;
+    EXPECT_EQ(steps, c.Steps) << c.Songs << " songs, budget " << c.Budget;
+    EXPECT_LE(textures.Count(), c.Budget);
+  }
 }
 
 } // namespace

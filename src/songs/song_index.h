@@ -1,0 +1,75 @@
+#pragma once
+// What the last scan learnt about every song file (songs.index, beside the
+// cover cache), so that a start reads again only the files whose size or
+// modification time changed. Reading ten thousand song files costs far more
+// than one file with all their headers.
+//
+// The file is binary, integers little-endian, and ends with a checksum of
+// everything before it:
+//   magic "VXSONGIX" | version (4) | entry count (4) | song folder |
+//   entries ... | FNV-1a 64 of the bytes before it (8)
+// Texts are a 4-byte length and the bytes. An entry is its name below the
+// song folder, the file's size (8) and modification time (8, nanoseconds),
+// a flags byte (bit 0: the file is a song) and, for a song, its header.
+//
+// Anything wrong with the file (short, wrong magic or version, a length or
+// flag out of range, a name that leads outside the folder, a bad checksum)
+// rejects the whole index: the scan then reads every file.
+
+#include "songs/song.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vx {
+
+struct TSongIndexEntry {
+  std::string Name;   // below the song folder, "/" between folders
+  uint64_t Size = 0;  // bytes
+  int64_t MTime = 0;  // nanoseconds since the epoch
+  bool IsSong = true; // false: a .txt file without artist or title
+  TSongHeader Header; // as read from the file (songs only)
+};
+
+class TSongIndex {
+public:
+  static constexpr uint32_t kVersion = 1;
+  static constexpr const char* kFileName = "songs.index";
+  static constexpr uint32_t kMaxText = 1u << 16;
+  static constexpr uint32_t kMaxTempos = 64;
+
+  std::string Root; // the song folder the entries are below (its real path)
+
+  // The entry for `name`, only when the file still has that size and time.
+  const TSongIndexEntry* Find(const std::string& name, uint64_t size, int64_t mtime) const;
+  bool Contains(const std::string& name) const { return FByName.count(name) != 0; }
+  // Adds or replaces the entry of its name.
+  void Add(TSongIndexEntry entry);
+  size_t Count() const { return FEntries.size(); }
+  const std::vector<TSongIndexEntry>& Entries() const { return FEntries; }
+  void Clear();
+
+  // Pure forms (tests, fuzzing). Parse gives nothing, and `why` a reason,
+  // when the bytes are no whole index of this version.
+  std::string Serialize() const;
+  static std::optional<TSongIndex> Parse(std::string_view bytes, std::string* why = nullptr);
+
+  // Reads `file`; a missing file gives an empty index, a damaged one is
+  // logged and gives an empty index too. False when nothing usable was read.
+  bool Load(const std::string& file);
+  // Replaces `file` atomically; false (logged) when it cannot be written.
+  bool Save(const std::string& file) const;
+
+  // A name from the index may only lead down from the song folder.
+  static bool IsSafeName(std::string_view name);
+
+private:
+  std::vector<TSongIndexEntry> FEntries;
+  std::unordered_map<std::string, size_t> FByName;
+};
+
+} // namespace vx
