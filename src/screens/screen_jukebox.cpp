@@ -1,6 +1,7 @@
 #include "screens/screen_jukebox.h"
 
 #include "audio/music.h"
+#include "config/options.h"
 #include "core/log.h"
 #include "core/singletons.h"
 #include "game/game_mode.h"
@@ -58,8 +59,13 @@ const TThemeCover& TScreenJukebox::CoverTheme() const {
 
 void TScreenJukebox::RecreateSongs() {
   Log().Info("TScreenJukebox.RecreateSongs");
-  if (CatSongs && Songs)
+  if (CatSongs && Songs) {
+    // The list's categories follow the setting, as its filter does: opened
+    // before the song screen, the jukebox must not build a list without the
+    // category entries the filter then shows alone.
+    CatSongs->SetUseTabs(Options && Options->Settings.Tabs == 1);
     CatSongs->Rebuild(*Songs);
+  }
   if (!SongsDisplay)
     return;
   constexpr int32_t s = TSongsDisplay::kScreenJukebox;

@@ -327,9 +327,7 @@ void TScreenSong::LeaveProfileMode() {
 
 bool TScreenSong::OnEscape() {
   switch (Mode()) {
-  case gmModeNormal:
-    ActionExitPartyMode(); // the same way out: back to the main menu
-    break;
+  case gmModeNormal: BackToMainMenu(); break;
   case gmModeParty:
     if (auto* popup = Screens ? dynamic_cast<TScreenPopup*>(Screens->ScreenPopup.get()) : nullptr)
       popup->ShowExitPartyMode();
@@ -373,7 +371,9 @@ void TScreenSong::ActionPlayFreestyle() {
     FadeToIfBuilt(*this, &Screens->ScreenSing, "TScreenSong", "sing");
 }
 
-void TScreenSong::ActionExitPartyMode() {
+void TScreenSong::ActionExitPartyMode() { BackToMainMenu(); }
+
+void TScreenSong::BackToMainMenu() {
   if (Music) {
     Music->Stop();
     Music->PlayBack();

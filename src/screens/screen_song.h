@@ -57,7 +57,7 @@ private:
   int32_t SingerCount() const;
   void ShowAvatars();
   void SetAvatarName(int32_t singer, const std::string& name);
-  void StartPreview();
+  void BackToMainMenu();
   std::array<TThemeButton, 6> FThemeAvatar{};
 };
 

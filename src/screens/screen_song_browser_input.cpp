@@ -156,7 +156,7 @@ void TScreenSongBrowser::AddArrowParticle(bool next, float x, float y, float x2,
   // The game's particle layer, drawn over the covers, not the screen's own.
   if (vx::Effects)
     vx::Effects->AddEffect(next ? etSongNext : etSongPrev, 0, -1, x, 0, x2, y, 0, y2, 0.7f, -0.2f,
-                       TRGB{1, 1, 1});
+                           TRGB{1, 1, 1});
 }
 
 void TScreenSongBrowser::StepWithParticle(bool next) {
@@ -213,8 +213,8 @@ bool TScreenSongBrowser::ParseMouseLeftClick(int32_t i, int32_t, int32_t) {
   const int32_t button = ButtonOf(Interactions, i);
   if (button >= 0 && (button == ButtonLeft || button == ButtonRight)) {
     const bool next = button == ButtonRight;
-    const TRecS r = Button[size_t(button)]->DisplayRect();
-    const float cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    const TRect r = Button[size_t(button)]->DisplayRectOld();
+    const float cx = float(r.Left + r.Right) / 2, cy = float(r.Top + r.Bottom) / 2;
     AddArrowParticle(next, cx, cy, cx + float(Random(300) - 150), cy + float(Random(300) - 150));
     if (SongsDisplay)
       SongsDisplay->SelectSongNextVisible(ScreenNum(), !next, false);

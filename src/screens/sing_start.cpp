@@ -4,6 +4,7 @@
 #include "config/options.h"
 #include "core/log.h"
 #include "core/singletons.h"
+#include "screens/screen_sing.h"
 #include "screens/songs_display.h"
 #include "songs/song.h"
 #include "songs/songs.h"
@@ -21,18 +22,30 @@ bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& owner,
   return true;
 }
 
+namespace {
+
+TScreen* SingSlot() { return Screens ? Screens->ScreenSing.get() : nullptr; }
+
+} // namespace
+
 void ApplySingModes(const TSingModes& modes) {
-  if (!Screens)
-    return;
-  if (auto* sing = dynamic_cast<TSingModeTarget*>(Screens->ScreenSing.get()))
-    sing->SetSingModes(modes);
+  if (auto* sing = dynamic_cast<TScreenSing*>(SingSlot())) {
+    TSingModel& state = sing->State;
+    state.ModFreeplay = modes.Freeplay;
+    state.ModTranslate = modes.Translate;
+    state.ModLyrics = modes.Lyrics;
+    state.ModJukebox = modes.Jukebox;
+    state.ScreenAfterQuit = modes.ScreenAfterQuit;
+  } else if (auto* target = dynamic_cast<TSingModeTarget*>(SingSlot())) {
+    target->SetSingModes(modes);
+  }
 }
 
 void ApplyScreenAfterQuit(int32_t screenNum) {
-  if (!Screens)
-    return;
-  if (auto* sing = dynamic_cast<TSingModeTarget*>(Screens->ScreenSing.get()))
-    sing->SetScreenAfterQuit(screenNum);
+  if (auto* sing = dynamic_cast<TScreenSing*>(SingSlot()))
+    sing->State.ScreenAfterQuit = screenNum;
+  else if (auto* target = dynamic_cast<TSingModeTarget*>(SingSlot()))
+    target->SetScreenAfterQuit(screenNum);
 }
 
 void RestartPreview(int32_t entry) {

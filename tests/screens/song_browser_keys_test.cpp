@@ -5,6 +5,7 @@
 #include "songs/song.h"
 #include "ui/input.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vx {
@@ -68,7 +69,6 @@ TEST_P(BrowserKeys, LeftAltF4EndsTheGameF4AloneDoesNothing) {
 TEST_P(BrowserKeys, ReturnOnACategoryOpensItAndTheSelectionStaysInFront) {
   F.Options().Settings.Tabs = 1;
   F.Options().Settings.SongDisplay = 0;
-  F.Cat.SetUseTabs(true);
   TScreenSongBrowser& screen = F.Open(S());
   // The categories A, B and C, all closed.
   ASSERT_EQ(F.Cat.GetVisibleCoversCount(), 3);
@@ -169,6 +169,37 @@ TEST_P(BrowserKeys, RightAndLeftStepThroughTheSongsWithASparkle) {
   EXPECT_EQ(screen.Inter, 0);
   EXPECT_EQ(Effects->EffectArray.back().Typ, etSongPrev);
   EXPECT_LE(Effects->EffectArray.back().X, 41);
+}
+
+// Three songs keep the roulette's circle of covers clear of the arrows.
+TEST(BrowserMouse, TheRouletteArrowsLightUpUnderThePointerAndStepWhenClicked) {
+  test::SongScreensFixture f("", 3);
+  f.Options().Settings.SongDisplay = 0;
+  for (int32_t s : {0, 1}) {
+    TScreenSongBrowser& screen = f.Open(s);
+    screen.Inter = 0;
+    f.View().SelectSong(s, 0, true);
+    f.Game.Tick(0.2);
+    const TMenuButton& right = *screen.Button[size_t(screen.ButtonRight)];
+    const TMenuButton& left = *screen.Button[size_t(screen.ButtonLeft)];
+    const TRect r = right.DisplayRectOld();
+    const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    f.Game.Mouse(maMove, cx, cy);
+    EXPECT_TRUE(right.SelectBool) << s;
+    EXPECT_FALSE(left.SelectBool) << s;
+    const size_t before = Effects->EffectArray.size();
+    f.Game.Mouse(maLeftDown, cx, cy);
+    EXPECT_EQ(screen.Inter, 1) << s;
+    ASSERT_EQ(Effects->EffectArray.size(), before + 1) << s;
+    const TEffect& sparkle = Effects->EffectArray.back();
+    EXPECT_EQ(sparkle.Typ, etSongNext);
+    EXPECT_NEAR(sparkle.X, cx, 1);
+    EXPECT_NEAR(sparkle.Y, cy, 1);
+    EXPECT_LE(std::abs(sparkle.X2 - sparkle.X), 150);
+    EXPECT_FALSE(f.Menu().Visible);
+    f.Game.Mouse(maMove, 1, 1); // off the arrows
+    EXPECT_FALSE(right.SelectBool) << s;
+  }
 }
 
 TEST_P(BrowserKeys, AClickOnTheSelectedCoverOpensTheSongMenu) {

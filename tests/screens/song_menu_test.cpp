@@ -1,6 +1,7 @@
 // The song menu over the song selection screen and the jukebox.
 #include "song_screens_fixture.h"
 
+#include "screens/screen_sing.h"
 #include "songs/song.h"
 #include "support/scoped_global.h"
 #include "ui/input.h"
@@ -145,6 +146,27 @@ TEST_F(SongMenu, TopFiveShowsTheSelectedSongsBestScores) {
   EXPECT_EQ(CurrentSong, F.Cat.Entry(screen.Inter));
   // The top five is not built yet: nothing to fade to.
   EXPECT_FALSE(F.Game.Display().Fading());
+}
+
+TEST_F(SongMenu, TheGamesSingScreenTakesTheModesOfEachWayIn) {
+  auto* sing = dynamic_cast<TScreenSing*>(F.Game.Registry().ScreenSing.get());
+  ASSERT_NE(sing, nullptr);
+  OpenMenu(1);
+  F.Game.Press(keys::Return); // Play in the jukebox
+  EXPECT_TRUE(sing->State.ModJukebox);
+  EXPECT_FALSE(sing->State.ModLyrics);
+  EXPECT_FALSE(sing->State.ModTranslate);
+  EXPECT_EQ(sing->State.ScreenAfterQuit, 1);
+  EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenSing);
+  F.Game.Display().NextScreen = nullptr; // no song played here
+
+  OpenMenu(0);
+  F.Game.Press(keys::Return); // Sing
+  EXPECT_FALSE(sing->State.ModJukebox);
+  EXPECT_FALSE(sing->State.ModFreeplay);
+  EXPECT_TRUE(sing->State.ModLyrics);
+  EXPECT_TRUE(sing->State.ModTranslate);
+  EXPECT_EQ(sing->State.ScreenAfterQuit, 0);
 }
 
 TEST_F(SongMenu, AClickOnAnOfferedButtonActs) {

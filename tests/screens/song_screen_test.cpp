@@ -76,6 +76,23 @@ TEST_F(SongScreen, PlusAndMinusChangeTheChessboardRowsWithinOneToTen) {
   }
 }
 
+TEST_F(SongScreen, CtrlKeysStepDebugTextureFormatAndNoteModesAndTypeNoFilter) {
+  Open();
+  TOptionsSettings& settings = F.Options().Settings;
+  settings.Debug = 2;
+  settings.TextureFormat = 3;
+  const int32_t mods = F.Mods.Mode();
+  F.Game.Press('d', U'd', kmLCtrl);
+  F.Game.Press('d', U'd', kmLCtrl);
+  F.Game.Press('d', U'D', kmLCtrl | kmLShift); // not with Shift
+  F.Game.Press('f', U'f', kmRCtrl);
+  F.Game.Press('m', U'm', kmLCtrl);
+  EXPECT_EQ(settings.Debug, 0);
+  EXPECT_EQ(settings.TextureFormat, 0);
+  EXPECT_NE(F.Mods.Mode(), mods);
+  EXPECT_EQ(F.View().FilterStr[0], "");
+}
+
 TEST_F(SongScreen, F1ShowsTheHelpPageOfTheGameModeAndNoneInATournament) {
   struct TCase {
     TGameModeType Mode;
@@ -197,6 +214,58 @@ TEST_F(SongScreen, ProfileKeysWithoutProfilesOrWithAStaleSlotStaySafe) {
   F.Game.Press(keys::Right);
   F.Game.Press(keys::Up); // and the empty one from its start
   EXPECT_EQ(ProfileNum(1), 0);
+}
+
+TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
+  test::TempDir folder;
+  F.Profiles.SetFolder(folder.path().string());
+  F.AddProfiles(2);
+  F.Profiles.Profile[1].AvatarName = "face.jpg";
+  const std::filesystem::path picture = folder / "Singer 1" / "face.jpg";
+  std::filesystem::create_directories(picture.parent_path());
+  std::filesystem::copy_file(test::SourceDir() / "data" / "Songs" /
+                                 "Pixel Parade - Midnight Arcade" / "cover.jpg",
+                             picture);
+  ProfileNum(0) = 0;
+  TScreenSong& song = Open();
+  const TMenuButton& avatar = *song.Button[size_t(song.FButtonAvatar[0])];
+  EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+  F.Game.Press(kF2Key);
+  F.Game.Press(keys::Up); // Singer 1, who has a picture
+  EXPECT_NE(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+  EXPECT_NE(avatar.DrawObject.Name.find("face.jpg"), std::string::npos);
+  EXPECT_FLOAT_EQ(avatar.DrawObject.ColR, 1);
+  EXPECT_FLOAT_EQ(avatar.FThemeButton.DInt, avatar.FThemeButton.SInt);
+  F.Game.Press(keys::Up); // back to Singer 0: the theme's picture again
+  EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+}
+
+// Back from a song's top five, the song itself plays on; from anywhere else
+// the selected song's preview starts again.
+TEST(SongScreenPreview, ShowingRestartsThePreviewUnlessComingBackFromTheTopFive) {
+  test::SongScreensFixture f((test::SourceDir() / "data" / "Songs").string());
+  TScreenSong& song = static_cast<TScreenSong&>(f.Open(0));
+  f.Game.Tick(0.5);
+  const std::string preview = Music->FileName();
+  ASSERT_FALSE(preview.empty());
+  // Another song's audio stands for the song just sung.
+  const TSong* other = f.Cat.Entry(song.Inter + 2);
+  ASSERT_NE(other, nullptr);
+  const std::string sung = other->ResolveFile(other->Header.MP3);
+  ASSERT_NE(sung, preview);
+  auto& registry = f.Game.Registry();
+  registry.ScreenTop5 = std::make_unique<TScreen>("ScreenTop5");
+  for (PScreen from : {&registry.ScreenTop5, &registry.ScreenMain}) {
+    f.Game.Display().RequestFade(from);
+    f.Game.FinishFade();
+    ASSERT_TRUE(Music->OpenMusic(sung));
+    Music->Play();
+    f.Game.Display().RequestFade(&registry.ScreenSong);
+    f.Game.FinishFade();
+    ASSERT_EQ(f.Game.Current(), &song);
+    EXPECT_EQ(Music->FileName() == sung, from == &registry.ScreenTop5);
+    EXPECT_TRUE(f.MusicPlays());
+  }
 }
 
 TEST_F(SongScreen, ProfileModeIsOnlyForANormalGame) {
