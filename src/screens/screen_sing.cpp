@@ -120,6 +120,8 @@ void TScreenSing::OnShow(bool fast) {
   SetUpInfoLayout();
   LoadBackground();
   OnSongStarted();
+  if (!State.ModJukebox)
+    ProcessBeats();
   FadeSongInfo();
   UpdateTimeBar();
   SetText(TextTime, State.TimeText());
@@ -160,15 +162,17 @@ void TScreenSing::SetUpInfoLayout() {
 }
 
 void TScreenSing::LoadBackground() {
+  ReleaseBackground();
   FHasSongPicture = false;
   FSongPicture = {};
   const TSong* song = CurrentSong;
-  if (!song || !Texture || LoadVideo())
+  FVideoLoaded = song && LoadVideo();
+  if (!song || !Texture || FVideoLoaded)
     return;
   // A song without a background picture shows its cover rather than the
   // theme's picture: the jukebox then still looks like the song.
-  for (const std::string& name : {song->Header.Background, song->Header.Cover}) {
-    const std::string file = song->ResolveFile(name);
+  const std::string cover = song->ResolveFile(song->Header.Cover);
+  for (const std::string& file : {song->ResolveFile(song->Header.Background), cover}) {
     if (file.empty())
       continue;
     TDrawObject picture = Texture->GetDrawObject(file, "plain", false, 0, 0);
@@ -179,8 +183,22 @@ void TScreenSing::LoadBackground() {
     }
     FSongPicture = picture;
     FHasSongPicture = true;
+    // The cover may be the song browser's too; a background is this
+    // screen's alone.
+    FOwnedPicture = file != cover ? file : std::string();
     return;
   }
+}
+
+// One song's background at a time: a jukebox left playing through a large
+// library would otherwise keep every picture it showed.
+void TScreenSing::ReleaseBackground() {
+  if (FOwnedPicture.empty())
+    return;
+  if (Texture)
+    if (TTextureEntry* entry = Texture->FindTextureEntry(FOwnedPicture, false))
+      Texture->RemoveTexture(entry);
+  FOwnedPicture.clear();
 }
 
 // --- every frame -------------------------------------------------------------
@@ -188,6 +206,8 @@ void TScreenSing::LoadBackground() {
 bool TScreenSing::Draw() {
   ModelFrame();
   DrawBG();
+  if (FShowFinish && FVideoLoaded)
+    DrawVideo();
   const TCommandLineSettings* switches = CommandLine ? &CommandLine->Settings : nullptr;
   if (!switches || !switches->DrawFGOff)
     DrawFGSorted(0);
@@ -207,6 +227,8 @@ void TScreenSing::ModelFrame() {
   SetText(TextTime, State.TimeText());
   if (State.SongEnded(FShowFinish))
     Go(State.FinishSong());
+  if (FShowFinish && FVideoLoaded)
+    UpdateVideo(SingClock.CurrentTime);
 }
 
 void TScreenSing::FadeSongInfo() {

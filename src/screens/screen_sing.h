@@ -67,14 +67,18 @@ protected:
   // Drawn over the screen's widgets: the lyrics and the notes.
   virtual void DrawSinging() {}
   // A video for the song was opened and positioned; false without one (no
-  // video player in this build).
+  // video player in this build). While one is loaded it follows the music
+  // and is drawn over the background once the screen has finished showing.
   virtual bool LoadVideo() { return false; }
+  virtual void UpdateVideo(float /*songTime*/) {}
+  virtual void DrawVideo() {}
 
 private:
   void BuildFromTheme();
   // Without a theme the screen has no widgets and only plays the song.
   bool Built() const { return StaticTime >= 0; }
   void LoadBackground();
+  void ReleaseBackground();
   void ShowSongInfo();
   void SetUpInfoLayout();
   void FadeSongInfo();
@@ -88,6 +92,9 @@ private:
 
   TDrawObject FSongPicture;
   bool FHasSongPicture = false;
+  bool FVideoLoaded = false;
+  // The background picture this screen loaded and removes again.
+  std::string FOwnedPicture;
   // The theme's positions and alphas of the song information, which the
   // layout moves and the fade scales.
   struct TInfoRest {

@@ -94,6 +94,7 @@ bool TSingModel::LoadSong() {
   TSong* song = SelectedSong();
   if (!song) {
     Log().Error("TScreenSing.LoadSong: the selected entry is no song");
+    CurrentSong = nullptr;
     ++FFailedInARow;
     return false;
   }

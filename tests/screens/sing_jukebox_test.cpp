@@ -6,6 +6,7 @@
 #include "sing_test_support.h"
 
 #include "config/options.h"
+#include "render/texture.h"
 #include "screens/screen_popup.h"
 #include "screens/sing_start.h"
 #include "ui/input.h"
@@ -195,6 +196,20 @@ TEST(JukeboxBrokenAudio, ASongFileGoneSinceTheScanIsSkipped) {
   EXPECT_EQ(game.CurrentArtist(), "Gamma");
 }
 
+TEST(JukeboxBrokenAudio, ASelectionThatIsNoSongLeavesAtOnce) {
+  TSingGame game(ThreeSongs());
+  game.Game.Show(game.SingSlot()); // Alpha, to have a song current before
+  game.Game.Press(keys::Escape);
+  game.FinishFade();
+  game.Sing().State.ModJukebox = false;
+  game.Cat.Selected = 99;
+  game.Game.Show(game.SingSlot());
+  EXPECT_EQ(CurrentSong, nullptr);
+  EXPECT_EQ(game.Sing().TextOf(game.Sing().TextTitle), "");
+  ASSERT_TRUE(game.PlayUntilFade(0.1));
+  EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenSong");
+}
+
 // Started from the song menu: the song plays to its end and the screen
 // leaves by the number of singers and where the song was chosen.
 TEST(SingWithoutJukebox, TheEndOfTheSongLeavesByTheSingersAndScreenAfterQuit) {
@@ -260,16 +275,20 @@ TEST(SingKeys, LeftAltF4StopsTheMusicAndEndsTheGame) {
   EXPECT_TRUE(Music->Finished());
 }
 
-TEST(SingKeys, QLeavesLikeEscapeAndCtrlDCyclesTheDebugLevel) {
-  TSingGame game(ThreeSongs());
-  game.StartJukebox("Alpha");
-  const int32_t debug = game.Game.Options().Settings.Debug;
-  game.Game.Press('d', U'd', kmLCtrl);
-  EXPECT_EQ(game.Game.Options().Settings.Debug, (debug + 1) % 4);
-  EXPECT_FALSE(game.Game.Display().Fading());
-  game.Game.Press('q', U'q');
-  ASSERT_TRUE(game.FadingTo());
-  EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenJukebox");
+TEST(SingKeys, EscapeBackspaceAndQLeaveAndCtrlDCyclesTheDebugLevel) {
+  for (uint32_t key : {uint32_t(keys::Escape), uint32_t(keys::Backspace), uint32_t('q')}) {
+    TSingGame game(ThreeSongs());
+    game.StartJukebox("Alpha");
+    const int32_t debug = game.Game.Options().Settings.Debug;
+    game.Game.Press('d', U'd', kmLCtrl);
+    EXPECT_EQ(game.Game.Options().Settings.Debug, (debug + 1) % 4);
+    game.Game.Press('q', U'q', kmLCtrl); // with Ctrl it is no Q
+    EXPECT_FALSE(game.Game.Display().Fading());
+    game.Game.Press(key, char32_t(key));
+    ASSERT_TRUE(game.FadingTo()) << key;
+    EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenJukebox");
+    EXPECT_TRUE(Music->Finished());
+  }
 }
 
 // --- the song's pictures -------------------------------------------------------
@@ -292,6 +311,27 @@ TEST(SingBackground, TheBackgroundPictureElseTheCoverElseTheThemes) {
     game.Game.Press(keys::Escape);
     game.FinishFade();
   }
+}
+
+TEST(SingBackground, ABackgroundPictureIsReleasedWithTheNextSongAndACoverIsKept) {
+  TSingGame game({{"Alpha", "Both", 1.0, "audio", true, true},
+                  {"Beta", "Cover", 1.0, "audio", false, true},
+                  {"Gamma", "Back", 1.0, "audio", true, false}});
+  auto loaded = [&](const char* folder, const char* file) {
+    const std::string path = (game.Folder / folder / file).string();
+    return Texture->FindTextureEntry(path, false) != nullptr;
+  };
+  game.StartJukebox("Alpha");
+  EXPECT_TRUE(loaded("Alpha - Both", "back.jpg"));
+  game.Game.Press(keys::Right);
+  game.FinishFade();
+  EXPECT_EQ(game.CurrentArtist(), "Beta");
+  EXPECT_FALSE(loaded("Alpha - Both", "back.jpg"));
+  EXPECT_TRUE(loaded("Beta - Cover", "cover.jpg"));
+  game.Game.Press(keys::Right);
+  game.FinishFade();
+  EXPECT_TRUE(loaded("Beta - Cover", "cover.jpg")) << "the browser may show the cover";
+  EXPECT_TRUE(loaded("Gamma - Back", "back.jpg"));
 }
 
 // --- the song information and the clock ----------------------------------------
