@@ -306,8 +306,9 @@ TEST(SingBackground, TheBackgroundPictureElseTheCoverElseTheThemes) {
     game.StartJukebox(c.Artist);
     const TScreenSing& sing = game.Sing();
     EXPECT_EQ(sing.HasSongPicture(), *c.Picture != 0) << c.Artist;
-    if (sing.HasSongPicture())
+    if (sing.HasSongPicture()) {
       EXPECT_EQ(std::filesystem::path(sing.SongPicture().Name).filename(), c.Picture);
+    }
     game.Game.Press(keys::Escape);
     game.FinishFade();
   }

@@ -84,7 +84,7 @@ struct TTestSong {
   // "audio" (a WAV of Seconds), "garbage" (not audio) or "missing".
   std::string Audio = "audio";
   bool Background = false, Cover = false;
-  std::string ExtraHeader; // more "#TAG:value" lines
+  std::string ExtraHeader = {}; // more "#TAG:value" lines
 };
 
 // Writes one folder per song below `root`.
