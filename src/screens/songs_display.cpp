@@ -554,7 +554,7 @@ void TSongsDisplay::UpdateStatusTexts(TScreenSongBrowser& screen, int32_t screen
     const bool known = order >= 0 && order < int32_t(kSortNames.size());
     screen.SetText(
         screen.TextSorting,
-        known ? Translate(std::string("SING_SONG_SORTING_BY") + kSortNames[size_t(order)]) : "");
+        known ? Translate(std::string("SING_SONG_SORTING_BY_") + kSortNames[size_t(order)]) : "");
   }
   if (!FShownFilterValid[s] || FShownFilter[s] != FilterStr[s]) {
     FShownFilterValid[s] = true;

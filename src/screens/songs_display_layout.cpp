@@ -164,13 +164,14 @@ void TSongsDisplay::ArrangeRoulette(TScreenSongBrowser& screen, int32_t screenNu
   }
   SetArrowX(At(screen.Button, screen.ButtonLeft), a.Arrows[0].X, true);
   SetArrowX(At(screen.Button, screen.ButtonRight), a.Arrows[1].X, true);
-  if (screenNum == kScreenJukebox)
-    if (TMenuButton* cover = At(screen.Button, screen.ButtonCover)) {
-      cover->FThemeButton.Visible = false;
-      cover->DrawObject.Name.clear();
-      cover->DrawObject2.Name.clear();
-      cover->FThemeButton.Tex2.clear();
-    }
+  // The roulette shows the selection in front: the single cover the
+  // chessboard shows beside the board would only be a stale picture.
+  if (TMenuButton* cover = At(screen.Button, screen.ButtonCover)) {
+    cover->FThemeButton.Visible = false;
+    cover->DrawObject.Name.clear();
+    cover->DrawObject2.Name.clear();
+    cover->FThemeButton.Tex2.clear();
+  }
 }
 
 void TSongsDisplay::ArrangeChess(TScreenSongBrowser& screen, int32_t screenNum) {
@@ -226,11 +227,18 @@ void TSongsDisplay::ShowCover(int32_t screenNum, TMenuButton& button, int32_t ca
   button.FThemeButton.Visible = true;
   FOnScreen[size_t(screenNum)].push_back(catSongNum);
   const std::string& picture = button.FThemeButton.Tex;
-  if (FCoverTextures.Touch(picture))
-    return;
-  const TDrawObject d = FCoverTextures.Acquire(picture);
-  button.DrawObject.Name = d.Name;
-  button.DrawObject.FromCache = d.FromCache;
+  if (!FCoverTextures.Touch(picture)) {
+    const TDrawObject d = FCoverTextures.Acquire(picture);
+    button.DrawObject.Name = d.Name;
+    button.DrawObject.FromCache = d.FromCache;
+  } else {
+    // The texture may have been made before this button showed it
+    // (preloading, or the other screen's button of the same song).
+    const bool fromCache = !FCoverTextures.HoldsFromFile(picture);
+    if (button.DrawObject.Name != picture)
+      button.DrawObject.Name = picture;
+    button.DrawObject.FromCache = fromCache;
+  }
 }
 
 void TSongsDisplay::SetScrollRoulette(int32_t screenNum) {

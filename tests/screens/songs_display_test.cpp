@@ -2,6 +2,7 @@
 // carousel's wrap, the chessboard's moves, the timing of the full cover and
 // the preview, the preview's audio file, the filter, the cover cache, the
 // texture budget and which covers are on screen.
+#include "screens/song_covers.h"
 #include "screens/songs_display.h"
 
 #include "app/cover_link.h"
@@ -517,7 +518,7 @@ TEST_F(SongsDisplayTest, ASortKeepsTheSelectedSong) {
   EXPECT_EQ(Cat.SortOrder(), sArtist);
   EXPECT_EQ(Screen->Inter, 2);
   Frames(1);
-  EXPECT_EQ(Screen->TextOf(Screen->TextSorting), "SING_SONG_SORTING_BYARTIST");
+  EXPECT_EQ(Screen->TextOf(Screen->TextSorting), "SING_SONG_SORTING_BY_ARTIST");
 }
 
 // --- covers -------------------------------------------------------------------
@@ -602,7 +603,9 @@ protected:
   // Every cover on screen can be drawn: its texture is there.
   void ExpectOnScreenTextured() {
     for (int32_t entry : View->OnScreen(0)) {
-      const TDrawObject& d = View->CoverButton(0, entry)->DrawObject;
+      const TMenuButton& button = *View->CoverButton(0, entry);
+      const TDrawObject& d = button.DrawObject;
+      ASSERT_EQ(d.Name, button.FThemeButton.Tex) << entry;
       ASSERT_NE(Manager.FindTextureEntry(d.Name, d.FromCache), nullptr) << d.Name;
     }
   }
@@ -640,6 +643,22 @@ TEST_F(SongsDisplayLibrary, TheTextureBudgetHoldsWhileScrollingThroughTwoThousan
     check();
   }
   EXPECT_GT(most, size_t(kBudget / 2)); // the budget was reached, not avoided
+}
+
+// The loading screen makes the first covers' textures before any button
+// exists; the buttons that come on screen must still show those pictures.
+TEST_F(SongsDisplayLibrary, CoversPreloadedBeforeTheButtonsExistAreShown) {
+  AddCoveredSongs(200);
+  EXPECT_GT(PreloadCovers(Library, View->CoverTextures(), {}), 0);
+  Build();
+  for (int32_t display : {0, 1}) {
+    SCOPED_TRACE(display);
+    Opts.Settings.SongDisplay = display;
+    View->SelectSong(0, 3, true);
+    Frames(2);
+    ASSERT_FALSE(View->OnScreen(0).empty());
+    ExpectOnScreenTextured();
+  }
 }
 
 TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {

@@ -136,12 +136,13 @@ def legend(name, hints, visible=None):
 
 def basic(s, bg, title=None, subtitle=None, hints=(("ButtonNavi", "SING_HELP_NAVIGATE"),
                                                    ("ButtonEnter", "SING_HELP_SELECT")),
-          music=None, effect=None, header=True):
+          music=None, effect=None, header=True, vignette=("Vignette", 0.9)):
     """The sections every screen has: background, vignette, legend, header."""
     T.add(s, Music=music)
-    T.add(s + "Background", Tex=bg, Type="rgb", Color="ColorDark", Effect=effect)
-    static(s + "StaticVignette", "Vignette", 0, 0, W, H, z=0.05, typ="Font Black", color="Black",
-           alpha=0.9)
+    T.add(s + "Background", Tex=bg, Type="rgb" if bg else None, Color="ColorDark" if bg else None,
+          Effect=effect)
+    static(s + "StaticVignette", vignette[0], 0, 0, W, H, z=0.05, typ="Font Black",
+           color="Black", alpha=vignette[1])
     legend(s + "CollectionLegend", hints)
     if header and title:
         text(s + "TextHeading", 40, 22, title, size=14, font=BOLD)
@@ -318,22 +319,28 @@ def game_setup():
 
 
 def song_info(prefix):
-    """Artist, title and the other song texts above the covers."""
-    text(prefix + "TextArtist", 400, 420, "", size=9, align=1, color="TextDim", z=0.6)
-    text(prefix + "TextTitle", 400, 440, "", size=12, font=BOLD, align=1, z=0.6)
-    text(prefix + "TextYear", 400, 474, "", size=6.5, align=1, color="TextDim", z=0.6)
-    text(prefix + "TextNumber", 770, 22, "", size=7, align=2, color="TextDim", z=0.6)
+    """Artist, title and the other song texts under the covers.
+
+    The chessboard moves these to a column on the left: texts keep their Y
+    and go to x = XS + 110, so each is placed by X (centre under the roulette)
+    plus an XS offset that holds in both layouts."""
+    text(prefix + "TextArtist", 400, 418, "", size=9, align=1, color="TextDim", z=0.6)
+    text(prefix + "TextTitle", 400, 436, "", size=12, font=BOLD, align=1, z=0.6)
+    text(prefix + "TextYear", 400, 468, "", size=6.5, align=1, color="TextDim", z=0.6)
+    text(prefix + "TextNumber", 400, 512, "", size=6, align=1, color="TextDim", z=0.6)
     text(prefix + "TextSorting", 770, 44, "", size=6, align=2, color="TextDim", z=0.6)
     text(prefix + "TextFilter", 400, 96, "", size=8, align=1, color="Gold", z=0.6)
-    text(prefix + "TextConsole", 400, 520, "", size=6.5, align=1, color="TextDim", z=0.6)
-    T.add(prefix + "ButtonCover", Origin="ButtonMenu", Tex="SongCover", Type="plain", X=300,
-          Y=150, W=200, H=200, Z=0.3, SelectW=200, SelectH=200, DColor="White", SColor="White",
-          DInt=0.75, DAlpha=1, Reflection=0.4, ReflectionSpacing=2)
-    for icon, tex, x in (("HardDiskIcon", "IconDisk", 508), ("LyricsIcon", "IconLyrics", 538),
-                         ("NotesIcon", "IconNotes", 568), ("VideoIcon", "IconVideo", 598)):
-        static(prefix + icon, tex, x, 474, 24, 24, z=0.6, color="ColorLightest")
+    text(prefix + "TextConsole", 400, 540, "", size=6.5, align=1, color="TextDim", z=0.6)
+    # The selected song's cover beside the chessboard (the roulette hides it).
+    T.add(prefix + "ButtonCover", Origin="ButtonMenu", Tex="SongCover", Type="plain", X=15,
+          Y=118, W=190, H=190, Z=0.3, SelectW=190, SelectH=190, DColor="White", SColor="White",
+          DInt=1, SInt=1, DAlpha=1, Reflection=0.3, ReflectionSpacing=2)
+    for icon, tex, xs in (("HardDiskIcon", "IconDisk", -49), ("LyricsIcon", "IconLyrics", -23),
+                          ("NotesIcon", "IconNotes", 3), ("VideoIcon", "IconVideo", 29)):
+        static(prefix + icon, tex, 400, 488, 20, 20, z=0.6, color="ColorLightest", XS=xs)
+    # Above every cover of the roulette, so they stay visible and clickable.
     for side, tex, x in (("Left", "ArrowLeft", 40), ("Right", "ArrowRight", 720)):
-        T.add(prefix + "Button" + side, Tex=tex, Type="rgba", X=x, Y=230, W=40, H=40, Z=0.7,
+        T.add(prefix + "Button" + side, Tex=tex, Type="rgba", X=x, Y=230, W=40, H=40, Z=1,
               Color="ColorLight", SColor="ColorLightest", DColor="ColorLight", DInt=0.7,
               KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
 
@@ -344,15 +351,18 @@ def song_screens():
                  ("ButtonAZ", "SING_HELP_SONG_SELECTION_FILTER")))
     legend("SongCollectionLegendChessboard", (("ButtonNavi", "SING_HELP_SONG_CHOOSE_SONG"),
                                              ("ButtonEnter", "SING_HELP_SELECT")))
-    collection("SongCollectionInfo", 0, 0, z=0,
-               statics=[("PanelWide", 150, 410, 500, 100, dict(color="ColorDarkest",
-                                                               alpha=0.85)),
-                        ("GlowLine", 170, 404, 460, 12, dict(color="ColorLight", alpha=0.8))])
-    collection("SongCollectionChessboard", 0, 0, z=0,
-               statics=[("PanelWide", 100, 100, 600, 440, dict(color="ColorDarkest",
-                                                               alpha=0.6))])
+    # The info panel sits under the roulette (X 300) and, in the chessboard,
+    # in the left column (the layout moves the collection to X 0, XS 10).
+    collection("SongCollectionInfo", 300, 0, z=0,
+               statics=[("PanelWide", -15, 408, 230, 120, dict(color="ColorDarkest",
+                                                              alpha=0.85)),
+                        ("GlowLine", -130, 402, 460, 12, dict(color="ColorLight", alpha=0.8))])
+    # The board: its covers start at the collection's XS and Y; the roulette
+    # spreads the panel over the whole width behind the covers.
+    collection("SongCollectionChessboard", 0, 100, z=0,
+               statics=[("PanelWide", 0, 0, 550, 450, dict(color="ColorDarkest", alpha=0.6))])
+    T.sections["SongCollectionChessboard"]["XS"] = 240
     song_info("Song")
-    static("SongStaticNonPartyGlow", "GlowLine", 150, 395, 500, 16, z=0.4, color="ColorLight")
     text("SongTextNonPartyHint", 400, 540, "", size=6, align=1, color="TextDim")
     for n in range(1, 7):
         T.add("SongButtonAvatar%d" % n, Origin="ButtonRound", Tex="AvatarDefault", X=770 - n * 44,
@@ -364,7 +374,8 @@ def song_screens():
     T.add("SongEqualizer", Visible=1, Direction=0, Alpha=1, X=300, Y=392, Z=1, PieceW=10,
           PieceH=4, Space=2, Bands=17, Length=10)
 
-    basic("SongMenu", "BGSong", "SING_MENU", header=False)
+    # Drawn over the song screen: no background of its own, a shade instead.
+    basic("SongMenu", None, "SING_MENU", header=False, vignette=("Shade", 0.55))
     static("SongMenuStaticPanel", "Panel", 250, 180, 300, 240, z=0.8, color="ColorDarkest",
            alpha=0.95)
     names = ["SongMenuButton%d" % n for n in (1, 2, 3)]
