@@ -99,6 +99,7 @@ bool TSingModel::LoadSong() {
     return false;
   }
   CurrentSong = song;
+  Log().Info("TScreenSing.LoadSong: \"" + song->Header.Artist + " - " + song->Header.Title + "\"");
   const std::string file = SongFile(*song);
   if (!song->LoadFromFile(file)) {
     Log().Error("TScreenSing.LoadSong: cannot read the song file \"" + file + "\"");
@@ -206,6 +207,7 @@ TSingExit TSingModel::JukeboxNextSong() { return JukeboxStep(true); }
 TSingExit TSingModel::JukeboxPreviousSong() { return JukeboxStep(false); }
 
 TSingExit TSingModel::JukeboxStep(bool forward) {
+  Log().Info(forward ? "TScreenSing.JukeboxNextSong" : "TScreenSing.JukeboxPreviousSong");
   OnSongFinish();
   const int32_t visible = CatSongs ? CatSongs->GetVisibleSongsCount() : 0;
   if (visible == 0 || FFailedInARow >= visible) {

@@ -33,39 +33,6 @@
 
 namespace vx::test {
 
-// A 44100 Hz stereo 16-bit WAV file of a sine of `freq` Hz.
-inline std::string SineWav(double seconds, double freq) {
-  const uint32_t frames = uint32_t(std::lrint(seconds * 44100));
-  const uint32_t dataBytes = frames * 4;
-  std::string out;
-  auto u32 = [&out](uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      out.push_back(char((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&out](uint16_t v) {
-    out.push_back(char(v & 0xff));
-    out.push_back(char(v >> 8));
-  };
-  out += "RIFF";
-  u32(36 + dataBytes);
-  out += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(2);
-  u32(44100);
-  u32(44100 * 4);
-  u16(4);
-  u16(16);
-  out += "data";
-  u32(dataBytes);
-  for (uint32_t i = 0; i < frames; ++i) {
-    const auto v = int16_t(std::lrint(8000 * std::sin(2 * M_PI * freq * i / 44100.0)));
-    u16(uint16_t(v));
-    u16(uint16_t(v));
-  }
-  return out;
-}
-
 // A JPEG of two colours: the left half `left`, the right half `right`.
 inline std::string TwoColourJpeg(int32_t w, int32_t h, std::array<uint8_t, 3> left,
                                  std::array<uint8_t, 3> right) {

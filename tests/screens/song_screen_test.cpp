@@ -48,7 +48,7 @@ TEST_F(SongScreen, TabAndCtrlRPickRandomSongs) {
   TScreenSong& song = Open();
   std::set<int32_t> seen;
   for (int i = 0; i < 40; ++i) {
-    F.Game.Press(i % 2 ? keys::Tab : uint32_t('r'), 0, i % 2 ? 0 : kmLCtrl);
+    F.Game.Press(i % 2 ? uint32_t(keys::Tab) : uint32_t('r'), 0, i % 2 ? 0 : int(kmLCtrl));
     seen.insert(song.Inter);
   }
   EXPECT_GT(seen.size(), 3u);
@@ -106,8 +106,9 @@ TEST_F(SongScreen, F1ShowsTheHelpPageOfTheGameModeAndNoneInATournament) {
     Open();
     F.Game.Press(keys::F1);
     EXPECT_EQ(Help().Visible(), c.Shown) << c.Mode;
-    if (c.Shown)
+    if (c.Shown) {
       EXPECT_EQ(Help().Page(), c.Page);
+    }
     F.Game.Press(keys::Escape); // closes the help, if shown
     EXPECT_FALSE(Help().Visible());
     F.Game.FinishFade();

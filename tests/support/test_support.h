@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the tests.
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -77,6 +78,39 @@ private:
 // True when VX_REQUIRE_GL is set to anything but "0" (scripts/test sets it:
 // there the virtual display is always there, so a missing one is a fault).
 bool GLRequired();
+
+// A 44100 Hz stereo 16-bit WAV file of a sine of `freq` Hz.
+inline std::string SineWav(double seconds, double freq) {
+  const uint32_t frames = uint32_t(std::lrint(seconds * 44100));
+  const uint32_t dataBytes = frames * 4;
+  std::string out;
+  auto u32 = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      out.push_back(char((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&out](uint16_t v) {
+    out.push_back(char(v & 0xff));
+    out.push_back(char(v >> 8));
+  };
+  out += "RIFF";
+  u32(36 + dataBytes);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(44100);
+  u32(44100 * 4);
+  u16(4);
+  u16(16);
+  out += "data";
+  u32(dataBytes);
+  for (uint32_t i = 0; i < frames; ++i) {
+    const auto v = int16_t(std::lrint(8000 * std::sin(2 * M_PI * freq * i / 44100.0)));
+    u16(uint16_t(v));
+    u16(uint16_t(v));
+  }
+  return out;
+}
 
 } // namespace vx::test
 

@@ -376,6 +376,8 @@ def song_screens():
 
     # Drawn over the song screen: no background of its own, a shade instead.
     basic("SongMenu", None, "SING_MENU", header=False, vignette=("Shade", 0.55))
+    # Its hints replace the song screen's: an opaque bar hides those.
+    T.sections["SongMenuCollectionLegendStatic1"]["Alpha"] = 1
     static("SongMenuStaticPanel", "Panel", 250, 180, 300, 240, z=0.8, color="ColorDarkest",
            alpha=0.95)
     names = ["SongMenuButton%d" % n for n in (1, 2, 3)]
