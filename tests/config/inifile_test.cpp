@@ -334,8 +334,9 @@ TEST(IniFile, RandomEditsChangeOnlyWhatWasSet) {
     for (const auto& [where, value] : written)
       EXPECT_EQ(reread.Get(where.first, where.second), value);
     for (const auto& [where, value] : before)
-      if (!written.count(where))
+      if (!written.count(where)) {
         EXPECT_EQ(reread.Get(where.first, where.second), value);
+      }
   }
 }
 

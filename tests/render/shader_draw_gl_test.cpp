@@ -81,8 +81,9 @@ protected:
   void UseShaders(int32_t quality) {
     FCg = std::make_unique<TCg>();
     FCg->Initialize();
-    if (quality > 0)
+    if (quality > 0) {
       ASSERT_TRUE(FCg->SetQuality(quality));
+    }
     FCgGlobal.emplace(Cg, FCg.get());
   }
 

@@ -128,8 +128,9 @@ TEST_F(TextRenderGL, EachFaceInksItsGlyphBoxes) {
       }
     }
     EXPECT_EQ(glyphsWithoutInk, 0);
-    if (font == 0)
+    if (font == 0) {
       EXPECT_GT(redder, 500); // the print colour tints the glyphs
+    }
     if (font == 2) {
       // A black rim round a white fill.
       EXPECT_GT(darker, 500);

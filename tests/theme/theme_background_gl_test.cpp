@@ -439,7 +439,8 @@ TEST_F(ThemeBackgroundGL, ScreensSketchFromTheirRecords) {
                   {"below the cover", float(c.X), bottom + 5, 24, 69, 39},
                   {"left arrow", arrowL.X + arrowL.W / 2, arrowL.Y + arrowL.H / 2, 41, 84, 55},
                   {"right arrow", arrowR.X + arrowR.W / 2, arrowR.Y + arrowR.H / 2, 49, 99, 66},
-                  {"info panel", panel.X + panel.W / 2, panel.Y + panel.H / 2, 23, 34, 27}});
+                  {"info panel", t.Song.CollectionInfo.X + panel.X + panel.W / 2,
+                   t.Song.CollectionInfo.Y + panel.Y + panel.H / 2, 23, 34, 27}});
   }
   for (const TImage* image : {&options, &score, &song}) {
     double sum = 0;

@@ -393,8 +393,9 @@ TEST_F(ThemeLint, NavigationTargetsStayOnTheirScreen) {
             << screen.Name << " button " << i << " goes to " << key << " of " << count;
         reachable += key >= 0 ? 1 : 0;
       }
-      if (count > 1)
+      if (count > 1) {
         EXPECT_GT(reachable, 0) << screen.Name << " button " << i << " cannot be left by keys";
+      }
     }
   }
 }

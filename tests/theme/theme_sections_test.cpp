@@ -29,6 +29,8 @@ const std::set<std::string> kOptional = {
     "OriginSelectOptionArrowRight",
     // Free texts of the song menu pop-up: this theme has none.
     "SongMenuText*",
+    // Extra pictures of the song screen outside party mode: none either.
+    "SongStaticNonParty*",
 };
 
 // Read as a whole rather than through a section reader.

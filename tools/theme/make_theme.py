@@ -136,12 +136,12 @@ def legend(name, hints, visible=None):
 
 def basic(s, bg, title=None, subtitle=None, hints=(("ButtonNavi", "SING_HELP_NAVIGATE"),
                                                    ("ButtonEnter", "SING_HELP_SELECT")),
-          music=None, effect=None, header=True, vignette=("Vignette", 0.9)):
+          music=None, effect=None, header=True, vignette=("Vignette", 0.9, "Font Black")):
     """The sections every screen has: background, vignette, legend, header."""
     T.add(s, Music=music)
     T.add(s + "Background", Tex=bg, Type="rgb" if bg else None, Color="ColorDark" if bg else None,
           Effect=effect)
-    static(s + "StaticVignette", vignette[0], 0, 0, W, H, z=0.05, typ="Font Black",
+    static(s + "StaticVignette", vignette[0], 0, 0, W, H, z=0.05, typ=vignette[2],
            color="Black", alpha=vignette[1])
     legend(s + "CollectionLegend", hints)
     if header and title:
@@ -375,7 +375,7 @@ def song_screens():
           PieceH=4, Space=2, Bands=17, Length=10)
 
     # Drawn over the song screen: no background of its own, a shade instead.
-    basic("SongMenu", None, "SING_MENU", header=False, vignette=("Shade", 0.55))
+    basic("SongMenu", None, "SING_MENU", header=False, vignette=("Shade", 0.6, "rgba"))
     # Its hints replace the song screen's: an opaque bar hides those.
     T.sections["SongMenuCollectionLegendStatic1"]["Alpha"] = 1
     static("SongMenuStaticPanel", "Panel", 250, 180, 300, 240, z=0.8, color="ColorDarkest",
