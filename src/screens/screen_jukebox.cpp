@@ -25,17 +25,7 @@ TScreenJukebox::TScreenJukebox() : TScreenSongBrowser("ScreenJukebox", 1) {
   try {
     const TThemeJukebox& theme = Theme->Jukebox;
     LoadBasic(theme);
-    TextArtist = AddText(theme.TextArtist);
-    TextTitle = AddText(theme.TextTitle);
-    TextYear = AddText(theme.TextYear);
-    TextNumber = AddText(theme.TextNumber);
-    TextSorting = AddText(theme.TextSorting);
-    TextFilter = AddText(theme.TextFilter);
-    TextConsole = AddText(theme.TextConsole);
-    StaticHardDisk = AddStatic(theme.StaticHardDisk);
-    StaticLyrics = AddStatic(theme.StaticLyrics);
-    StaticNotes = AddStatic(theme.StaticNotes);
-    StaticVideo = AddStatic(theme.StaticVideo);
+    AddSongInformation(theme);
     CollectionLegendChessboard = AddCollection(theme.CollectionLegendChessboard);
     // The jukebox record has no board of its own: it borrows the song screen's.
     CollectionInfo = AddCollection(Theme->Song.CollectionInfo);

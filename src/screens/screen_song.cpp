@@ -57,17 +57,7 @@ TScreenSong::TScreenSong() : TScreenSongBrowser("ScreenSong", kScreen) {
   try {
     const TThemeSong& theme = Theme->Song;
     LoadBasic(theme);
-    TextArtist = AddText(theme.TextArtist);
-    TextTitle = AddText(theme.TextTitle);
-    TextYear = AddText(theme.TextYear);
-    TextNumber = AddText(theme.TextNumber);
-    TextSorting = AddText(theme.TextSorting);
-    TextFilter = AddText(theme.TextFilter);
-    TextConsole = AddText(theme.TextConsole);
-    StaticHardDisk = AddStatic(theme.StaticHardDisk);
-    StaticLyrics = AddStatic(theme.StaticLyrics);
-    StaticNotes = AddStatic(theme.StaticNotes);
-    StaticVideo = AddStatic(theme.StaticVideo);
+    AddSongInformation(theme);
     CollectionLegendChessboard = AddCollection(theme.CollectionLegendChessboard);
     CollectionInfo = AddCollection(theme.CollectionInfo);
     CollectionChessboard = AddCollection(theme.CollectionChessboard);

@@ -56,6 +56,21 @@ public:
   bool ConfirmSelection();
 
 protected:
+  // The texts and icons the browser view fills, in the order both screens
+  // build them (the song and the jukebox records name them alike).
+  template <class TRecord> void AddSongInformation(const TRecord& theme) {
+    TextArtist = AddText(theme.TextArtist);
+    TextTitle = AddText(theme.TextTitle);
+    TextYear = AddText(theme.TextYear);
+    TextNumber = AddText(theme.TextNumber);
+    TextSorting = AddText(theme.TextSorting);
+    TextFilter = AddText(theme.TextFilter);
+    TextConsole = AddText(theme.TextConsole);
+    StaticHardDisk = AddStatic(theme.StaticHardDisk);
+    StaticLyrics = AddStatic(theme.StaticLyrics);
+    StaticNotes = AddStatic(theme.StaticNotes);
+    StaticVideo = AddStatic(theme.StaticVideo);
+  }
   // Keys of one screen only, tried before the shared ones; true when the key
   // was handled. `result` is what ParseKeyboard reports.
   virtual bool ParseOwnKey(uint32_t key, char32_t charCode, bool& result) = 0;
