@@ -357,6 +357,15 @@ bool TCovers::CoverExists(std::string_view name) const {
     return std::any_of(bucket.begin(), bucket.end(),
                        [&](const TCover* c) { return SameCoverName(c->FName, name); });
   }
+  // The index answers at once; a walk of the whole list for every song made
+  // a refresh of ten thousand covers take a hundred million comparisons.
+  const auto found = FByFoldedName.find(AsciiLower(name));
+  if (found == FByFoldedName.end())
+    return false;
+  if (SameCoverName(found->second->FName, name))
+    return true;
+  // Only the first spelling is indexed: one whose first byte differs in case
+  // from the one asked for may hide another that matches.
   return std::any_of(FCovers.begin(), FCovers.end(),
                      [&](const auto& c) { return SameCoverName(c->FName, name); });
 }
