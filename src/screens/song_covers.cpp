@@ -165,11 +165,17 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
   }
   TThumbnailPool pool(jobs, covers.FWidth, covers.FHeight, WorkerCount(workers));
   int32_t added = 0;
+  int32_t saved = covers.GetCount();
   for (int32_t k = 0; k < count; ++k) {
-    // Saved now and then, so a long first fill is not lost, but only when
-    // covers were added since the last save.
-    if (k > 0 && k % kSaveEvery == 0 && covers.Modified())
+    // Saved now and then, so a long first fill is not lost. Every save
+    // writes the whole file, so it waits until the covers added since the
+    // last one are as many as were saved then: the bytes written stay within
+    // twice the final file, not the square of it.
+    if (k > 0 && k % kSaveEvery == 0 && covers.Modified() &&
+        covers.GetCount() - saved >= std::max(saved, kSaveEvery)) {
       covers.Save();
+      saved = covers.GetCount();
+    }
     Report(step, k, count);
     if (const int32_t j = jobOfSong[size_t(k)]; j >= 0) {
       TThumbnailJob& job = pool.Take(size_t(j));

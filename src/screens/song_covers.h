@@ -27,8 +27,10 @@ std::string SongCoverPath(const TSong& song);
 // logged and not cached).
 bool AddCoverToCache(const std::string& path, TCovers& covers);
 
-// Adds a thumbnail for every cover the cache lacks; saves the cache every
-// 1000 songs and at the end when something changed since the last save.
+// Adds a thumbnail for every cover the cache lacks; saves the cache at the
+// end when something changed, and on the way (looked at every 1000 songs)
+// each time the covers added since the last save reach the number saved then
+// (and at least 1000).
 // The pictures are decoded on `workers` threads (0: one per core) and added
 // in song order on the calling thread, which also makes every `step` call.
 // Pictures that cannot be read are logged and not cached. Returns the

@@ -1,6 +1,7 @@
 // Filling the cover cache from the songs' covers.
 #include "screens/song_covers.h"
 
+#include "core/log.h"
 #include "render/image.h"
 #include "screens/cover_textures.h"
 #include "songs/covers.h"
@@ -148,6 +149,30 @@ TEST_F(SongCovers, DecodingOnSeveralThreadsCachesWhatOneThreadDoesInSongOrder) {
   EXPECT_EQ(test::ReadFile(Dir / "covers.cache"), test::ReadFile(otherDir / "covers.cache"));
   EXPECT_EQ(Cached(Covers, paths), Cached(serial, paths));
   EXPECT_EQ(Cached(Covers, paths).size(), 55u);
+}
+
+TEST_F(SongCovers, ALongFillIsSavedOnTheWayWithoutRewritingTheFileForEveryThousand) {
+  const std::string picture = EncodeJpeg(Solid(8, 8, 10, 20, 30), 90);
+  fs::create_directories(Dir / "F");
+  for (int i = 0; i < 4100; ++i) {
+    const std::string name = std::to_string(i) + ".jpg";
+    test::WriteFile(Dir / "F" / name, picture);
+    auto song = std::make_unique<TSong>();
+    song->Header2.Dir = (Dir / "F").string();
+    song->Header.Cover = name;
+    Songs.Songs.push_back(std::move(song));
+  }
+  std::vector<std::string> saves;
+  Log().SetLineObserver([&](std::string_view line) {
+    if (const size_t at = line.find("TCoversFile.Save len="); at != std::string_view::npos)
+      saves.emplace_back(line.substr(at + 21));
+  });
+  ASSERT_TRUE(Covers.LoadList());
+  Covers.FWidth = Covers.FHeight = 2; // small records: the test counts saves, not bytes
+  EXPECT_EQ(RefreshCoversCache(Songs, Covers, nullptr, 2), 4100);
+  Log().SetLineObserver({});
+  // After 1000 songs, then each time the new covers match those saved.
+  EXPECT_EQ(saves, (std::vector<std::string>{"1000", "2000", "4000", "4100"}));
 }
 
 TEST_F(SongCovers, OneCoverCanBeAddedOnItsOwn) {
