@@ -157,7 +157,13 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
   std::vector<int32_t> jobOfSong(size_t(count), -1);
   std::unordered_set<std::string> wanted; // A-Z folded, as the cache compares names
   for (int32_t k = 0; k < count; ++k) {
-    std::string path = SongCoverPath(*songs.Songs[size_t(k)]);
+    const TSong& song = *songs.Songs[size_t(k)];
+    // A cover cached already under the name the song gives needs no look at
+    // the disk: at a warm start that is every song.
+    if (IsPlainFileName(song.Header.Cover) &&
+        covers.CoverExists(song.Header2.Dir + "/" + song.Header.Cover))
+      continue;
+    std::string path = SongCoverPath(song);
     if (path.empty() || covers.CoverExists(path) || !wanted.insert(AsciiLower(path)).second)
       continue;
     jobOfSong[size_t(k)] = int32_t(jobs.size());
