@@ -300,6 +300,10 @@ bool TMain::CreateLibraryAndScreens() {
   FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
   Publish(FEffects, Effects);
   Publish(FSongsDisplay, SongsDisplay);
+  // Also set by the view itself from the published command line; said here
+  // so the start-up order cannot lose it.
+  if (FCommandLine && FCommandLine->Settings.Quorv)
+    FSongsDisplay->FFullCoverTime = 0.4f;
   Publish(FSingDraw, SingDraw);
   InitializeTextures();
 

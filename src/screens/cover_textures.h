@@ -23,6 +23,16 @@ public:
   // holds the picture), marking it used now. Textures over the budget are
   // released, the least recently used first; the one asked for stays.
   TDrawObject Acquire(const std::string& path);
+  // Marks a cover used now when its texture is still there; false when it
+  // must be acquired again. Costs no allocation, so it can run every frame.
+  bool Touch(const std::string& path);
+  // The skin's default cover, shared by every song without one: never
+  // counted and never released here.
+  void SetDefaultCover(const std::string& path) { FDefault = path; }
+  const std::string& DefaultCover() const { return FDefault; }
+  // Whether the texture held for `path` was read from the picture file (the
+  // cache lacked it), so it is the same texture a full-size load finds.
+  bool HoldsFromFile(const std::string& path) const;
   // Releases every texture this object made.
   void Clear();
 
@@ -32,12 +42,18 @@ public:
   bool Holds(const std::string& path) const { return FIndex.count(path) != 0; }
 
 private:
+  struct THeld {
+    std::list<std::string>::iterator Used;
+    bool FromCache = false;
+  };
   void Evict();
 
   int32_t FBudget;
+  std::string FDefault;
+  bool FDefaultFromCache = false;
   // Most recently used first.
   std::list<std::string> FUsed;
-  std::unordered_map<std::string, std::list<std::string>::iterator> FIndex;
+  std::unordered_map<std::string, THeld> FIndex;
 };
 
 } // namespace vx

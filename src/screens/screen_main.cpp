@@ -8,7 +8,9 @@
 #include "core/vxtime.h"
 #include "net/netvocalumen.h"
 #include "screens/screen_help.h"
+#include "screens/screen_jukebox.h"
 #include "screens/screen_popup.h"
+#include "screens/screen_song.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -216,12 +218,20 @@ bool TScreenMain::FadeToIfBuilt(PScreen screen, const char* what) {
 bool TScreenMain::StartSolo() {
   if (!Songs || Songs->GetCount() == 0 || !Screens)
     return true;
-  return FadeToIfBuilt(&Screens->ScreenMode, "game mode");
+  if (Screens->ScreenName)
+    return FadeToIfBuilt(&Screens->ScreenMode, "game mode");
+  // Without the player set-up screens a song can still be picked and sung
+  // with the settings as they are.
+  if (auto* song = dynamic_cast<TScreenSong*>(Screens->ScreenSong.get()))
+    song->Reset();
+  return FadeToIfBuilt(&Screens->ScreenSong, "song selection");
 }
 
 bool TScreenMain::StartJukebox() {
   if (!Songs || Songs->GetCount() == 0 || !Screens)
     return true;
+  if (auto* jukebox = dynamic_cast<TScreenJukebox*>(Screens->ScreenJukebox.get()))
+    jukebox->RecreateSongs();
   return FadeToIfBuilt(&Screens->ScreenJukebox, "jukebox");
 }
 

@@ -1,9 +1,13 @@
 #include "screens/screen_registry.h"
 
 #include "screens/screen_help.h"
+#include "screens/screen_jukebox.h"
 #include "screens/screen_loading.h"
 #include "screens/screen_main.h"
 #include "screens/screen_popup.h"
+#include "screens/screen_sing.h"
+#include "screens/screen_song.h"
+#include "screens/screen_song_menu.h"
 #include "screens/screen_welcome.h"
 #include "ui/display.h"
 
@@ -13,6 +17,10 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(0, [] { return std::make_unique<TScreenWelcome>(); });
   screens.SetCreator(1, [] { return std::make_unique<TScreenLoading>(); });
   screens.SetCreator(9, [] { return std::make_unique<TScreenMain>(); });
+  screens.SetCreator(16, [] { return std::make_unique<TScreenSong>(); });
+  screens.SetCreator(17, [] { return std::make_unique<TScreenSongMenu>(); });
+  screens.SetCreator(20, [] { return std::make_unique<TScreenJukebox>(); });
+  screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
   screens.SetPopupCreator([] { return std::make_unique<TScreenPopup>(); });
   screens.SetCreator(43, [] { return std::make_unique<TScreenHelp>(); });
 }

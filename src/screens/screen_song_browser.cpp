@@ -1,7 +1,10 @@
 #include "screens/screen_song_browser.h"
 
 #include "core/singletons.h"
+#include "core/vxtime.h"
+#include "screens/screen_song_menu.h"
 #include "screens/songs_display.h"
+#include "ui/display.h"
 
 namespace vx {
 
@@ -16,14 +19,45 @@ TScreenSongBrowser::~TScreenSongBrowser() {
     SongsDisplay->Detach(FScreenNum, this);
 }
 
-void TScreenSongBrowser::SetText(int32_t, const std::string&) {}
-const std::string& TScreenSongBrowser::TextOf(int32_t) const {
-  static const std::string kNone;
-  return kNone;
+void TScreenSongBrowser::SetText(int32_t index, const std::string& text) {
+  if (index < 0 || size_t(index) >= Text.size())
+    return;
+  TMenuText& t = *Text[size_t(index)];
+  // Setting the same text again would lay its lines out again.
+  if (t.FTextFull != text)
+    t.SetTextOld(text);
 }
-void TScreenSongBrowser::SetStaticVisible(int32_t, bool) {}
-TScreenSongMenu* TScreenSongBrowser::SongMenu() const { return nullptr; }
-bool TScreenSongBrowser::SongMenuVisible() const { return false; }
-bool TScreenSongBrowser::Draw() { return TScreen::Draw(); }
+
+const std::string& TScreenSongBrowser::TextOf(int32_t index) const {
+  static const std::string kNone;
+  if (index < 0 || size_t(index) >= Text.size())
+    return kNone;
+  return Text[size_t(index)]->FTextFull;
+}
+
+void TScreenSongBrowser::SetStaticVisible(int32_t index, bool visible) {
+  if (index >= 0 && size_t(index) < Static.size())
+    Static[size_t(index)]->FThemeStatic.Visible = visible;
+}
+
+TScreenSongMenu* TScreenSongBrowser::SongMenu() const {
+  if (!Screens || !Screens->ScreenSongMenu)
+    return nullptr;
+  return dynamic_cast<TScreenSongMenu*>(Screens->ScreenSongMenu.get());
+}
+
+bool TScreenSongBrowser::SongMenuVisible() const {
+  const TScreenSongMenu* menu = SongMenu();
+  return menu && menu->Visible;
+}
+
+bool TScreenSongBrowser::Draw() {
+  if (SongsDisplay)
+    SongsDisplay->Model(FScreenNum, float(TimeSkip));
+  const bool result = TScreen::Draw();
+  if (TScreenSongMenu* menu = SongMenu(); menu && menu->Visible)
+    menu->Draw();
+  return result;
+}
 
 } // namespace vx

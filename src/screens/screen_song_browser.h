@@ -68,6 +68,9 @@ protected:
   void AddArrowParticle(bool next, float x, float y, float x2, float y2);
   // Whether a key of the filter alphabet (space, digits, a to z) was typed.
   static bool IsFilterKey(uint32_t key, char32_t charCode);
+  // Whether the chessboard also answers Shift+Up/Down (sort), Page Up/Down,
+  // Home and End; the jukebox's chessboard only moves by rows.
+  bool FullChessKeys = true;
 
 private:
   // The sort and chessboard keys every key press goes on to.

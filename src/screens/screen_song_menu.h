@@ -29,6 +29,17 @@ public:
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   bool ParseMouseLeftClick(int32_t i, int32_t x, int32_t y) override;
+
+  // The caption of menu button `n` (0 to 2), for the tests and the log.
+  const std::string& Caption(int32_t n) const;
+  // Whether menu button `n` is offered in the current mode.
+  bool Offered(int32_t n) const;
+
+private:
+  void Offer(int32_t n, bool offered, const std::string& caption);
+  bool Act();
+  void Sing();
+  void Top5();
 };
 
 } // namespace vx

@@ -20,6 +20,7 @@ namespace vx {
 
 class TScreenSongBrowser;
 class TSong;
+class TMenuButton;
 
 class TSongsDisplay {
 public:
@@ -89,13 +90,78 @@ public:
 
   TCoverTextures& CoverTextures() { return FCoverTextures; }
 
+  // The cover button of an entry on a screen (null when there is none), and
+  // its interaction index (-1).
+  TMenuButton* CoverButton(int32_t screenNum, int32_t catSongNum) const;
+  int32_t CoverInteraction(int32_t screenNum, int32_t catSongNum) const;
+  // The cover buttons (by entry) the last layout put on screen.
+  const std::vector<int32_t>& OnScreen(int32_t screenNum) const;
+  // Whether a full-size cover is loaded on the screen, and its picture.
+  bool FullCoverLoaded(int32_t screenNum) const;
+  const std::string& FullCoverPath(int32_t screenNum) const;
+
   // The audio file LoadMP3 would open for a song, or empty.
   static std::string PreviewFile(const TSong& song, bool withFallback);
 
 private:
+  // Where the elements around the covers stand in the theme, taken before
+  // the first layout moves them, so either layout can put them back.
+  struct TPlace {
+    float X = 0, XS = 0, Y = 0, W = 0, WS = 0, H = 0;
+    bool Visible = true;
+  };
+  struct TArrangement {
+    bool Taken = false;
+    TPlace InfoCollection, ChessCollection;
+    std::vector<TPlace> InfoStatics, ChessStatics;
+    std::array<TPlace, 4> Texts;  // artist, title, year, number
+    std::array<TPlace, 4> Icons;  // hard disk, lyrics, notes, video
+    std::array<TPlace, 2> Arrows; // left, right
+  };
+  // The full-size cover loaded on a screen: kept apart from the pictures'
+  // alphas, so it is released whatever happened to the fade.
+  struct TFullCover {
+    bool Loaded = false;
+    int32_t Entry = -1;
+    std::string Path;
+  };
+
+  static bool ValidScreen(int32_t screenNum) { return screenNum == 0 || screenNum == 1; }
+  bool ChessDisplay() const;
+  int32_t VisibleCount();
+  // The screen's Inter when it names an entry, else -1.
+  int32_t SelectedEntry(int32_t screenNum) const;
+  void SelectCover(TScreenSongBrowser& screen, int32_t screenNum, int32_t catSongNum);
+  void Refresh(int32_t screenNum);
+  void RefreshOrOwe(int32_t screenNum);
+  void StepOnce(TScreenSongBrowser& screen, int32_t screenNum, int32_t direction);
+  void ChessSteps(int32_t screenNum, int32_t steps, bool reverse);
+  void EndBatch(int32_t screenNum);
+  void KeepSelectedRowInView(int32_t screenNum);
+  void LayOut(int32_t screenNum);
+  bool SelectEntryIfVisible(TScreenSongBrowser& screen, int32_t screenNum, int32_t entry);
+  bool SelectByIdentity(int32_t screenNum, const TSong* song, bool openCategories);
+  void UpdateStatusTexts(TScreenSongBrowser& screen, int32_t screenNum);
+  void ReportLoading(int32_t screenNum, int32_t index, int32_t count, bool force);
+
+  // Layout helpers (songs_display_layout.cpp).
+  void TakeArrangement(TScreenSongBrowser& screen, int32_t screenNum);
+  void ArrangeRoulette(TScreenSongBrowser& screen, int32_t screenNum);
+  void ArrangeChess(TScreenSongBrowser& screen, int32_t screenNum);
+  void HideOnScreen(TScreenSongBrowser& screen, int32_t screenNum);
+  void ShowCover(int32_t screenNum, TMenuButton& button, int32_t catSongNum);
+
   TCoverTextures FCoverTextures;
-  // Private state of the layout and the visibility index lives in the
-  // implementation; see songs_display.cpp.
+  std::array<TScreenSongBrowser*, 2> FScreens{};
+  std::array<int32_t, 2> FInteractionStart{};
+  std::array<TArrangement, 2> FArrangement;
+  std::array<TFullCover, 2> FFullCover;
+  // What the sorting and filter texts show, so they are set only on change.
+  std::array<int32_t, 2> FShownSort{-1, -1};
+  std::array<std::string, 2> FShownFilter;
+  std::array<bool, 2> FShownFilterValid{};
+  // The visible entries in list order and each entry's rank among them,
+  // rebuilt only when the list's revision changes.
   std::vector<int32_t> FVisible;
   std::vector<int32_t> FRankOf;
   uint64_t FVisibleRevision = ~uint64_t(0);

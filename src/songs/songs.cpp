@@ -10,6 +10,7 @@
 #include "songs/covers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -181,10 +182,16 @@ TSong* TCatSongs::Entry(int32_t index) const {
   return FSongs[index];
 }
 
+uint64_t TCatSongs::NextRevision() {
+  static std::atomic<uint64_t> clock{0};
+  return ++clock;
+}
+
 void TCatSongs::ClearSongs() {
   FSongs.clear();
   FCategories.clear();
   Selected = 0;
+  Changed();
 }
 
 TSong* TCatSongs::AddCategory(int32_t index, const std::string& name, const std::string& cover) {
@@ -251,10 +258,12 @@ void TCatSongs::Rebuild(TSongs& songs) {
       category->Header.Title = SongsText(counter);
     }
   }
+  Changed();
   Log().Info("TCatSongs.Rebuild end");
 }
 
 void TCatSongs::Filter(const std::string& filterString) {
+  Changed();
   if (!filterString.empty()) {
     std::string wanted = UnicodeUpper(filterString);
     for (TSong* entry : FSongs) {
@@ -273,6 +282,7 @@ void TCatSongs::Filter(const std::string& filterString) {
 }
 
 void TCatSongs::ShowCategory(int32_t index) {
+  Changed();
   FCatNumShow = index;
   for (TSong* entry : FSongs) {
     if (entry->ParentCatNum == index)
@@ -283,6 +293,7 @@ void TCatSongs::ShowCategory(int32_t index) {
 }
 
 void TCatSongs::HideCategory(int32_t /*index*/) {
+  Changed();
   for (TSong* entry : FSongs)
     if (!entry->Main)
       entry->Visible = false;
@@ -292,6 +303,7 @@ void TCatSongs::ClickCategoryButton(int32_t index) {
   TSong* entry = Entry(index);
   if (!entry)
     return;
+  Changed();
   int32_t category = entry->ParentCatNum;
   if (category != FCatNumShow) {
     ShowCategory(category);

@@ -107,7 +107,15 @@ public:
   TSong* Entry(int32_t index) const;
   int32_t GetSongCount() const { return static_cast<int32_t>(FSongs.size()); }
   void ClearSongs();
-  void AddSong(TSong* song) { FSongs.push_back(song); }
+  void AddSong(TSong* song) {
+    FSongs.push_back(song);
+    Changed();
+  }
+
+  // Changes with every change of the entries or of their visibility made
+  // through this list, and never repeats (not even across lists), so a view
+  // can rebuild what it derives from the visibility only when it changed.
+  uint64_t Revision() const { return FRevision; }
 
   void Filter(const std::string& filterString);
   void ShowCategory(int32_t index);
@@ -135,6 +143,9 @@ public:
   void SelectPreviousVisibleSong();
 
 private:
+  void Changed() { FRevision = NextRevision(); }
+  static uint64_t NextRevision();
+
   TSong* AddCategory(int32_t index, const std::string& name, const std::string& cover);
   int32_t CountBefore(int32_t index, const std::function<bool(const TSong&)>& counts) const;
   void StepUntil(int32_t step, const std::function<bool(const TSong&)>& accept);
@@ -144,6 +155,7 @@ private:
   int32_t FCatNumShow = -1;
   std::vector<TSong*> FSongs;
   std::vector<std::unique_ptr<TSong>> FCategories;
+  uint64_t FRevision = NextRevision();
 };
 
 } // namespace vx

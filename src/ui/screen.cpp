@@ -118,14 +118,22 @@ std::string TMenuContainer::Dump() const {
 // --- sorting -----------------------------------------------------------------
 
 void SortDrawList(std::vector<TObjectSorted>& list) {
-  std::vector<TObjectSorted> low, high;
-  for (const TObjectSorted& o : list)
-    (o.Z <= 0.5f ? low : high).push_back(o);
-  auto byDepth = [](const TObjectSorted& a, const TObjectSorted& b) { return a.Z < b.Z; };
-  std::stable_sort(low.begin(), low.end(), byDepth);
-  std::stable_sort(high.begin(), high.end(), byDepth);
-  list = std::move(low);
-  list.insert(list.end(), high.begin(), high.end());
+  // In place and stable, without the buffers a stable sort allocates: the
+  // list is short and mostly in order already, and it is sorted every frame.
+  auto key = [](const TObjectSorted& o) { return o.Z <= 0.5f ? 0 : 1; };
+  auto before = [&](const TObjectSorted& a, const TObjectSorted& b) {
+    const int ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a.Z < b.Z;
+  };
+  for (size_t i = 1; i < list.size(); ++i) {
+    const TObjectSorted item = list[i];
+    size_t j = i;
+    while (j > 0 && before(item, list[j - 1])) {
+      list[j] = list[j - 1];
+      --j;
+    }
+    list[j] = item;
+  }
 }
 
 // --- the screen --------------------------------------------------------------
@@ -525,8 +533,9 @@ void TScreen::DrawFG() {
   Log().Debug("DrawFG -> Finish");
 }
 
-std::vector<TObjectSorted> TScreen::BuildDrawList() const {
-  std::vector<TObjectSorted> list;
+void TScreen::BuildDrawList() {
+  std::vector<TObjectSorted>& list = FDrawList;
+  list.clear();
   for (size_t i = 0; i < Static.size(); ++i)
     list.push_back({Static[i]->FDrawObject.Z, 0, int32_t(i)});
   for (size_t i = 0; i < Button.size(); ++i)
@@ -546,7 +555,6 @@ std::vector<TObjectSorted> TScreen::BuildDrawList() const {
     list.push_back({0, 8, int32_t(i)});
   for (size_t i = 0; i < Switch.size(); ++i)
     list.push_back({0, 9, int32_t(i)});
-  return list;
 }
 
 void TScreen::DrawEntry(const TObjectSorted& entry) {
@@ -575,9 +583,11 @@ void TScreen::DrawEntry(const TObjectSorted& entry) {
 }
 
 bool TScreen::DrawFGSorted(int32_t part) {
-  std::vector<TObjectSorted> list = BuildDrawList();
-  SortDrawList(list);
-  for (const TObjectSorted& entry : list) {
+  BuildDrawList();
+  SortDrawList(FDrawList);
+  // By index: an entry's drawing must not see the list move under it.
+  for (size_t k = 0; k < FDrawList.size(); ++k) {
+    const TObjectSorted entry = FDrawList[k];
     if (part == 1 && !(entry.Z < 0))
       continue;
     if (part == 2 && !(entry.Z >= 0))

@@ -175,11 +175,13 @@ private:
   void SetWidgetSelected(const TInteract& interact, bool value);
   bool InteractionSelectable(int32_t i) const;
   void InteractStep(int32_t step);
-  std::vector<TObjectSorted> BuildDrawList() const;
+  // Fills FDrawList; the vector is kept so drawing a frame allocates nothing.
+  void BuildDrawList();
   void DrawEntry(const TObjectSorted& entry);
   TRect InteractionRect(const TInteract& interact) const;
 
   std::string FScreenName;
+  std::vector<TObjectSorted> FDrawList;
 };
 
 } // namespace vx

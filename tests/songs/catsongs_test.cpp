@@ -6,7 +6,9 @@
 #include "support/scoped_global.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -389,6 +391,46 @@ TEST(CatSongsCovers, CategoryEntriesTakeTheirPictureFromTheCategoryCovers) {
   const TSong* letterZ = list.Entry(4);
   EXPECT_FALSE(letterZ->Header2.CoverExists);
   EXPECT_EQ(letterZ->Header.Cover, "");
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// Every change of the entries or of their visibility gives a revision never
+// seen before; a question about the list changes nothing.
+TEST_F(CatSongsTest, EveryChangeGivesANewRevisionAndQuestionsNone) {
+  Add("Abba");
+  Add("Beatles");
+  TCatSongs other;
+  EXPECT_NE(other.Revision(), FCat.Revision()); // not even two new lists share one
+  std::vector<uint64_t> seen = {FCat.Revision(), other.Revision()};
+  TSong extra;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"Rebuild", [&] { FCat.Rebuild(FSongs); }},
+      {"Filter", [&] { FCat.Filter("ab"); }},
+      {"Filter again", [&] { FCat.Filter("ab"); }},
+      {"ShowCategory", [&] { FCat.ShowCategory(0); }},
+      {"HideCategory", [&] { FCat.HideCategory(0); }},
+      {"ClickCategoryButton", [&] { FCat.ClickCategoryButton(0); }},
+      {"AddSong", [&] { FCat.AddSong(&extra); }},
+      {"ClearSongs", [&] { FCat.ClearSongs(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), FCat.Revision()), seen.end());
+    seen.push_back(FCat.Revision());
+  }
+  FCat.Rebuild(FSongs);
+  const uint64_t before = FCat.Revision();
+  FCat.GetVisibleCoversCount();
+  FCat.GetCoverIndexFromVisibleCoverIndex(1);
+  FCat.VisibleFirst();
+  FCat.SelectNextCover();
+  EXPECT_EQ(FCat.Revision(), before);
 }
 
 } // namespace

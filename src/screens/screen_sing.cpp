@@ -1,0 +1,353 @@
+#include "screens/screen_sing.h"
+
+#include "audio/music.h"
+#include "config/options.h"
+#include "core/commandline.h"
+#include "core/log.h"
+#include "core/singletons.h"
+#include "core/vxtime.h"
+#include "render/draw.h"
+#include "render/draw_target.h"
+#include "songs/song.h"
+#include "theme/theme.h"
+#include "ui/decorative.h"
+#include "ui/display.h"
+#include "ui/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <set>
+
+namespace vx {
+
+namespace {
+
+// Without lyrics the song information sits this far below its place in the
+// theme, clear of the middle of the picture.
+constexpr float kInfoDropWithoutLyrics = 70;
+
+// The prefix lists of the theme ("SingStatic...") also hold the sections the
+// screen places by name; added twice they would show while the named ones
+// are hidden.
+const std::set<std::string>& NamedStatics() {
+  static const std::set<std::string> names = {"SingStaticTime", "SingStaticLyrics",
+                                              "SingStaticLyricsTranslate", "SingStaticInfo",
+                                              "SingStaticVignette"};
+  return names;
+}
+
+} // namespace
+
+TScreenSing::TScreenSing() : TScreen("ScreenSing") {
+  Log().Info("TScreenSing.Create");
+  if (!Theme)
+    return;
+  try {
+    BuildFromTheme();
+    ElementData.Visible = false;
+  } catch (const std::exception& e) {
+    Log().Error(std::string("TScreenSing.Create ") + e.what());
+    throw;
+  }
+}
+
+TScreenSing::~TScreenSing() = default;
+
+void TScreenSing::BuildFromTheme() {
+  const TThemeSing& theme = Theme->Sing;
+  pBasic = &theme;
+  AddBackground(theme.Background);
+  if (!theme.StaticVignette.Tex.empty())
+    StaticVignette = AddStatic(theme.StaticVignette);
+  if (!theme.CollectionLegend.Static.empty() || !theme.CollectionLegend.Text.empty())
+    CollectionLegend = AddCollection(theme.CollectionLegend);
+  for (const TThemeStatic& s : theme.Static)
+    if (!NamedStatics().count(s.Name))
+      AddStatic(s);
+  for (const TThemeText& t : theme.Text)
+    AddText(t);
+  StaticTime = AddStatic(theme.StaticTime);
+  TextTime = AddText(theme.TextTime);
+  StaticInfo = AddStatic(theme.StaticInfo);
+  TextTitle = AddText(theme.TextTitle);
+  TextArtist = AddText(theme.TextArtist);
+  TextAlbum = AddText(theme.TextAlbum);
+  StaticLyrics = AddStatic(theme.StaticLyrics);
+  StaticLyricsTranslate = AddStatic(theme.StaticLyricsTranslate);
+  // The notes and the singers' data elements join here with the singing.
+
+  FTimeBarWidth = Static[size_t(StaticTime)]->FDrawObject.W;
+  FInfoRest.StaticY = Static[size_t(StaticInfo)]->FDrawObject.Y;
+  FInfoRest.StaticAlpha = Static[size_t(StaticInfo)]->FDrawObject.Alpha;
+  const TThemeText& title = Text[size_t(TextTitle)]->FThemeText;
+  const TThemeText& artist = Text[size_t(TextArtist)]->FThemeText;
+  const TThemeText& album = Text[size_t(TextAlbum)]->FThemeText;
+  FInfoRest.TitleY = title.DeselectY;
+  FInfoRest.ArtistY = artist.DeselectY;
+  FInfoRest.AlbumY = album.DeselectY;
+  FInfoRest.TitleA = title.DA;
+  FInfoRest.ArtistA = artist.DA;
+  FInfoRest.AlbumA = album.DA;
+}
+
+// --- widgets -----------------------------------------------------------------
+
+void TScreenSing::SetText(int32_t index, const std::string& text) {
+  if (index >= 0 && size_t(index) < Text.size())
+    Text[size_t(index)]->SetTextOld(text);
+}
+
+const std::string& TScreenSing::TextOf(int32_t index) const {
+  static const std::string kNone;
+  return index >= 0 && size_t(index) < Text.size() ? Text[size_t(index)]->FTextFull : kNone;
+}
+
+void TScreenSing::SetStaticVisible(int32_t index, bool visible) {
+  if (index >= 0 && size_t(index) < Static.size())
+    Static[size_t(index)]->FThemeStatic.Visible = visible;
+}
+
+// --- showing -----------------------------------------------------------------
+
+void TScreenSing::OnShow(bool fast) {
+  Log().Info("TScreenSing.OnShow");
+  TScreen::OnShow(fast);
+  SetStaticVisible(StaticLyrics, false);
+  SetStaticVisible(StaticLyricsTranslate, false);
+  State.LoadSong();
+  ShowSongInfo();
+  SetUpInfoLayout();
+  LoadBackground();
+  OnSongStarted();
+  FadeSongInfo();
+  UpdateTimeBar();
+  SetText(TextTime, State.TimeText());
+}
+
+void TScreenSing::OnShowFinish() {
+  Log().Info("TScreenSing.OnShowFinish");
+  TScreen::OnShowFinish();
+  State.StartMusic();
+}
+
+void TScreenSing::ShowSongInfo() {
+  const TSong* song = CurrentSong;
+  SetText(TextTitle, song ? song->Header.Title : "");
+  SetText(TextArtist, song ? song->Header.Artist : "");
+  SetText(TextAlbum, song ? song->Header.Album : "");
+}
+
+// With lyrics the band at the bottom carries the song; without, the title
+// and artist show over the picture for a few seconds.
+void TScreenSing::SetUpInfoLayout() {
+  if (!Built())
+    return;
+  const bool lyrics = State.ModLyrics;
+  const bool hasLines = CurrentSong && !CurrentSong->Part.Sentences.empty();
+  SetStaticVisible(StaticLyrics, lyrics && hasLines);
+  SetStaticVisible(StaticInfo, !lyrics);
+  const float drop = lyrics ? 0 : kInfoDropWithoutLyrics;
+  Static[size_t(StaticInfo)]->FDrawObject.Y = FInfoRest.StaticY + drop;
+  const std::pair<int32_t, float> texts[] = {{TextTitle, FInfoRest.TitleY},
+                                             {TextArtist, FInfoRest.ArtistY},
+                                             {TextAlbum, FInfoRest.AlbumY}};
+  for (const auto& [index, restY] : texts) {
+    TThemeText& t = Text[size_t(index)]->FThemeText;
+    t.Visible = !lyrics;
+    t.DeselectY = t.SelectY = restY + drop;
+  }
+}
+
+void TScreenSing::LoadBackground() {
+  FHasSongPicture = false;
+  FSongPicture = {};
+  const TSong* song = CurrentSong;
+  if (!song || !Texture || LoadVideo())
+    return;
+  // A song without a background picture shows its cover rather than the
+  // theme's picture: the jukebox then still looks like the song.
+  for (const std::string& name : {song->Header.Background, song->Header.Cover}) {
+    const std::string file = song->ResolveFile(name);
+    if (file.empty())
+      continue;
+    TDrawObject picture = Texture->GetDrawObject(file, "plain", false, 0, 0);
+    const TTextureEntry* entry = Texture->FindTextureEntry(file, false);
+    if (!entry || entry->LoadFailed || picture.TexWPix <= 0 || picture.TexHPix <= 0) {
+      Log().Error("TScreenSing.LoadBackground: cannot load the picture \"" + file + "\"");
+      continue;
+    }
+    FSongPicture = picture;
+    FHasSongPicture = true;
+    return;
+  }
+}
+
+// --- every frame -------------------------------------------------------------
+
+bool TScreenSing::Draw() {
+  ModelFrame();
+  DrawBG();
+  const TCommandLineSettings* switches = CommandLine ? &CommandLine->Settings : nullptr;
+  if (!switches || !switches->DrawFGOff)
+    DrawFGSorted(0);
+  DrawSinging();
+  if (!switches || !switches->DrawEffectsOff)
+    Effects->Draw(1);
+  DrawDebug();
+  return true;
+}
+
+void TScreenSing::ModelFrame() {
+  State.Tick();
+  if (State.FSinging && !State.ModJukebox)
+    ProcessBeats();
+  FadeSongInfo();
+  UpdateTimeBar();
+  SetText(TextTime, State.TimeText());
+  if (State.SongEnded(FShowFinish))
+    Go(State.FinishSong());
+}
+
+void TScreenSing::FadeSongInfo() {
+  if (!Built())
+    return;
+  const float start = CurrentSong ? CurrentSong->Header.Start : 0;
+  const TInfoAlpha a = SongInfoAlpha(double(SingClock.CurrentTime) - start);
+  Static[size_t(StaticInfo)]->FDrawObject.Alpha = a.Panel * FInfoRest.StaticAlpha;
+  const std::pair<int32_t, float> texts[] = {{TextTitle, FInfoRest.TitleA},
+                                             {TextArtist, FInfoRest.ArtistA},
+                                             {TextAlbum, FInfoRest.AlbumA}};
+  for (const auto& [index, restA] : texts) {
+    TThemeText& t = Text[size_t(index)]->FThemeText;
+    t.DA = t.SA = a.Texts * restA;
+  }
+}
+
+// The bar grows with the song and shows as much of its picture as it is
+// long, so the picture is not stretched.
+void TScreenSing::UpdateTimeBar() {
+  if (!Built())
+    return;
+  const float total = SingClock.TotalTime;
+  float f = total > 0 ? SingClock.CurrentTime / total : 0;
+  f = std::clamp(std::isfinite(f) ? f : 0.0f, 0.0f, 1.0f);
+  TDrawObject& bar = Static[size_t(StaticTime)]->FDrawObject;
+  bar.W = f * FTimeBarWidth;
+  bar.TexX2 = f;
+}
+
+void TScreenSing::DrawBG() {
+  if (!FHasSongPicture) {
+    TScreen::DrawBG();
+    return;
+  }
+  if (Display)
+    Display->Device().DisableDepthTest();
+  DrawColorRect(0, 0, 800, 600, 0, 0, 0);
+  const int32_t size = Options ? Options->Settings.MovieSize : 1;
+  TDrawObject picture = FSongPicture;
+  picture.Alpha = 1;
+  picture.ColR = picture.ColG = picture.ColB = 1;
+  if (size == 0) {
+    // A band across the middle, the lyrics and notes free above and below.
+    picture.X = 0;
+    picture.W = 800;
+    picture.Y = 110;
+    picture.H = 380;
+    picture.TexY1 = 110.0f / 600;
+    picture.TexY2 = 490.0f / 600;
+  } else if (size == 1) {
+    const TDrawMetrics& m = DrawMetrics();
+    FitBackground(picture, m.ScreenAspectW * (4.0f / 3.0f), m.ScreenAspectW);
+  } else {
+    return;
+  }
+  DrawTextureObject(picture);
+}
+
+// --- leaving -----------------------------------------------------------------
+
+void TScreenSing::Go(TSingExit exit) {
+  if (exit == TSingExit::None || !Screens)
+    return;
+  PScreen target = nullptr;
+  switch (exit) {
+  case TSingExit::SameScreen: target = Screens->SlotOf(this); break;
+  case TSingExit::Jukebox: target = &Screens->ScreenJukebox; break;
+  case TSingExit::Score:
+    target = Screens->ScreenScore ? &Screens->ScreenScore : &Screens->ScreenSong;
+    break;
+  case TSingExit::SongSelection:
+  case TSingExit::None: target = &Screens->ScreenSong; break;
+  }
+  if (!target || !*target) {
+    Log().Info("TScreenSing: the screen to go to is not available; back to the main menu");
+    target = &Screens->ScreenMain;
+  }
+  if (*target)
+    FadeTo(target);
+}
+
+void TScreenSing::LeaveWithBackSound() {
+  if (State.FadeOut)
+    return;
+  State.OnSongFinish();
+  if (Music)
+    Music->PlayBack();
+  Go(State.LeaveScreen());
+}
+
+// --- pause -------------------------------------------------------------------
+
+// The pause menu joins with the singing; until then a pause just holds the
+// music.
+void TScreenSing::HandlePause() { State.Pause(); }
+
+void TScreenSing::HandleUnpause() { State.Resume(); }
+
+void TScreenSing::HandleQuit() {
+  State.Paused = false;
+  State.OnSongFinish();
+  Go(State.LeaveScreen());
+}
+
+// --- input -------------------------------------------------------------------
+
+bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {
+  if (!pressedDown)
+    return true;
+  const bool ctrl = CtrlHeld();
+  switch (pressedKey) {
+  case keys::Escape:
+  case keys::Backspace: LeaveWithBackSound(); return true;
+  case keys::Space: State.Paused ? HandleUnpause() : HandlePause(); return true;
+  case keys::Right:
+  case keys::Left:
+    if (State.ModJukebox && !State.FadeOut)
+      Go(pressedKey == keys::Right ? State.JukeboxNextSong() : State.JukeboxPreviousSong());
+    return true;
+  case keys::F4:
+    if ((KeyModifiers() & kmLAlt) == 0)
+      return true;
+    State.OnSongFinish();
+    return false;
+  default: break;
+  }
+  if (ctrl && pressedKey == 'd') {
+    if (Options)
+      Options->Settings.Debug = (Options->Settings.Debug + 1) % 4;
+  } else if (ctrl && pressedKey == 'o') {
+    if (Options)
+      Options->Settings.Oscilloscope = 1 - Options->Settings.Oscilloscope;
+  } else if (!ctrl && pressedKey == 'q') {
+    LeaveWithBackSound();
+  } else if (!ctrl && pressedKey == 'p') {
+    State.Paused ? HandleUnpause() : HandlePause();
+  }
+  return true;
+}
+
+bool TScreenSing::ParseMouseRightClick() { return ParseKeyboard(keys::Space, U' ', true); }
+
+} // namespace vx

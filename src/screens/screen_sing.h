@@ -1,0 +1,89 @@
+#pragma once
+// The screen a song is performed on. This part plays the song: its music,
+// its background (video, picture, cover or the theme's), the song's title
+// and artist fading in and out, the time bar and the time left, the end of
+// the song and the ways out, and the jukebox's endless playing of one song
+// after another. The singing itself (notes, lyrics, capture, scoring and
+// the pause menu) plugs into the hooks marked below.
+
+#include "render/texture.h"
+#include "screens/sing_model.h"
+#include "ui/screen.h"
+
+#include <cstdint>
+
+namespace vx {
+
+class TScreenSing : public TScreen {
+public:
+  TScreenSing();
+  ~TScreenSing() override;
+
+  // Modes, clock state and the song's end: set the modes (and the game
+  // mode's singers) before fading here. The jukebox plays with
+  // State.ModJukebox on, lyrics off and no singers; the song menu with
+  // lyrics on and ScreenAfterQuit 0.
+  TSingModel State;
+
+  int32_t StaticTime = -1, TextTime = -1;
+  int32_t StaticLyrics = -1, StaticLyricsTranslate = -1;
+  int32_t StaticInfo = -1, TextTitle = -1, TextArtist = -1, TextAlbum = -1;
+
+  void OnShow(bool fast) override;
+  void OnShowFinish() override;
+  bool Draw() override;
+  bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
+  bool ParseMouseRightClick() override;
+
+  // The song's picture behind everything (its background picture, else its
+  // cover); false when the theme's background shows instead.
+  bool HasSongPicture() const { return FHasSongPicture; }
+  const TDrawObject& SongPicture() const { return FSongPicture; }
+  const std::string& TextOf(int32_t index) const;
+
+  void HandlePause();
+  void HandleUnpause();
+  void HandleQuit();
+
+protected:
+  // --- hooks of the singing ------------------------------------------------
+  // After the song is loaded in OnShow: players, capture, lyrics and notes.
+  virtual void OnSongStarted() {}
+  // Every frame in which the song runs (not in the jukebox): beat events,
+  // scoring and lyric progress.
+  virtual void ProcessBeats() {}
+  // Drawn over the screen's widgets: the lyrics and the notes.
+  virtual void DrawSinging() {}
+  // A video for the song was opened and positioned; false without one (no
+  // video player in this build).
+  virtual bool LoadVideo() { return false; }
+
+private:
+  void BuildFromTheme();
+  // Without a theme the screen has no widgets and only plays the song.
+  bool Built() const { return StaticTime >= 0; }
+  void LoadBackground();
+  void ShowSongInfo();
+  void SetUpInfoLayout();
+  void FadeSongInfo();
+  void UpdateTimeBar();
+  void ModelFrame();
+  void DrawBG() override;
+  void Go(TSingExit exit);
+  void LeaveWithBackSound();
+  void SetText(int32_t index, const std::string& text);
+  void SetStaticVisible(int32_t index, bool visible);
+
+  TDrawObject FSongPicture;
+  bool FHasSongPicture = false;
+  // The theme's positions and alphas of the song information, which the
+  // layout moves and the fade scales.
+  struct TInfoRest {
+    float StaticY = 0, StaticAlpha = 1;
+    float TitleY = 0, ArtistY = 0, AlbumY = 0;
+    float TitleA = 1, ArtistA = 1, AlbumA = 1;
+  } FInfoRest;
+  float FTimeBarWidth = 0;
+};
+
+} // namespace vx

@@ -1,0 +1,72 @@
+#include "screens/sing_start.h"
+
+#include "audio/music.h"
+#include "config/options.h"
+#include "core/log.h"
+#include "core/singletons.h"
+#include "screens/screen_sing.h"
+#include "screens/songs_display.h"
+#include "songs/song.h"
+#include "songs/songs.h"
+#include "ui/display.h"
+
+namespace vx {
+
+bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& owner,
+                   const std::string& what) {
+  if (!screen || !*screen) {
+    Log().Info(owner + ": the " + what + " screen is not available yet");
+    return false;
+  }
+  from.FadeTo(screen);
+  return true;
+}
+
+namespace {
+
+TScreen* SingSlot() { return Screens ? Screens->ScreenSing.get() : nullptr; }
+
+} // namespace
+
+void ApplySingModes(const TSingModes& modes) {
+  if (auto* sing = dynamic_cast<TScreenSing*>(SingSlot())) {
+    TSingModel& state = sing->State;
+    state.ModFreeplay = modes.Freeplay;
+    state.ModTranslate = modes.Translate;
+    state.ModLyrics = modes.Lyrics;
+    state.ModJukebox = modes.Jukebox;
+    state.ScreenAfterQuit = modes.ScreenAfterQuit;
+  } else if (auto* target = dynamic_cast<TSingModeTarget*>(SingSlot())) {
+    target->SetSingModes(modes);
+  }
+}
+
+void ApplyScreenAfterQuit(int32_t screenNum) {
+  if (auto* sing = dynamic_cast<TScreenSing*>(SingSlot()))
+    sing->State.ScreenAfterQuit = screenNum;
+  else if (auto* target = dynamic_cast<TSingModeTarget*>(SingSlot()))
+    target->SetScreenAfterQuit(screenNum);
+}
+
+void RestartPreview(int32_t entry) {
+  if (!Music)
+    return;
+  Music->Stop();
+  const TSong* song = CatSongs ? CatSongs->Entry(entry) : nullptr;
+  if (!song || song->Main || !SongsDisplay)
+    return;
+  if (SongsDisplay->LoadMP3Preview(entry))
+    Music->Play();
+}
+
+void ShowLegendOfDisplay(TScreen& screen, int32_t chessLegend) {
+  const bool roulette = !Options || Options->Settings.SongDisplay == 0;
+  auto show = [&screen](int32_t index, bool visible) {
+    if (index >= 0 && size_t(index) < screen.Collection.size())
+      screen.Collection[size_t(index)]->FThemeCollection.Visible = visible;
+  };
+  show(screen.CollectionLegend, roulette);
+  show(chessLegend, !roulette);
+}
+
+} // namespace vx

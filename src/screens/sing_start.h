@@ -1,0 +1,56 @@
+#pragma once
+// Starting the sing screen from the song menu, the song selection screen and
+// the jukebox: how it is to play the song (normal, free singing, jukebox) and
+// where it goes when the song is over. The registry's sing screen takes them
+// in its state; another screen in that slot (a test's stand-in) takes them
+// through TSingModeTarget.
+
+#include "ui/screen.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+struct TSingModes {
+  bool Freeplay = false;
+  bool Translate = true;
+  bool Lyrics = true;
+  bool Jukebox = false;
+  // The registry's screen number to return to: 0 song selection, 1 jukebox.
+  int32_t ScreenAfterQuit = 0;
+
+  static TSingModes Normal() { return {}; }
+  static TSingModes Freestyle() { return {true, true, true, false, 0}; }
+  static TSingModes JukeboxPlay() { return {false, false, false, true, 1}; }
+  bool operator==(const TSingModes&) const = default;
+};
+
+// Implemented by a stand-in for the sing screen.
+class TSingModeTarget {
+public:
+  virtual ~TSingModeTarget() = default;
+  virtual void SetSingModes(const TSingModes& modes) = 0;
+  virtual void SetScreenAfterQuit(int32_t screenNum) = 0;
+};
+
+// Fades from `from` to `screen`; a slot that is not built yet is logged as
+// "<owner>: the <what> screen is not available yet" and nothing changes.
+// True when the fade was started.
+bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& owner,
+                   const std::string& what);
+
+// Hands `modes` to the registry's sing screen (when it takes them).
+void ApplySingModes(const TSingModes& modes);
+void ApplyScreenAfterQuit(int32_t screenNum);
+
+// Stops the music and plays the preview of list entry `entry` from its
+// preview start (a quarter in when it names none); an entry that is no song
+// or whose audio does not open leaves the music stopped.
+void RestartPreview(int32_t entry);
+
+// Shows the legend of the display in use: the screen's own legend with the
+// roulette, `chessLegend` (a collection index) with the chessboard.
+void ShowLegendOfDisplay(TScreen& screen, int32_t chessLegend);
+
+} // namespace vx

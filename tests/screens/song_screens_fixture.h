@@ -1,0 +1,164 @@
+#pragma once
+// The song selection screen, the jukebox and the song menu on a small
+// generated library: fourteen songs whose artists start with A, B or C (three
+// categories when tabs are on), with the game's other screens built around
+// them and a sing screen double that records how it was started.
+
+#include "audio/music.h"
+#include "audio/sound_engine.h"
+#include "config/options.h"
+#include "core/singletons.h"
+#include "game/game_mode.h"
+#include "game/note_mods.h"
+#include "game/profile.h"
+#include "screens/screen_jukebox.h"
+#include "screens/screen_registry.h"
+#include "screens/screen_song.h"
+#include "screens/screen_song_menu.h"
+#include "screens/sing_start.h"
+#include "screens/songs_display.h"
+#include "songs/songs.h"
+#include "support/screen_harness.h"
+#include "support/test_support.h"
+#include "ui/display.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vx::test {
+
+// Stands in for the sing screen: keeps what it was told.
+class TSingDouble : public TScreen, public TSingModeTarget {
+public:
+  TSingDouble() : TScreen("ScreenSing") { ElementData.Visible = false; }
+  void SetSingModes(const TSingModes& modes) override { Modes = modes; }
+  void SetScreenAfterQuit(int32_t screenNum) override { AfterQuit = screenNum; }
+  std::optional<TSingModes> Modes;
+  std::optional<int32_t> AfterQuit;
+};
+
+inline void WriteLibrary(const std::filesystem::path& root, int32_t count) {
+  static const char* const kArtists[] = {"Amber", "Birch", "Cedar"};
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    const std::string artist = std::string(kArtists[i % 3]) + " " + n;
+    WriteFile(root / (artist + " - Song " + n) / "song.txt",
+              "#TITLE:Song " + n + "\n#ARTIST:" + artist + "\n#BPM:100\n: 0 1 0 la\n");
+  }
+}
+
+class SongScreensFixture {
+public:
+  static constexpr int32_t kSongs = 14;
+
+  // `songFolder` empty: the generated library.
+  explicit SongScreensFixture(const std::string& songFolder = "", int32_t songs = kSongs) {
+    std::string folder = songFolder;
+    if (folder.empty()) {
+      WriteLibrary(FDir.path(), songs);
+      folder = FDir.path().string();
+    }
+    FView = std::make_unique<TSongsDisplay>();
+    FSaved = {CatSongs, SongsDisplay, GameMode, Profile, NoteMods};
+    CatSongs = &Cat;
+    SongsDisplay = FView.get();
+    GameMode = &Mode;
+    Profile = &Profiles;
+    NoteMods = &Mods;
+    Mode.SetMicrophones(1);
+    Game.UseLibrary(folder);
+    Game.Songs().LoadSongsFromDir(folder + "/");
+    Options().Settings.Tabs = 0;
+    Options().Settings.SongDisplay = 1;
+    Options().Settings.QuitConfirmation = 0;
+    Music->SetSoundsPath((SourceDir() / "data" / "Sounds").string() + "/");
+    Music->Init();
+    InstallScreenCreators(Game.Registry());
+    while (Game.Registry().LoadNextScreen()) {
+    }
+  }
+
+  ~SongScreensFixture() {
+    // The screens leave the library view before it goes.
+    Game.Registry().ScreenSong.reset();
+    Game.Registry().ScreenJukebox.reset();
+    Game.Registry().ScreenSongMenu.reset();
+    CatSongs = FSaved.Cat;
+    SongsDisplay = FSaved.View;
+    GameMode = FSaved.Mode;
+    Profile = FSaved.Profiles;
+    NoteMods = FSaved.Mods;
+  }
+
+  TOptions& Options() { return Game.Options(); }
+  TScreenSong& Song() { return static_cast<TScreenSong&>(*Game.Registry().ScreenSong); }
+  TScreenJukebox& Jukebox() { return static_cast<TScreenJukebox&>(*Game.Registry().ScreenJukebox); }
+  TScreenSongMenu& Menu() { return static_cast<TScreenSongMenu&>(*Game.Registry().ScreenSongMenu); }
+  TSongsDisplay& View() { return *FView; }
+
+  // Opens a browser screen the way the game does (the main menu or the level
+  // screen builds its library view first) and lets one frame lay it out.
+  TScreenSongBrowser& Open(int32_t screenNum) {
+    if (screenNum == 0) {
+      Song().Reset();
+      Game.Show(&Game.Registry().ScreenSong);
+    } else {
+      Jukebox().RecreateSongs();
+      Game.Show(&Game.Registry().ScreenJukebox);
+    }
+    Game.Frame();
+    return Browser(screenNum);
+  }
+  TScreenSongBrowser& Browser(int32_t screenNum) {
+    return screenNum == 0 ? static_cast<TScreenSongBrowser&>(Song())
+                          : static_cast<TScreenSongBrowser&>(Jukebox());
+  }
+
+  TSingDouble& InstallSingScreen() {
+    auto sing = std::make_unique<TSingDouble>();
+    TSingDouble& ref = *sing;
+    Game.Registry().ScreenSing = std::move(sing);
+    return ref;
+  }
+
+  bool BackSoundPlays() {
+    TMusicBass* bass = Music->Bass();
+    return bass && bass->FBassBack != 0 && bass->Engine().IsActive(bass->FBassBack);
+  }
+  bool MusicPlays() {
+    TMusicBass* bass = Music->Bass();
+    return bass && bass->FBass != 0 && bass->Engine().IsActive(bass->FBass);
+  }
+
+  void AddProfiles(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      TProfileEntry entry;
+      entry.Name = "Singer " + std::to_string(i);
+      entry.Dir = entry.Name + "/";
+      Profiles.Profile.push_back(entry);
+    }
+  }
+
+private:
+  TempDir FDir;
+
+public:
+  TScreenHarness Game;
+  TCatSongs Cat;
+  TGameMode Mode;
+  TProfile Profiles;
+  TNoteMods Mods;
+
+private:
+  std::unique_ptr<TSongsDisplay> FView;
+  struct TSaved {
+    TCatSongs* Cat;
+    TSongsDisplay* View;
+    TGameMode* Mode;
+    TProfile* Profiles;
+    TNoteMods* Mods;
+  } FSaved{};
+};
+
+} // namespace vx::test
