@@ -16,9 +16,19 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/singletons.h"
+#include "core/vxtime.h"
 #include "render/image.h"
 #include "songs/songs.h"
 #include "ui/display.h"
+#include "ui/input.h"
+
+#if __has_include("screens/screen_song.h")
+#include "config/options.h"
+#include "screens/screen_song.h"
+#include "screens/songs_display.h"
+#endif
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -213,17 +223,98 @@ bool ReachMainMenu(vx::TMain& app, double limitSeconds) {
 
 struct TSongScreenFigures {
   bool Measured = false;
-  double OpenMs = 0;
+  double OpenMs = 0;        // building the view and drawing its first frame
+  double OpenSettledMs = 0; // and the fade to it finished
   double RouletteMedianMs = 0, RouletteP99Ms = 0;
   double ChessMedianMs = 0, ChessP99Ms = 0;
+  int32_t RouletteFrames = 0, ChessFrames = 0;
   std::string Note;
 };
 
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+  return values[i];
+}
+
+// One frame as the game draws it, at 60 frames a second of game time,
+// waited for until the GL has finished it; its length in milliseconds.
+double TimedFrame() {
+  vx::TimeSkip = 1.0 / 60;
+  const auto start = TClock::now();
+  vx::Display->Model();
+  vx::Display->View();
+  glFinish();
+  vx::Display->Present();
+  return Seconds(start) * 1000;
+}
+
+// Scrolls the song screen through every song with `key` pressed `steps`
+// times per frame, for `frames` frames; the frame times.
+std::vector<double> Scroll(vx::TScreen& screen, uint32_t key, int32_t steps, int32_t frames) {
+  std::vector<double> times;
+  times.reserve(size_t(frames));
+  for (int32_t frame = 0; frame < frames; ++frame) {
+    for (int32_t i = 0; i < steps; ++i)
+      screen.ParseKeyboard(key, 0, true);
+    times.push_back(TimedFrame());
+  }
+  return times;
+}
+
+#if __has_include("screens/screen_song.h")
+TSongScreenFigures MeasureSongScreen(vx::TMain&) {
+  TSongScreenFigures figures;
+  auto* screen =
+      vx::Screens ? dynamic_cast<vx::TScreenSong*>(vx::Screens->ScreenSong.get()) : nullptr;
+  if (!screen || !vx::SongsDisplay || !vx::Songs || vx::Songs->GetCount() == 0) {
+    figures.Note = "no song screen or no songs";
+    return figures;
+  }
+  // The roulette first, every song visible (no categories), as the main
+  // menu's sing button opens it.
+  vx::Options->Settings.SongDisplay = 0;
+  vx::Options->Settings.Tabs = 0;
+  const auto open = TClock::now();
+  screen->Reset();
+  vx::Display->RequestFade(&vx::Screens->ScreenSong);
+  TimedFrame();
+  figures.OpenMs = Seconds(open) * 1000;
+  while (vx::Display->Fading() && Seconds(open) < 30)
+    TimedFrame();
+  figures.OpenSettledMs = Seconds(open) * 1000;
+
+  // Through the whole library in at most about 2,500 frames.
+  const int32_t songs = vx::Songs->GetCount();
+  const int32_t steps = std::max(1, (songs + 2499) / 2500);
+  const int32_t rouletteFrames = (songs + steps - 1) / steps;
+  const auto roulette = Scroll(*screen, vx::keys::Right, steps, rouletteFrames);
+  figures.RouletteMedianMs = Percentile(roulette, 0.5);
+  figures.RouletteP99Ms = Percentile(roulette, 0.99);
+  figures.RouletteFrames = int32_t(roulette.size());
+
+  // The chessboard, from the first song, a row down every frame.
+  vx::Options->Settings.SongDisplay = 1;
+  vx::SongsDisplay->SelectSong(vx::TSongsDisplay::kScreenSong, 0, true);
+  for (int i = 0; i < 10; ++i)
+    TimedFrame();
+  const int32_t rows = (songs + vx::SongsDisplay->ChessCountW - 1) / vx::SongsDisplay->ChessCountW;
+  const auto chess = Scroll(*screen, vx::keys::Down, 1, rows);
+  figures.ChessMedianMs = Percentile(chess, 0.5);
+  figures.ChessP99Ms = Percentile(chess, 0.99);
+  figures.ChessFrames = int32_t(chess.size());
+  figures.Measured = true;
+  return figures;
+}
+#else
 TSongScreenFigures MeasureSongScreen(vx::TMain&) {
   TSongScreenFigures figures;
   figures.Note = "the song screen is not in this build";
   return figures;
 }
+#endif
 
 // The loading screen's own account of each step ("TScreenLoading.LoadSongs
 // took 0.270 s, ..."), as "load_LoadSongs_s" figures.
@@ -280,6 +371,9 @@ int RunOnce(const std::string& game, TRunKind kind) {
         std::printf("%s: n/a\n", name);
     };
     print("song_screen_open_ms", figures.OpenMs, figures.Measured);
+    print("song_screen_open_to_settled_ms", figures.OpenSettledMs, figures.Measured);
+    print("roulette_frames", figures.RouletteFrames, figures.Measured);
+    print("chess_frames", figures.ChessFrames, figures.Measured);
     print("roulette_frame_median_ms", figures.RouletteMedianMs, figures.Measured);
     print("roulette_frame_p99_ms", figures.RouletteP99Ms, figures.Measured);
     print("chess_frame_median_ms", figures.ChessMedianMs, figures.Measured);

@@ -207,6 +207,7 @@ std::string TCoversFile::Serialize(const TCoverList& covers) {
 TCovers::TCovers() { Log().Info("TCovers.Create"); }
 
 void TCovers::Reindex() {
+  FReadPixels.clear();
   FByFoldedName.clear();
   for (const auto& cover : FCovers)
     FByFoldedName.emplace(AsciiLower(cover->FName), cover.get()); // keeps the first
@@ -262,14 +263,31 @@ bool TCovers::LoadFrom(std::unique_ptr<TCoverSource> source) {
   return !index.Damaged;
 }
 
-bool TCovers::LoadPixels(TCover& cover) {
+bool TCovers::LoadPixels(TCover& cover, bool mayForget) {
   if (cover.FDataLoaded)
     return true;
-  if (FSource && TCoversFile::ReadPixels(*FSource, cover))
+  if (FSource && TCoversFile::ReadPixels(*FSource, cover)) {
+    if (mayForget)
+      RememberRead(cover);
     return true;
+  }
   Log().Error("TCovers: cannot read the pixels of \"" + EscapeLineBreaks(cover.FName) +
               "\" from \"" + EscapeLineBreaks(FCoversFile.FullName()) + "\"");
   return false;
+}
+
+// The pixels of the covers read last are kept (a cover on screen is asked
+// for again and again); older ones go back to the file, so that scrolling
+// through ten thousand covers does not end with all their pixels in memory.
+void TCovers::RememberRead(TCover& cover) {
+  FReadPixels.push_back(&cover);
+  while (FReadPixels.size() > kKeptPixels) {
+    TCover* oldest = FReadPixels.front();
+    FReadPixels.pop_front();
+    oldest->FData.clear();
+    oldest->FData.shrink_to_fit();
+    oldest->FDataLoaded = false;
+  }
 }
 
 bool TCovers::Save() {
@@ -325,8 +343,9 @@ bool TCovers::Save() {
     }
   } else {
     Log().Error("TCoversFile.Save cannot read back \"" + EscapeLineBreaks(name) + "\": " + error);
+    FReadPixels.clear();
     for (auto& cover : FCovers)
-      LoadPixels(*cover); // from the old file, still open
+      LoadPixels(*cover, false); // from the old file, still open: all are kept
     FSource.reset();
   }
   Log().Debug("TCoversFile.Save end");
