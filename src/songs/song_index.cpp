@@ -219,6 +219,8 @@ TSongIndexFolder ReadFolder(TReader& r, uint32_t i) {
 
 } // namespace
 
+uint64_t TSongIndex::Checksum(std::string_view bytes) { return Fnv1a(bytes); }
+
 bool TSongIndex::IsSafeName(std::string_view name) {
   if (name.empty() || name.front() == '/')
     return false;

@@ -95,6 +95,9 @@ public:
   // Replaces `file` atomically; false (logged) when it cannot be written.
   bool Save(const std::string& file) const;
 
+  // The checksum the file ends with (FNV-1a 64 of the bytes before it).
+  static uint64_t Checksum(std::string_view bytes);
+
   // A name from the index may only lead down from the song folder.
   static bool IsSafeName(std::string_view name);
   // True for a time the index may be trusted with.
