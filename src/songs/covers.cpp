@@ -296,6 +296,10 @@ bool TCovers::Save() {
     return true;
   const std::string name = FCoversFile.FullName();
   Log().Info("TCoversFile.Save len=" + std::to_string(FCovers.size()));
+  // A save cut short by a kill leaves its temporary file behind, as large
+  // as the cache.
+  RemoveStaleTempFiles(FCoversFile.FPath.empty() ? fs::path(".") : Utf8ToPath(FCoversFile.FPath),
+                       FCoversFile.FFileName);
   // Everything is gathered before the file is replaced: the unread pixels
   // are in the file being replaced. A cover whose pixels cannot be read any
   // more is left out; the next fill makes it again.

@@ -389,8 +389,12 @@ bool TSongIndex::Load(const std::string& file) {
 }
 
 bool TSongIndex::Save(const std::string& file) const {
+  // A save cut short by a kill leaves its temporary file behind.
+  const fs::path path = Utf8ToPath(file);
+  RemoveStaleTempFiles(path.has_parent_path() ? path.parent_path() : fs::path("."),
+                       PathToUtf8(path.filename()));
   std::string error;
-  if (WriteFileAtomic(Utf8ToPath(file), Serialize(), &error))
+  if (WriteFileAtomic(path, Serialize(), &error))
     return true;
   Log().Error("TSongIndex.Save cannot write \"" + EscapeLineBreaks(file) + "\": " + error);
   return false;

@@ -356,6 +356,17 @@ TEST_F(SongIndex, NamesThatLeadOutsideTheSongFolderRejectTheIndex) {
   EXPECT_NE(Errors().back().find("leads outside"), std::string::npos) << Errors().back();
 }
 
+TEST_F(SongIndex, ASaveRemovesTheTemporaryFileOfOneCutShort) {
+  Song("a/song.txt", "#TITLE:A\n#ARTIST:X\n");
+  const fs::path stale = Dir / ".songs.index.tmpAB12cd";
+  test::WriteFile(stale, "half an index");
+  TSongs songs;
+  songs.SetIndexFile(IndexFile());
+  songs.LoadSongsFromDir(Root.string());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(TSongIndex().Load(IndexFile()));
+}
+
 TEST_F(SongIndex, AnIndexOfAnotherSongFolderIsNotUsed) {
   Song("a/song.txt", "#TITLE:A\n#ARTIST:X\n");
   TSongs first;
