@@ -120,6 +120,8 @@ void TScreenSing::OnShow(bool fast) {
   SetUpInfoLayout();
   LoadBackground();
   OnSongStarted();
+  if (!State.ModJukebox)
+    ProcessBeats();
   FadeSongInfo();
   UpdateTimeBar();
   SetText(TextTime, State.TimeText());
@@ -160,15 +162,17 @@ void TScreenSing::SetUpInfoLayout() {
 }
 
 void TScreenSing::LoadBackground() {
+  ReleaseBackground();
   FHasSongPicture = false;
   FSongPicture = {};
   const TSong* song = CurrentSong;
-  if (!song || !Texture || LoadVideo())
+  FVideoLoaded = song && LoadVideo();
+  if (!song || !Texture || FVideoLoaded)
     return;
   // A song without a background picture shows its cover rather than the
   // theme's picture: the jukebox then still looks like the song.
-  for (const std::string& name : {song->Header.Background, song->Header.Cover}) {
-    const std::string file = song->ResolveFile(name);
+  const std::string cover = song->ResolveFile(song->Header.Cover);
+  for (const std::string& file : {song->ResolveFile(song->Header.Background), cover}) {
     if (file.empty())
       continue;
     TDrawObject picture = Texture->GetDrawObject(file, "plain", false, 0, 0);
@@ -179,8 +183,22 @@ void TScreenSing::LoadBackground() {
     }
     FSongPicture = picture;
     FHasSongPicture = true;
+    // The cover may be the song browser's too; a background is this
+    // screen's alone.
+    FOwnedPicture = file != cover ? file : std::string();
     return;
   }
+}
+
+// One song's background at a time: a jukebox left playing through a large
+// library would otherwise keep every picture it showed.
+void TScreenSing::ReleaseBackground() {
+  if (FOwnedPicture.empty())
+    return;
+  if (Texture)
+    if (TTextureEntry* entry = Texture->FindTextureEntry(FOwnedPicture, false))
+      Texture->RemoveTexture(entry);
+  FOwnedPicture.clear();
 }
 
 // --- every frame -------------------------------------------------------------
@@ -188,6 +206,8 @@ void TScreenSing::LoadBackground() {
 bool TScreenSing::Draw() {
   ModelFrame();
   DrawBG();
+  if (FShowFinish && FVideoLoaded)
+    DrawVideo();
   const TCommandLineSettings* switches = CommandLine ? &CommandLine->Settings : nullptr;
   if (!switches || !switches->DrawFGOff)
     DrawFGSorted(0);
@@ -207,6 +227,8 @@ void TScreenSing::ModelFrame() {
   SetText(TextTime, State.TimeText());
   if (State.SongEnded(FShowFinish))
     Go(State.FinishSong());
+  if (FShowFinish && FVideoLoaded)
+    UpdateVideo(SingClock.CurrentTime);
 }
 
 void TScreenSing::FadeSongInfo() {
@@ -298,13 +320,34 @@ void TScreenSing::LeaveWithBackSound() {
   Go(State.LeaveScreen());
 }
 
-// --- pause -------------------------------------------------------------------
+// --- modes and pause -----------------------------------------------------------
 
-// The pause menu joins with the singing; until then a pause just holds the
-// music.
-void TScreenSing::HandlePause() { State.Pause(); }
+void TScreenSing::SetSingModes(const TSingModes& modes) {
+  State.ModFreeplay = modes.Freeplay;
+  State.ModTranslate = modes.Translate;
+  State.ModLyrics = modes.Lyrics;
+  State.ModJukebox = modes.Jukebox;
+  State.ScreenAfterQuit = modes.ScreenAfterQuit;
+}
+
+void TScreenSing::SetScreenAfterQuit(int32_t screenNum) { State.ScreenAfterQuit = screenNum; }
+
+void TScreenSing::HandlePause() {
+  if (State.Paused || State.FadeOut)
+    return;
+  State.Pause();
+  if (auto* popup = Screens ? dynamic_cast<TScreenPopup*>(Screens->ScreenPopup.get()) : nullptr)
+    popup->ShowSingMenu();
+}
 
 void TScreenSing::HandleUnpause() { State.Resume(); }
+
+void TScreenSing::HandleRestart() {
+  State.Paused = false;
+  State.OnSongFinish();
+  if (Screens)
+    FadeTo(Screens->SlotOf(this));
+}
 
 void TScreenSing::HandleQuit() {
   State.Paused = false;
@@ -321,7 +364,7 @@ bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
   switch (pressedKey) {
   case keys::Escape:
   case keys::Backspace: LeaveWithBackSound(); return true;
-  case keys::Space: State.Paused ? HandleUnpause() : HandlePause(); return true;
+  case keys::Space: HandlePause(); return true;
   case keys::Right:
   case keys::Left:
     if (State.ModJukebox && !State.FadeOut)
@@ -343,7 +386,7 @@ bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
   } else if (!ctrl && pressedKey == 'q') {
     LeaveWithBackSound();
   } else if (!ctrl && pressedKey == 'p') {
-    State.Paused ? HandleUnpause() : HandlePause();
+    HandlePause();
   }
   return true;
 }

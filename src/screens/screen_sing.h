@@ -3,18 +3,21 @@
 // its background (video, picture, cover or the theme's), the song's title
 // and artist fading in and out, the time bar and the time left, the end of
 // the song and the ways out, and the jukebox's endless playing of one song
-// after another. The singing itself (notes, lyrics, capture, scoring and
-// the pause menu) plugs into the hooks marked below.
+// after another, and the pause with the pop-up's pause menu. The singing
+// itself (notes, lyrics, capture and scoring) plugs into the hooks marked
+// below.
 
 #include "render/texture.h"
+#include "screens/screen_popup.h"
 #include "screens/sing_model.h"
+#include "screens/sing_start.h"
 #include "ui/screen.h"
 
 #include <cstdint>
 
 namespace vx {
 
-class TScreenSing : public TScreen {
+class TScreenSing : public TScreen, public TSingModeTarget, public TPopupSingActions {
 public:
   TScreenSing();
   ~TScreenSing() override;
@@ -41,9 +44,18 @@ public:
   const TDrawObject& SongPicture() const { return FSongPicture; }
   const std::string& TextOf(int32_t index) const;
 
+  // The screens that start a song set how it is played and where to go
+  // after it.
+  void SetSingModes(const TSingModes& modes) override;
+  void SetScreenAfterQuit(int32_t screenNum) override;
+
+  // The pause: the music stops and the pop-up's pause menu opens, whose
+  // buttons continue (a few seconds back), start the song again or finish
+  // it.
   void HandlePause();
-  void HandleUnpause();
-  void HandleQuit();
+  void HandleUnpause() override;
+  void HandleRestart() override;
+  void HandleQuit() override;
 
 protected:
   // --- hooks of the singing ------------------------------------------------
@@ -55,14 +67,18 @@ protected:
   // Drawn over the screen's widgets: the lyrics and the notes.
   virtual void DrawSinging() {}
   // A video for the song was opened and positioned; false without one (no
-  // video player in this build).
+  // video player in this build). While one is loaded it follows the music
+  // and is drawn over the background once the screen has finished showing.
   virtual bool LoadVideo() { return false; }
+  virtual void UpdateVideo(float /*songTime*/) {}
+  virtual void DrawVideo() {}
 
 private:
   void BuildFromTheme();
   // Without a theme the screen has no widgets and only plays the song.
   bool Built() const { return StaticTime >= 0; }
   void LoadBackground();
+  void ReleaseBackground();
   void ShowSongInfo();
   void SetUpInfoLayout();
   void FadeSongInfo();
@@ -76,6 +92,9 @@ private:
 
   TDrawObject FSongPicture;
   bool FHasSongPicture = false;
+  bool FVideoLoaded = false;
+  // The background picture this screen loaded and removes again.
+  std::string FOwnedPicture;
   // The theme's positions and alphas of the song information, which the
   // layout moves and the fade scales.
   struct TInfoRest {

@@ -183,27 +183,27 @@ void TScreenSong::RebuildAvatars() {
     if (FThemeAvatar[k].Tex.empty())
       continue;
     TMenuButton& button = *Button[size_t(FButtonAvatar[k])];
+    const bool visible = button.FThemeButton.Visible;
+    button.FThemeButton = FThemeAvatar[k];
+    button.FThemeButton.Visible = visible;
+    button.DrawObject = FTextureAvatar[k];
     const int32_t p = ProfileOf(i);
     const auto avatar = p >= 0 && Profile ? Profile->AvatarPath(p) : std::nullopt;
-    button.FThemeButton = FThemeAvatar[k];
-    button.DrawObject = FTextureAvatar[k];
-    if (!avatar || !Texture)
-      continue;
-    TDrawObject picture = Texture->GetDrawObject(avatar->string(), "plain", false, 0, 0);
-    if (picture.Name.empty())
-      continue;
-    // The singer's own picture shows as it is: untinted, and not dimmed
-    // while another avatar is selected.
-    TThemeButton& look = button.FThemeButton;
-    look.ColR = look.ColG = look.ColB = 1;
-    look.SColR = look.SColG = look.SColB = 1;
-    look.DColR = look.DColG = look.DColB = 1;
-    look.DInt = look.SInt;
-    look.DAlpha = look.SAlpha;
-    picture.ColR = picture.ColG = picture.ColB = 1;
-    picture.Int = look.SInt;
-    picture.Alpha = look.SAlpha;
-    button.DrawObject = picture;
+    if (avatar && Texture) {
+      TDrawObject picture = Texture->GetDrawObject(avatar->string(), "plain", false, 0, 0);
+      if (!picture.Name.empty()) {
+        // The singer's own picture shows as it is: untinted, and not dimmed
+        // while another avatar is selected.
+        TThemeButton& look = button.FThemeButton;
+        look.SColR = look.SColG = look.SColB = 1;
+        look.DColR = look.DColG = look.DColB = 1;
+        look.DInt = look.SInt;
+        look.DAlpha = look.SAlpha;
+        button.DrawObject = picture;
+      }
+    }
+    // The look of the button's selection state, on whichever picture it has.
+    button.SetSelect(button.SelectBool);
   }
 }
 

@@ -94,6 +94,7 @@ bool TSingModel::LoadSong() {
   TSong* song = SelectedSong();
   if (!song) {
     Log().Error("TScreenSing.LoadSong: the selected entry is no song");
+    CurrentSong = nullptr;
     ++FFailedInARow;
     return false;
   }
@@ -249,8 +250,10 @@ void TSingModel::Resume() {
   if (!Paused)
     return;
   Paused = false;
-  if (Music && FMusicReady)
-    Music->Play();
+  if (!Music || !FMusicReady)
+    return;
+  Music->MoveTo(std::max(0.0, PausedTime - 3.0));
+  Music->Play();
 }
 
 } // namespace vx

@@ -103,7 +103,8 @@ public:
   // Leaving the screen: where to.
   TSingExit LeaveScreen();
 
-  // A simple pause: the music stops where it is and goes on from there.
+  // The music stops; going on, it replays the last three seconds before the
+  // furthest point paused at, so the singer finds the way back in.
   void Pause();
   void Resume();
 

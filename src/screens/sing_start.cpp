@@ -4,7 +4,6 @@
 #include "config/options.h"
 #include "core/log.h"
 #include "core/singletons.h"
-#include "screens/screen_sing.h"
 #include "screens/songs_display.h"
 #include "songs/song.h"
 #include "songs/songs.h"
@@ -24,28 +23,20 @@ bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& owner,
 
 namespace {
 
-TScreen* SingSlot() { return Screens ? Screens->ScreenSing.get() : nullptr; }
+TSingModeTarget* SingScreen() {
+  return Screens ? dynamic_cast<TSingModeTarget*>(Screens->ScreenSing.get()) : nullptr;
+}
 
 } // namespace
 
 void ApplySingModes(const TSingModes& modes) {
-  if (auto* sing = dynamic_cast<TScreenSing*>(SingSlot())) {
-    TSingModel& state = sing->State;
-    state.ModFreeplay = modes.Freeplay;
-    state.ModTranslate = modes.Translate;
-    state.ModLyrics = modes.Lyrics;
-    state.ModJukebox = modes.Jukebox;
-    state.ScreenAfterQuit = modes.ScreenAfterQuit;
-  } else if (auto* target = dynamic_cast<TSingModeTarget*>(SingSlot())) {
-    target->SetSingModes(modes);
-  }
+  if (TSingModeTarget* sing = SingScreen())
+    sing->SetSingModes(modes);
 }
 
 void ApplyScreenAfterQuit(int32_t screenNum) {
-  if (auto* sing = dynamic_cast<TScreenSing*>(SingSlot()))
-    sing->State.ScreenAfterQuit = screenNum;
-  else if (auto* target = dynamic_cast<TSingModeTarget*>(SingSlot()))
-    target->SetScreenAfterQuit(screenNum);
+  if (TSingModeTarget* sing = SingScreen())
+    sing->SetScreenAfterQuit(screenNum);
 }
 
 void RestartPreview(int32_t entry) {

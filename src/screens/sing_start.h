@@ -1,9 +1,8 @@
 #pragma once
 // Starting the sing screen from the song menu, the song selection screen and
 // the jukebox: how it is to play the song (normal, free singing, jukebox) and
-// where it goes when the song is over. The registry's sing screen takes them
-// in its state; another screen in that slot (a test's stand-in) takes them
-// through TSingModeTarget.
+// where it goes when the song is over. The sing screen takes them through
+// TSingModeTarget, so the screens that start it need not know it.
 
 #include "ui/screen.h"
 
@@ -26,7 +25,7 @@ struct TSingModes {
   bool operator==(const TSingModes&) const = default;
 };
 
-// Implemented by a stand-in for the sing screen.
+// Implemented by the sing screen (and a test's stand-in for it).
 class TSingModeTarget {
 public:
   virtual ~TSingModeTarget() = default;

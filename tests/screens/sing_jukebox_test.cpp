@@ -6,6 +6,9 @@
 #include "sing_test_support.h"
 
 #include "config/options.h"
+#include "render/texture.h"
+#include "screens/screen_popup.h"
+#include "screens/sing_start.h"
 #include "ui/input.h"
 
 #include <gtest/gtest.h>
@@ -97,19 +100,62 @@ TEST_F(Jukebox, EscapeStopsTheMusicAndReturnsToTheJukeboxWithTheSongSelected) {
   EXPECT_EQ(Game.CurrentArtist(), "Gamma");
 }
 
-TEST_F(Jukebox, PauseHoldsTheMusicAndTheSongDoesNotEndMeanwhile) {
+TEST_F(Jukebox, PauseHoldsTheMusicUnderThePauseMenuAndGoesOnThreeSecondsBack) {
   Game.StartJukebox("Alpha");
   Game.Play(0.5);
   Game.Game.Press(keys::Space);
   const float held = SingClock.CurrentTime;
   EXPECT_TRUE(Game.Sing().State.Paused);
-  EXPECT_FALSE(Game.PlayUntilFade(2.0));
+  auto& popup = static_cast<TScreenPopup&>(*Game.Game.Registry().ScreenPopup);
+  EXPECT_TRUE(popup.Visible());
+  EXPECT_EQ(popup.Mode(), pmSingMenu);
+  EXPECT_FALSE(Game.PlayUntilFade(2.0)) << "a paused song ended";
   EXPECT_EQ(SingClock.CurrentTime, held);
-  Game.Game.Press('p', U'p');
+  Game.Game.Press(keys::Escape); // the pause menu has the keys: continue
   EXPECT_FALSE(Game.Sing().State.Paused);
   Game.Play(0.2);
-  EXPECT_GT(SingClock.CurrentTime, held + 0.1);
+  // Half a second in, three seconds back is the start.
+  EXPECT_NEAR(SingClock.CurrentTime, 0.2, 0.05);
   EXPECT_TRUE(Game.PlayUntilFade(1.0));
+  EXPECT_EQ(Game.FadingTo(), &Game.Sing());
+}
+
+TEST_F(Jukebox, ARightClickPausesLikeSpace) {
+  Game.StartJukebox("Alpha");
+  Game.Play(0.2);
+  Game.Game.Mouse(maRightDown, 100, 100);
+  EXPECT_TRUE(Game.Sing().State.Paused);
+  EXPECT_TRUE(Music->Finished());
+}
+
+// The pause menu's other two buttons: the song again from its start, or
+// the song finished and the screen left.
+TEST_F(Jukebox, RestartPlaysTheSameSongAgainAndQuitLeavesToTheJukebox) {
+  Game.StartJukebox("Alpha");
+  Game.Play(0.6);
+  Game.Sing().HandleRestart();
+  EXPECT_EQ(Game.FadingTo(), &Game.Sing());
+  Game.FinishFade();
+  EXPECT_EQ(Game.CurrentArtist(), "Alpha");
+  EXPECT_FALSE(Music->Finished());
+  EXPECT_LT(SingClock.CurrentTime, 0.5);
+  Game.Sing().HandleQuit();
+  EXPECT_TRUE(Music->Finished());
+  EXPECT_EQ(Game.FadingTo(), Game.Game.Registry().ScreenJukebox.get());
+}
+
+TEST(SingModes, TheStartingScreensModesReachTheSingScreen) {
+  TSingGame game(ThreeSongs());
+  ApplySingModes(TSingModes::JukeboxPlay());
+  const TSingModel& s = game.Sing().State;
+  EXPECT_TRUE(s.ModJukebox);
+  EXPECT_FALSE(s.ModLyrics);
+  EXPECT_EQ(s.ScreenAfterQuit, 1);
+  ApplySingModes(TSingModes::Freestyle());
+  EXPECT_FALSE(s.ModJukebox);
+  EXPECT_TRUE(s.ModLyrics && s.ModFreeplay);
+  ApplyScreenAfterQuit(0);
+  EXPECT_EQ(s.ScreenAfterQuit, 0);
 }
 
 TEST(JukeboxBrokenAudio, ASongThatCannotBePlayedIsSkipped) {
@@ -148,6 +194,20 @@ TEST(JukeboxBrokenAudio, ASongFileGoneSinceTheScanIsSkipped) {
   ASSERT_TRUE(game.PlayUntilFade(0.5));
   game.FinishFade();
   EXPECT_EQ(game.CurrentArtist(), "Gamma");
+}
+
+TEST(JukeboxBrokenAudio, ASelectionThatIsNoSongLeavesAtOnce) {
+  TSingGame game(ThreeSongs());
+  game.Game.Show(game.SingSlot()); // Alpha, to have a song current before
+  game.Game.Press(keys::Escape);
+  game.FinishFade();
+  game.Sing().State.ModJukebox = false;
+  game.Cat.Selected = 99;
+  game.Game.Show(game.SingSlot());
+  EXPECT_EQ(CurrentSong, nullptr);
+  EXPECT_EQ(game.Sing().TextOf(game.Sing().TextTitle), "");
+  ASSERT_TRUE(game.PlayUntilFade(0.1));
+  EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenSong");
 }
 
 // Started from the song menu: the song plays to its end and the screen
@@ -215,16 +275,20 @@ TEST(SingKeys, LeftAltF4StopsTheMusicAndEndsTheGame) {
   EXPECT_TRUE(Music->Finished());
 }
 
-TEST(SingKeys, QLeavesLikeEscapeAndCtrlDCyclesTheDebugLevel) {
-  TSingGame game(ThreeSongs());
-  game.StartJukebox("Alpha");
-  const int32_t debug = game.Game.Options().Settings.Debug;
-  game.Game.Press('d', U'd', kmLCtrl);
-  EXPECT_EQ(game.Game.Options().Settings.Debug, (debug + 1) % 4);
-  EXPECT_FALSE(game.Game.Display().Fading());
-  game.Game.Press('q', U'q');
-  ASSERT_TRUE(game.FadingTo());
-  EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenJukebox");
+TEST(SingKeys, EscapeBackspaceAndQLeaveAndCtrlDCyclesTheDebugLevel) {
+  for (uint32_t key : {uint32_t(keys::Escape), uint32_t(keys::Backspace), uint32_t('q')}) {
+    TSingGame game(ThreeSongs());
+    game.StartJukebox("Alpha");
+    const int32_t debug = game.Game.Options().Settings.Debug;
+    game.Game.Press('d', U'd', kmLCtrl);
+    EXPECT_EQ(game.Game.Options().Settings.Debug, (debug + 1) % 4);
+    game.Game.Press('q', U'q', kmLCtrl); // with Ctrl it is no Q
+    EXPECT_FALSE(game.Game.Display().Fading());
+    game.Game.Press(key, char32_t(key));
+    ASSERT_TRUE(game.FadingTo()) << key;
+    EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenJukebox");
+    EXPECT_TRUE(Music->Finished());
+  }
 }
 
 // --- the song's pictures -------------------------------------------------------
@@ -247,6 +311,27 @@ TEST(SingBackground, TheBackgroundPictureElseTheCoverElseTheThemes) {
     game.Game.Press(keys::Escape);
     game.FinishFade();
   }
+}
+
+TEST(SingBackground, ABackgroundPictureIsReleasedWithTheNextSongAndACoverIsKept) {
+  TSingGame game({{"Alpha", "Both", 1.0, "audio", true, true},
+                  {"Beta", "Cover", 1.0, "audio", false, true},
+                  {"Gamma", "Back", 1.0, "audio", true, false}});
+  auto loaded = [&](const char* folder, const char* file) {
+    const std::string path = (game.Folder / folder / file).string();
+    return Texture->FindTextureEntry(path, false) != nullptr;
+  };
+  game.StartJukebox("Alpha");
+  EXPECT_TRUE(loaded("Alpha - Both", "back.jpg"));
+  game.Game.Press(keys::Right);
+  game.FinishFade();
+  EXPECT_EQ(game.CurrentArtist(), "Beta");
+  EXPECT_FALSE(loaded("Alpha - Both", "back.jpg"));
+  EXPECT_TRUE(loaded("Beta - Cover", "cover.jpg"));
+  game.Game.Press(keys::Right);
+  game.FinishFade();
+  EXPECT_TRUE(loaded("Beta - Cover", "cover.jpg")) << "the browser may show the cover";
+  EXPECT_TRUE(loaded("Gamma - Back", "back.jpg"));
 }
 
 // --- the song information and the clock ----------------------------------------

@@ -202,6 +202,24 @@ TEST(BrowserMouse, TheRouletteArrowsLightUpUnderThePointerAndStepWhenClicked) {
   }
 }
 
+TEST_P(BrowserKeys, OnTheChessboardThePointerSelectsTheCoverItRestsOnAndTheBoardGlides) {
+  TScreenSongBrowser& screen = F.Open(S());
+  F.Game.Tick(0.5);
+  const size_t s = size_t(S());
+  const int32_t first = F.View().ButtonCoverStart[s];
+  const TRect r = screen.Button[size_t(first + 2)]->DisplayRectOld();
+  ASSERT_GT(r.Right, r.Left);
+  F.Game.Mouse(maMove, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(screen.Inter, 2);
+  EXPECT_EQ(screen.Interactions[size_t(screen.SelInteraction)].Num, first + 2);
+  EXPECT_FLOAT_EQ(F.View().SongTarget[s], 2);
+  EXPECT_FLOAT_EQ(F.View().SongCurrent[s], 0); // not at once
+  EXPECT_FALSE(F.Menu().Visible);
+  // Off the covers the selection stays.
+  F.Game.Mouse(maMove, 795, 595);
+  EXPECT_EQ(screen.Inter, 2);
+}
+
 TEST_P(BrowserKeys, AClickOnTheSelectedCoverOpensTheSongMenu) {
   TScreenSongBrowser& screen = F.Open(S());
   F.Game.Tick(0.5);

@@ -113,7 +113,7 @@ TEST_F(SongMenu, SingStartsTheSelectedSongForEveryMicrophone) {
 }
 
 TEST_F(SongMenu, WithoutASingScreenSingStaysPut) {
-  F.Game.Registry().ScreenSing.reset();
+  F.Game.Registry().ScreenSing.reset(); // the registry builds one
   TScreenSongBrowser& screen = OpenMenu(0);
   F.Game.Press(keys::Return);
   EXPECT_FALSE(F.Game.Display().Fading());

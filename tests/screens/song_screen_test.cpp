@@ -219,8 +219,11 @@ TEST_F(SongScreen, ProfileKeysWithoutProfilesOrWithAStaleSlotStaySafe) {
 TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
   test::TempDir folder;
   F.Profiles.SetFolder(folder.path().string());
-  F.AddProfiles(2);
+  F.AddProfiles(3);
   F.Profiles.Profile[1].AvatarName = "face.jpg";
+  F.Profiles.Profile[2].AvatarName = "broken.jpg";
+  std::filesystem::create_directories(folder / "Singer 2");
+  test::WriteFile(folder / "Singer 2" / "broken.jpg", "no picture in here");
   const std::filesystem::path picture = folder / "Singer 1" / "face.jpg";
   std::filesystem::create_directories(picture.parent_path());
   std::filesystem::copy_file(test::SourceDir() / "data" / "Songs" /
@@ -236,8 +239,39 @@ TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
   EXPECT_NE(avatar.DrawObject.Name.find("face.jpg"), std::string::npos);
   EXPECT_FLOAT_EQ(avatar.DrawObject.ColR, 1);
   EXPECT_FLOAT_EQ(avatar.FThemeButton.DInt, avatar.FThemeButton.SInt);
-  F.Game.Press(keys::Up); // back to Singer 0: the theme's picture again
+  F.Game.Press(keys::Up); // Singer 2, whose picture is damaged: the theme's
   EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+  F.Game.Press(keys::Down);
+  F.Game.Press(keys::Down); // back to Singer 0: the theme's picture again
+  EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
+}
+
+// Back from a song's top five, the song itself plays on; from anywhere else
+// the selected song's preview starts again.
+TEST(SongScreenPreview, ShowingRestartsThePreviewUnlessComingBackFromTheTopFive) {
+  test::SongScreensFixture f((test::SourceDir() / "data" / "Songs").string());
+  TScreenSong& song = static_cast<TScreenSong&>(f.Open(0));
+  f.Game.Tick(0.5);
+  const std::string preview = Music->FileName();
+  ASSERT_FALSE(preview.empty());
+  // Another song's audio stands for the song just sung.
+  const TSong* other = f.Cat.Entry(song.Inter + 2);
+  ASSERT_NE(other, nullptr);
+  const std::string sung = other->ResolveFile(other->Header.MP3);
+  ASSERT_NE(sung, preview);
+  auto& registry = f.Game.Registry();
+  registry.ScreenTop5 = std::make_unique<TScreen>("ScreenTop5");
+  for (PScreen from : {&registry.ScreenTop5, &registry.ScreenMain}) {
+    f.Game.Display().RequestFade(from);
+    f.Game.FinishFade();
+    ASSERT_TRUE(Music->OpenMusic(sung));
+    Music->Play();
+    f.Game.Display().RequestFade(&registry.ScreenSong);
+    f.Game.FinishFade();
+    ASSERT_EQ(f.Game.Current(), &song);
+    EXPECT_EQ(Music->FileName() == sung, from == &registry.ScreenTop5);
+    EXPECT_TRUE(f.MusicPlays());
+  }
 }
 
 TEST_F(SongScreen, ProfileModeIsOnlyForANormalGame) {

@@ -11,6 +11,9 @@
 #include "game/game_mode.h"
 #include "game/note_mods.h"
 #include "game/profile.h"
+#include "render/draw_target.h"
+#include "render/text.h"
+#include "render/texture.h"
 #include "screens/screen_jukebox.h"
 #include "screens/screen_registry.h"
 #include "screens/screen_song.h"
@@ -18,6 +21,7 @@
 #include "screens/sing_start.h"
 #include "screens/songs_display.h"
 #include "songs/songs.h"
+#include "support/gl_context.h"
 #include "support/screen_harness.h"
 #include "support/test_support.h"
 #include "ui/display.h"
@@ -52,8 +56,16 @@ class SongScreensFixture {
 public:
   static constexpr int32_t kSongs = 14;
 
-  // `songFolder` empty: the generated library.
-  explicit SongScreensFixture(const std::string& songFolder = "", int32_t songs = kSongs) {
+  // `songFolder` empty: the generated library. With `glTextures` the
+  // screens are built on the OpenGL context current now and draw there.
+  explicit SongScreensFixture(const std::string& songFolder = "", int32_t songs = kSongs,
+                              bool glTextures = false) {
+    if (glTextures) {
+      FGLTextures.ResourceLookup = vx::Texture->ResourceLookup;
+      vx::Texture = &FGLTextures;
+      CreateText(4.0f / 3.0f);
+      SetDrawTarget(nullptr);
+    }
     std::string folder = songFolder;
     if (folder.empty()) {
       WriteLibrary(FDir.path(), songs);
@@ -141,6 +153,9 @@ public:
   }
 
 private:
+  // Before the harness: the fonts and screens it frees use them.
+  TGLTextureDevice FGLDevice;
+  TTextureManager FGLTextures{&FGLDevice};
   TempDir FDir;
 
 public:

@@ -10,12 +10,15 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/singletons.h"
+#include "core/vxtime.h"
+#include "render/draw_target.h"
 #include "render/image.h"
 #include "render/texture.h"
 #include "screens/screen_song_browser.h"
 #include "songs/covers.h"
 #include "songs/song.h"
 #include "songs/songs.h"
+#include "support/recording_target.h"
 #include "support/recording_texture_device.h"
 #include "support/scoped_global.h"
 #include "support/test_support.h"
@@ -31,22 +34,58 @@
 #include <sys/stat.h>
 
 // Counts the allocations a test's own thread makes while the test asks for
-// it (the whole test program allocates through these; other threads, such
-// as an audio device's, are not counted).
+// it (other threads, such as an audio device's, are not counted). Every
+// plain form of new and delete is replaced, so each block is taken from and
+// given back to malloc alike; a sanitizer build keeps its own allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef VX_COUNT_ALLOCATIONS
+#define VX_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 thread_local bool gCountAllocations = false;
 thread_local int64_t gAllocations = 0;
-} // namespace
 
-void* operator new(size_t size) {
+#if VX_COUNT_ALLOCATIONS
+void* CountedAllocation(size_t size) noexcept {
   if (gCountAllocations)
     ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1))
+  return std::malloc(size ? size : 1);
+}
+// Kept out of line, so the compiler does not mistake the pairing for a
+// new-expression freed with free().
+[[gnu::noinline]] void CountedRelease(void* p) noexcept { std::free(p); }
+#endif
+} // namespace
+
+#if VX_COUNT_ALLOCATIONS
+void* operator new(size_t size) {
+  if (void* p = CountedAllocation(size))
     return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void* operator new[](size_t size) {
+  if (void* p = CountedAllocation(size))
+    return p;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void operator delete(void* p) noexcept { CountedRelease(p); }
+void operator delete[](void* p) noexcept { CountedRelease(p); }
+void operator delete(void* p, size_t) noexcept { CountedRelease(p); }
+void operator delete[](void* p, size_t) noexcept { CountedRelease(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
+#endif
 
 namespace vx {
 namespace {
@@ -214,6 +253,52 @@ TEST_F(SongsDisplayTest, TheChessboardKeepsTheSelectedRowInView) {
   EXPECT_TRUE(View->CoverButton(0, 12)->FThemeButton.Visible);
   EXPECT_TRUE(View->CoverButton(0, 35)->FThemeButton.Visible);
   EXPECT_FALSE(View->CoverButton(0, 36)->FThemeButton.Visible);
+}
+
+TEST_F(SongsDisplayTest, TheChessboardEnlargesTheSelectionAndMovesTheInformation) {
+  Screen->Text[size_t(Screen->TextYear)]->FThemeText.XS = 30;
+  Opts.Settings.SongDisplay = 1;
+  AddSongs(40);
+  Build();
+  View->SelectSong(0, 8, true); // row 1, column 2
+  Frames(1);
+  // Cells of 100 from (40, 80); the selection one and a half times as big,
+  // a quarter cell to the left and in front of every other cover.
+  const TThemeButton& selected = View->CoverButton(0, 8)->FThemeButton;
+  EXPECT_FLOAT_EQ(selected.DXS, 240);
+  EXPECT_FLOAT_EQ(selected.DY, 180);
+  EXPECT_FLOAT_EQ(selected.DW, 100);
+  EXPECT_FLOAT_EQ(selected.SXS, 215);
+  EXPECT_FLOAT_EQ(selected.SSize, 1.5f);
+  EXPECT_FLOAT_EQ(selected.DInt, 0.6f);
+  EXPECT_FLOAT_EQ(selected.SInt, 1);
+  for (int32_t entry : View->OnScreen(0))
+    if (entry != 8) {
+      EXPECT_LT(View->CoverButton(0, entry)->FThemeButton.DZ, selected.SZ) << entry;
+    }
+  EXPECT_TRUE(View->CoverButton(0, 8)->SelectBool);
+
+  const TMenuCollection& info = *Screen->Collection[size_t(Screen->CollectionInfo)];
+  EXPECT_EQ(info.FThemeCollection.X, 0);
+  EXPECT_EQ(info.FThemeCollection.XS, 10);
+  EXPECT_FALSE(info.Static[1]->FThemeStatic.Visible);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextArtist)]->FThemeText.XS, 110);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextYear)]->FThemeText.XS, 140);
+
+  // The roulette puts everything back where the theme has it.
+  Opts.Settings.SongDisplay = 0;
+  Frames(1);
+  EXPECT_EQ(info.FThemeCollection.X, 20);
+  EXPECT_EQ(info.FThemeCollection.XS, 0);
+  EXPECT_TRUE(info.Static[1]->FThemeStatic.Visible);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextArtist)]->FThemeText.XS, 0);
+  EXPECT_EQ(Screen->Text[size_t(Screen->TextYear)]->FThemeText.XS, 30);
+  const TMenuCollection& board = *Screen->Collection[size_t(Screen->CollectionChessboard)];
+  EXPECT_EQ(board.Static[0]->FThemeStatic.W, 800);
+  Opts.Settings.SongDisplay = 1;
+  Frames(1);
+  EXPECT_EQ(board.Static[0]->FThemeStatic.W, 680);
+  EXPECT_EQ(View->ChessCountW, 6);
 }
 
 TEST_F(SongsDisplayTest, ChessboardMovesClampAndRefreshOnce) {
@@ -558,6 +643,8 @@ TEST_F(SongsDisplayLibrary, TheTextureBudgetHoldsWhileScrollingThroughTwoThousan
 }
 
 TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
+  if (!VX_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted";
   AddCoveredSongs(2000);
   Build();
   for (int32_t display : {0, 1}) {
@@ -576,6 +663,27 @@ TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
     Frames(20);
     gCountAllocations = false;
     EXPECT_EQ(gAllocations, 0);
+  }
+}
+
+TEST_F(SongsDisplayLibrary, ADrawnFrameDrawsTheCoversOnScreenOnly) {
+  AddCoveredSongs(2000);
+  Build();
+  View->SelectSong(0, 1000, true);
+  Frames(2);
+  test::TRecordingTarget target;
+  SetDrawTarget(&target);
+  const double savedTimeSkip = TimeSkip;
+  TimeSkip = 1.0 / 16;
+  Screen->Draw();
+  TimeSkip = savedTimeSkip;
+  SetDrawTarget(nullptr);
+  ASSERT_FALSE(View->OnScreen(0).empty());
+  EXPECT_EQ(target.Quads.size(), View->OnScreen(0).size());
+  EXPECT_TRUE(test::DrewQuadAt(target, 200, 190, 400, 390)); // the front cover
+  for (int32_t entry : View->OnScreen(0)) {
+    const TThemeButton& t = View->CoverButton(0, entry)->FThemeButton;
+    EXPECT_TRUE(test::DrewQuadAt(target, t.DX, t.DY, t.DX + t.DW, t.DY + t.DH)) << entry;
   }
 }
 
