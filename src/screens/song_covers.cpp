@@ -27,6 +27,7 @@ constexpr int32_t kSaveEvery = 1000;
 // keep every core busy, few enough thumbnails to cost no memory to speak of.
 constexpr size_t kDecodeAhead = 32;
 constexpr int32_t kMaxWorkers = 4;
+constexpr int32_t kPreloadMax = 32;
 
 void Report(const TCoverStep& step, int32_t index, int32_t count) {
   if (step && index % kStep == 0)
@@ -197,8 +198,10 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
 
 int32_t PreloadCovers(const TSongs& songs, TCoverTextures& textures, const TCoverStep& step) {
   Log().Info("TSongsDisplay.PreloadCovers");
-  // More than the budget would only be released again at once.
-  const int32_t limit = std::min(songs.GetCount(), std::max(textures.Budget(), 0));
+  // More than the budget would only be released again at once; and the
+  // songs are in scan order, not in the browser's, so beyond a screenful
+  // the time would be spent on covers the browser may not show first.
+  const int32_t limit = std::min({songs.GetCount(), std::max(textures.Budget(), 0), kPreloadMax});
   int32_t made = 0;
   for (int32_t k = 0; k < songs.GetCount() && made < limit; ++k) {
     const std::string path = SongCoverPath(*songs.Songs[size_t(k)]);

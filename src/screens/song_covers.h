@@ -38,9 +38,9 @@ bool AddCoverToCache(const std::string& path, TCovers& covers);
 int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverStep& step,
                            int32_t workers = 0);
 
-// Makes the textures of the first songs' covers, at most as many as the
-// budget of `textures` holds, and reports every 10 covers against that
-// number. Returns the number of covers asked for.
+// Makes the textures of the first songs' covers, at most a screenful (32)
+// and no more than the budget of `textures` holds, and reports every 10
+// covers against that number. Returns the number of covers asked for.
 int32_t PreloadCovers(const TSongs& songs, TCoverTextures& textures, const TCoverStep& step);
 
 } // namespace vx

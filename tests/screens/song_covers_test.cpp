@@ -190,7 +190,7 @@ TEST_F(SongCovers, OneCoverCanBeAddedOnItsOwn) {
   EXPECT_EQ(CacheInode(), 0u); // not saved: the caller decides when
 }
 
-TEST_F(SongCovers, PreloadingStopsAtTheTextureBudgetAndReportsAgainstIt) {
+TEST_F(SongCovers, PreloadingStopsAtAScreenfulOrTheTextureBudgetAndReportsAgainstIt) {
   const struct {
     int Songs;
     int32_t Budget;
@@ -201,6 +201,7 @@ TEST_F(SongCovers, PreloadingStopsAtTheTextureBudgetAndReportsAgainstIt) {
       {1, 256, 1, {{0, 1}}},
       {25, 256, 25, {{0, 25}, {10, 25}, {20, 25}}},
       {25, 12, 12, {{0, 12}, {10, 12}}},
+      {45, 256, 32, {{0, 32}, {10, 32}, {20, 32}, {30, 32}}},
       {3, 0, 0, {}},
   };
   for (const auto& c : cases) {
