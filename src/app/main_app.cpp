@@ -36,6 +36,7 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
@@ -117,6 +118,7 @@ bool TMain::Start() {
   // runs the game more than once (tests).
   Log().StartNewFile();
   Log().Info("TMain.Run");
+  const auto started = std::chrono::steady_clock::now();
   std::srand(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
 
   FMutex = std::make_unique<TGlobalMutex>();
@@ -133,6 +135,10 @@ bool TMain::Start() {
     return false;
   }
   ShowAndProcessLoadingScreen();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  Log().Info(std::string("TMain.Run: start-up took ") + seconds + " s");
   return true;
 }
 

@@ -27,6 +27,7 @@ constexpr int32_t kSaveEvery = 1000;
 // keep every core busy, few enough thumbnails to cost no memory to speak of.
 constexpr size_t kDecodeAhead = 32;
 constexpr int32_t kMaxWorkers = 4;
+constexpr int32_t kPreloadMax = 32;
 
 void Report(const TCoverStep& step, int32_t index, int32_t count) {
   if (step && index % kStep == 0)
@@ -157,7 +158,13 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
   std::vector<int32_t> jobOfSong(size_t(count), -1);
   std::unordered_set<std::string> wanted; // A-Z folded, as the cache compares names
   for (int32_t k = 0; k < count; ++k) {
-    std::string path = SongCoverPath(*songs.Songs[size_t(k)]);
+    const TSong& song = *songs.Songs[size_t(k)];
+    // A cover cached already under the name the song gives needs no look at
+    // the disk: at a warm start that is every song.
+    if (IsPlainFileName(song.Header.Cover) &&
+        covers.CoverExists(song.Header2.Dir + "/" + song.Header.Cover))
+      continue;
+    std::string path = SongCoverPath(song);
     if (path.empty() || covers.CoverExists(path) || !wanted.insert(AsciiLower(path)).second)
       continue;
     jobOfSong[size_t(k)] = int32_t(jobs.size());
@@ -165,11 +172,17 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
   }
   TThumbnailPool pool(jobs, covers.FWidth, covers.FHeight, WorkerCount(workers));
   int32_t added = 0;
+  int32_t saved = covers.GetCount();
   for (int32_t k = 0; k < count; ++k) {
-    // Saved now and then, so a long first fill is not lost, but only when
-    // covers were added since the last save.
-    if (k > 0 && k % kSaveEvery == 0 && covers.Modified())
+    // Saved now and then, so a long first fill is not lost. Every save
+    // writes the whole file, so it waits until the covers added since the
+    // last one are as many as were saved then: the bytes written stay within
+    // twice the final file, not the square of it.
+    if (k > 0 && k % kSaveEvery == 0 && covers.Modified() &&
+        covers.GetCount() - saved >= std::max(saved, kSaveEvery)) {
       covers.Save();
+      saved = covers.GetCount();
+    }
     Report(step, k, count);
     if (const int32_t j = jobOfSong[size_t(k)]; j >= 0) {
       TThumbnailJob& job = pool.Take(size_t(j));
@@ -185,8 +198,10 @@ int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverSte
 
 int32_t PreloadCovers(const TSongs& songs, TCoverTextures& textures, const TCoverStep& step) {
   Log().Info("TSongsDisplay.PreloadCovers");
-  // More than the budget would only be released again at once.
-  const int32_t limit = std::min(songs.GetCount(), std::max(textures.Budget(), 0));
+  // More than the budget would only be released again at once; and the
+  // songs are in scan order, not in the browser's, so beyond a screenful
+  // the time would be spent on covers the browser may not show first.
+  const int32_t limit = std::min({songs.GetCount(), std::max(textures.Budget(), 0), kPreloadMax});
   int32_t made = 0;
   for (int32_t k = 0; k < songs.GetCount() && made < limit; ++k) {
     const std::string path = SongCoverPath(*songs.Songs[size_t(k)]);

@@ -27,8 +27,10 @@ std::string SongCoverPath(const TSong& song);
 // logged and not cached).
 bool AddCoverToCache(const std::string& path, TCovers& covers);
 
-// Adds a thumbnail for every cover the cache lacks; saves the cache every
-// 1000 songs and at the end when something changed since the last save.
+// Adds a thumbnail for every cover the cache lacks; saves the cache at the
+// end when something changed, and on the way (looked at every 1000 songs)
+// each time the covers added since the last save reach the number saved then
+// (and at least 1000).
 // The pictures are decoded on `workers` threads (0: one per core) and added
 // in song order on the calling thread, which also makes every `step` call.
 // Pictures that cannot be read are logged and not cached. Returns the
@@ -36,9 +38,9 @@ bool AddCoverToCache(const std::string& path, TCovers& covers);
 int32_t RefreshCoversCache(const TSongs& songs, TCovers& covers, const TCoverStep& step,
                            int32_t workers = 0);
 
-// Makes the textures of the first songs' covers, at most as many as the
-// budget of `textures` holds, and reports every 10 covers against that
-// number. Returns the number of covers asked for.
+// Makes the textures of the first songs' covers, at most a screenful (32)
+// and no more than the budget of `textures` holds, and reports every 10
+// covers against that number. Returns the number of covers asked for.
 int32_t PreloadCovers(const TSongs& songs, TCoverTextures& textures, const TCoverStep& step);
 
 } // namespace vx

@@ -207,6 +207,7 @@ std::string TCoversFile::Serialize(const TCoverList& covers) {
 TCovers::TCovers() { Log().Info("TCovers.Create"); }
 
 void TCovers::Reindex() {
+  FReadPixels.clear();
   FByFoldedName.clear();
   for (const auto& cover : FCovers)
     FByFoldedName.emplace(AsciiLower(cover->FName), cover.get()); // keeps the first
@@ -262,14 +263,31 @@ bool TCovers::LoadFrom(std::unique_ptr<TCoverSource> source) {
   return !index.Damaged;
 }
 
-bool TCovers::LoadPixels(TCover& cover) {
+bool TCovers::LoadPixels(TCover& cover, bool mayForget) {
   if (cover.FDataLoaded)
     return true;
-  if (FSource && TCoversFile::ReadPixels(*FSource, cover))
+  if (FSource && TCoversFile::ReadPixels(*FSource, cover)) {
+    if (mayForget)
+      RememberRead(cover);
     return true;
+  }
   Log().Error("TCovers: cannot read the pixels of \"" + EscapeLineBreaks(cover.FName) +
               "\" from \"" + EscapeLineBreaks(FCoversFile.FullName()) + "\"");
   return false;
+}
+
+// The pixels of the covers read last are kept (a cover on screen is asked
+// for again and again); older ones go back to the file, so that scrolling
+// through ten thousand covers does not end with all their pixels in memory.
+void TCovers::RememberRead(TCover& cover) {
+  FReadPixels.push_back(&cover);
+  while (FReadPixels.size() > kKeptPixels) {
+    TCover* oldest = FReadPixels.front();
+    FReadPixels.pop_front();
+    oldest->FData.clear();
+    oldest->FData.shrink_to_fit();
+    oldest->FDataLoaded = false;
+  }
 }
 
 bool TCovers::Save() {
@@ -278,6 +296,10 @@ bool TCovers::Save() {
     return true;
   const std::string name = FCoversFile.FullName();
   Log().Info("TCoversFile.Save len=" + std::to_string(FCovers.size()));
+  // A save cut short by a kill leaves its temporary file behind, as large
+  // as the cache.
+  RemoveStaleTempFiles(FCoversFile.FPath.empty() ? fs::path(".") : Utf8ToPath(FCoversFile.FPath),
+                       FCoversFile.FFileName);
   // Everything is gathered before the file is replaced: the unread pixels
   // are in the file being replaced. A cover whose pixels cannot be read any
   // more is left out; the next fill makes it again.
@@ -325,8 +347,9 @@ bool TCovers::Save() {
     }
   } else {
     Log().Error("TCoversFile.Save cannot read back \"" + EscapeLineBreaks(name) + "\": " + error);
+    FReadPixels.clear();
     for (auto& cover : FCovers)
-      LoadPixels(*cover); // from the old file, still open
+      LoadPixels(*cover, false); // from the old file, still open: all are kept
     FSource.reset();
   }
   Log().Debug("TCoversFile.Save end");
@@ -357,6 +380,15 @@ bool TCovers::CoverExists(std::string_view name) const {
     return std::any_of(bucket.begin(), bucket.end(),
                        [&](const TCover* c) { return SameCoverName(c->FName, name); });
   }
+  // The index answers at once; a walk of the whole list for every song made
+  // a refresh of ten thousand covers take a hundred million comparisons.
+  const auto found = FByFoldedName.find(AsciiLower(name));
+  if (found == FByFoldedName.end())
+    return false;
+  if (SameCoverName(found->second->FName, name))
+    return true;
+  // Only the first spelling is indexed: one whose first byte differs in case
+  // from the one asked for may hide another that matches.
   return std::any_of(FCovers.begin(), FCovers.end(),
                      [&](const auto& c) { return SameCoverName(c->FName, name); });
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,8 +117,10 @@ public:
   bool CoverExists(std::string_view name) const;
   // The first cover whose name equals `name` ignoring the case of A to Z,
   // with its pixels (read from the file now if need be); none when there is
-  // none or its pixels cannot be read.
+  // none or its pixels cannot be read. Pixels read from the file are kept
+  // for the kKeptPixels covers read last: copy them before asking for more.
   const TCover* GetCover(std::string_view name);
+  static constexpr size_t kKeptPixels = 64;
   void OptimizeList();
   int32_t GetCount() const { return static_cast<int32_t>(FCovers.size()); }
   bool Modified() const { return FModified; }
@@ -134,13 +137,15 @@ public:
 
 private:
   void Reindex();
-  bool LoadPixels(TCover& cover);
+  bool LoadPixels(TCover& cover, bool mayForget = true);
+  void RememberRead(TCover& cover);
 
   TCoverList FCovers;
   std::unique_ptr<TCoverSource> FSource;                  // the file the unread pixels are in
   std::unordered_map<std::string, TCover*> FByFoldedName; // A-Z lower-cased name
   TCoversFile FCoversFile;
   std::array<std::vector<const TCover*>, 256> FOptimizedCovers;
+  std::deque<TCover*> FReadPixels; // covers whose pixels were read from the file, oldest first
   bool FOptimized = false;
   bool FModified = false;
 };

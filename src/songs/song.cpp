@@ -258,6 +258,13 @@ void TSong::LoadFromHeader(const std::string& fullFileName, TSongHeader header) 
   FindCover();
 }
 
+void TSong::LoadFromHeader(const std::string& fullFileName, TSongHeader header, bool coverExists) {
+  SetPlace(fullFileName);
+  Header = std::move(header);
+  Header2.Folder = PathToUtf8(Utf8ToPath(Header2.Dir).parent_path().filename());
+  Header2.CoverExists = coverExists;
+}
+
 bool TSong::LoadFromFile(const std::string& fullFileName) {
   TSimFile file(fullFileName);
   if (!LoadHeader(fullFileName, file, "LoadFromFile"))

@@ -287,6 +287,8 @@ public:
   // The same song from a header read earlier (the scan's index): everything
   // LoadFromFileHeaderOnly sets, without reading the file.
   void LoadFromHeader(const std::string& fullFileName, TSongHeader header);
+  // The same, with the cover's presence known already.
+  void LoadFromHeader(const std::string& fullFileName, TSongHeader header, bool coverExists);
   // Header and notes for singing; call RefreshExtData before any beat query.
   bool LoadFromFile(const std::string& fullFileName);
   void RefreshExtData() { Part.RefreshExtData(); }

@@ -15,6 +15,15 @@ constexpr std::string_view kMagic = "VXSONGIX";
 constexpr size_t kChecksumBytes = 8;
 // The smallest entry: an empty name, size, time and flags.
 constexpr size_t kMinEntryBytes = 4 + 8 + 8 + 1;
+// The smallest folder: an empty name, time and two empty lists.
+constexpr size_t kMinFolderBytes = 4 + 8 + 4 + 4;
+constexpr uint8_t kSongFlag = 1;
+constexpr uint8_t kCoverFlag = 2;
+
+// One name of a folder listing: a single step down.
+bool IsSafeComponent(std::string_view name) {
+  return name.find('/') == std::string_view::npos && TSongIndex::IsSafeName(name);
+}
 
 uint64_t Fnv1a(std::string_view bytes) {
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -189,7 +198,28 @@ TSongHeader ReadHeader(TReader& r) {
   return h;
 }
 
+TSongIndexFolder ReadFolder(TReader& r, uint32_t i) {
+  TSongIndexFolder folder;
+  folder.Name = r.Text("folder name");
+  if (r.Ok() && !folder.Name.empty() && !TSongIndex::IsSafeName(folder.Name))
+    r.Fail("folder " + std::to_string(i) + " leads outside the song folder");
+  folder.MTime = r.I64("folder time");
+  for (auto* names : {&folder.Files, &folder.Folders}) {
+    const uint32_t size = r.U32("listing size");
+    if (r.Ok() && size > r.Left() / 4)
+      r.Fail("listing longer than the file");
+    for (uint32_t k = 0; r.Ok() && k < size; ++k) {
+      names->push_back(r.Text("listed name"));
+      if (r.Ok() && !IsSafeComponent(names->back()))
+        r.Fail("folder " + std::to_string(i) + " lists a name that leads elsewhere");
+    }
+  }
+  return folder;
+}
+
 } // namespace
+
+uint64_t TSongIndex::Checksum(std::string_view bytes) { return Fnv1a(bytes); }
 
 bool TSongIndex::IsSafeName(std::string_view name) {
   if (name.empty() || name.front() == '/')
@@ -216,7 +246,23 @@ const TSongIndexEntry* TSongIndex::Find(const std::string& name, uint64_t size,
   if (it == FByName.end())
     return nullptr;
   const TSongIndexEntry& entry = FEntries[it->second];
-  return entry.Size == size && entry.MTime == mtime ? &entry : nullptr;
+  return entry.Size == size && entry.MTime == mtime && IsSure(mtime) ? &entry : nullptr;
+}
+
+const TSongIndexFolder* TSongIndex::FindFolder(const std::string& name, int64_t mtime) const {
+  auto it = FFolderByName.find(name);
+  if (it == FFolderByName.end())
+    return nullptr;
+  const TSongIndexFolder& folder = FFolders[it->second];
+  return folder.MTime == mtime && IsSure(mtime) ? &folder : nullptr;
+}
+
+void TSongIndex::AddFolder(TSongIndexFolder folder) {
+  auto [it, added] = FFolderByName.emplace(folder.Name, FFolders.size());
+  if (added)
+    FFolders.push_back(std::move(folder));
+  else
+    FFolders[it->second] = std::move(folder);
 }
 
 void TSongIndex::Add(TSongIndexEntry entry) {
@@ -230,6 +276,8 @@ void TSongIndex::Add(TSongIndexEntry entry) {
 void TSongIndex::Clear() {
   FEntries.clear();
   FByName.clear();
+  FFolders.clear();
+  FFolderByName.clear();
 }
 
 std::string TSongIndex::Serialize() const {
@@ -237,14 +285,25 @@ std::string TSongIndex::Serialize() const {
   w.Out.append(kMagic);
   w.U32(kVersion);
   w.U32(uint32_t(FEntries.size()));
+  w.U32(uint32_t(FFolders.size()));
   w.Text(Root);
+  w.I64(ScanTime);
   for (const TSongIndexEntry& entry : FEntries) {
     w.Text(entry.Name);
     w.U64(entry.Size);
     w.I64(entry.MTime);
-    w.U8(entry.IsSong ? 1 : 0);
+    w.U8(uint8_t((entry.IsSong ? kSongFlag : 0) | (entry.CoverExists ? kCoverFlag : 0)));
     if (entry.IsSong)
       WriteHeader(w, entry.Header);
+  }
+  for (const TSongIndexFolder& folder : FFolders) {
+    w.Text(folder.Name);
+    w.I64(folder.MTime);
+    for (const auto* names : {&folder.Files, &folder.Folders}) {
+      w.U32(uint32_t(names->size()));
+      for (const std::string& name : *names)
+        w.Text(name);
+    }
   }
   w.U64(Fnv1a(w.Out));
   return std::move(w.Out);
@@ -267,9 +326,11 @@ std::optional<TSongIndex> TSongIndex::Parse(std::string_view bytes, std::string*
   if (version != kVersion)
     return fail("version " + std::to_string(version) + ", not " + std::to_string(kVersion));
   const uint32_t count = r.U32("entry count");
+  const uint32_t folders = r.U32("folder count");
   TSongIndex index;
   index.Root = r.Text("song folder");
-  if (r.Ok() && count > r.Left() / kMinEntryBytes)
+  index.ScanTime = r.I64("scan time");
+  if (r.Ok() && (count > r.Left() / kMinEntryBytes || folders > r.Left() / kMinFolderBytes))
     return fail("more entries than bytes");
   for (uint32_t i = 0; r.Ok() && i < count; ++i) {
     TSongIndexEntry entry;
@@ -279,15 +340,23 @@ std::optional<TSongIndex> TSongIndex::Parse(std::string_view bytes, std::string*
     entry.Size = r.U64("size");
     entry.MTime = r.I64("time");
     const uint8_t flags = r.U8("flags");
-    if (flags > 1)
+    if (flags > (kSongFlag | kCoverFlag))
       r.Fail("unknown flags");
-    entry.IsSong = flags == 1;
+    entry.IsSong = (flags & kSongFlag) != 0;
+    entry.CoverExists = (flags & kCoverFlag) != 0;
     if (entry.IsSong)
       entry.Header = ReadHeader(r);
     if (r.Ok() && index.FByName.count(entry.Name))
       r.Fail("entry " + std::to_string(i) + " repeats a name");
     if (r.Ok())
       index.Add(std::move(entry));
+  }
+  for (uint32_t i = 0; r.Ok() && i < folders; ++i) {
+    TSongIndexFolder folder = ReadFolder(r, i);
+    if (r.Ok() && index.FFolderByName.count(folder.Name))
+      r.Fail("folder " + std::to_string(i) + " repeats a name");
+    if (r.Ok())
+      index.AddFolder(std::move(folder));
   }
   if (r.Ok() && r.Left() != 0)
     r.Fail("bytes after the last entry");
@@ -320,8 +389,12 @@ bool TSongIndex::Load(const std::string& file) {
 }
 
 bool TSongIndex::Save(const std::string& file) const {
+  // A save cut short by a kill leaves its temporary file behind.
+  const fs::path path = Utf8ToPath(file);
+  RemoveStaleTempFiles(path.has_parent_path() ? path.parent_path() : fs::path("."),
+                       PathToUtf8(path.filename()));
   std::string error;
-  if (WriteFileAtomic(Utf8ToPath(file), Serialize(), &error))
+  if (WriteFileAtomic(path, Serialize(), &error))
     return true;
   Log().Error("TSongIndex.Save cannot write \"" + EscapeLineBreaks(file) + "\": " + error);
   return false;

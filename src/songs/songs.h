@@ -55,19 +55,23 @@ public:
 
   // What the last LoadSongsFromDir did with the files it found.
   struct TScanCounts {
-    int32_t FromIndex = 0; // taken from the index
-    int32_t Read = 0;      // read from the file
-    int32_t Dropped = 0;   // in the index, no longer found
+    int32_t FromIndex = 0;     // taken from the index
+    int32_t Read = 0;          // read from the file
+    int32_t Dropped = 0;       // in the index, no longer found
+    int32_t FoldersListed = 0; // folders listed (the others were known unchanged)
   };
   const TScanCounts& LastScan() const { return FLastScan; }
   // The loading screen's bar for `count` songs: approaches 1 as the library grows.
   static double LoadingProgress(int32_t count);
 
 private:
+  struct TListing;
   void ScanFolder(const std::string& folder, const std::string& realFolder);
-  void LoadSongFile(const std::string& fileName);
+  TListing ListFolder(const std::string& folder);
+  TListing FolderListing(const std::string& folder, bool& fromIndex);
+  void LoadSongFile(const std::string& fileName, bool folderUnchanged);
   bool LoadFromIndex(const std::string& fileName, const std::string& name, uint64_t size,
-                     int64_t mtime);
+                     int64_t mtime, bool folderUnchanged);
   void AddSong(std::unique_ptr<TSong> song);
   void OpenIndex(const std::string& realRoot);
   void CloseIndex();

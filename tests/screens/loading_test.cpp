@@ -171,6 +171,11 @@ TEST(LoadingScreen, TheBarIsRightWithNoneOneAndManySongs) {
 TEST(LoadingScreen, ASecondStartTakesTheSongsFromTheIndexAndLogsEachStep) {
   test::TempDir library, userData;
   WriteSongs(library.path(), 15);
+  // Old enough for the index to trust their times.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(library.path()))
+    std::filesystem::last_write_time(entry.path(), old);
+  std::filesystem::last_write_time(library.path(), old);
   const std::string index = (userData / TSongIndex::kFileName).string();
   std::vector<std::string> lines;
   Log().SetLineObserver([&](std::string_view line) {

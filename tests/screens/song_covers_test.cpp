@@ -1,6 +1,7 @@
 // Filling the cover cache from the songs' covers.
 #include "screens/song_covers.h"
 
+#include "core/log.h"
 #include "render/image.h"
 #include "screens/cover_textures.h"
 #include "songs/covers.h"
@@ -150,6 +151,30 @@ TEST_F(SongCovers, DecodingOnSeveralThreadsCachesWhatOneThreadDoesInSongOrder) {
   EXPECT_EQ(Cached(Covers, paths).size(), 55u);
 }
 
+TEST_F(SongCovers, ALongFillIsSavedOnTheWayWithoutRewritingTheFileForEveryThousand) {
+  const std::string picture = EncodeJpeg(Solid(8, 8, 10, 20, 30), 90);
+  fs::create_directories(Dir / "F");
+  for (int i = 0; i < 4100; ++i) {
+    const std::string name = std::to_string(i) + ".jpg";
+    test::WriteFile(Dir / "F" / name, picture);
+    auto song = std::make_unique<TSong>();
+    song->Header2.Dir = (Dir / "F").string();
+    song->Header.Cover = name;
+    Songs.Songs.push_back(std::move(song));
+  }
+  std::vector<std::string> saves;
+  Log().SetLineObserver([&](std::string_view line) {
+    if (const size_t at = line.find("TCoversFile.Save len="); at != std::string_view::npos)
+      saves.emplace_back(line.substr(at + 21));
+  });
+  ASSERT_TRUE(Covers.LoadList());
+  Covers.FWidth = Covers.FHeight = 2; // small records: the test counts saves, not bytes
+  EXPECT_EQ(RefreshCoversCache(Songs, Covers, nullptr, 2), 4100);
+  Log().SetLineObserver({});
+  // After 1000 songs, then each time the new covers match those saved.
+  EXPECT_EQ(saves, (std::vector<std::string>{"1000", "2000", "4000", "4100"}));
+}
+
 TEST_F(SongCovers, OneCoverCanBeAddedOnItsOwn) {
   const std::string path = AddSong("One", EncodeJpeg(Solid(30, 30, 0, 250, 0), 90));
   const std::string bad = AddSong("Bad", "not a picture");
@@ -165,7 +190,7 @@ TEST_F(SongCovers, OneCoverCanBeAddedOnItsOwn) {
   EXPECT_EQ(CacheInode(), 0u); // not saved: the caller decides when
 }
 
-TEST_F(SongCovers, PreloadingStopsAtTheTextureBudgetAndReportsAgainstIt) {
+TEST_F(SongCovers, PreloadingStopsAtAScreenfulOrTheTextureBudgetAndReportsAgainstIt) {
   const struct {
     int Songs;
     int32_t Budget;
@@ -176,6 +201,7 @@ TEST_F(SongCovers, PreloadingStopsAtTheTextureBudgetAndReportsAgainstIt) {
       {1, 256, 1, {{0, 1}}},
       {25, 256, 25, {{0, 25}, {10, 25}, {20, 25}}},
       {25, 12, 12, {{0, 12}, {10, 12}}},
+      {45, 256, 32, {{0, 32}, {10, 32}, {20, 32}, {30, 32}}},
       {3, 0, 0, {}},
   };
   for (const auto& c : cases) {

@@ -204,5 +204,46 @@ TEST(CoversIndex, AFileCutShortAfterLoadingGivesNoCoverAndIsNotSavedWithIt) {
   EXPECT_FALSE(covers.CoverExists("/b.jpg"));
 }
 
+TEST(CoversIndex, OnlyThePixelsOfTheCoversReadLastStayInMemory) {
+  test::TempDir dir;
+  const int count = int(TCovers::kKeptPixels) + 10;
+  std::string file;
+  for (int i = 0; i < count; ++i)
+    file += Record("/s/" + std::to_string(i) + ".jpg", uint8_t(i), 4);
+  test::WriteFile(dir / "covers.cache", file);
+  TCovers covers;
+  covers.SetPath(dir.path().string());
+  ASSERT_TRUE(covers.LoadList());
+  // An added cover is not in the file: its pixels are never dropped.
+  ASSERT_TRUE(covers.AddCover(CoverOf(Record("/new.jpg", 99, 4))));
+  std::vector<const TCover*> read;
+  for (int i = 0; i < count; ++i) {
+    const TCover* cover = covers.GetCover("/s/" + std::to_string(i) + ".jpg");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(PixelsOf(*cover), PixelsOf(*CoverOf(Record(cover->FName, uint8_t(i), 4))));
+    read.push_back(cover);
+  }
+  int loaded = 0;
+  for (const TCover* cover : read)
+    loaded += cover->FDataLoaded ? 1 : 0;
+  EXPECT_EQ(loaded, int(TCovers::kKeptPixels));
+  EXPECT_FALSE(read.front()->FDataLoaded);
+  EXPECT_TRUE(read.back()->FDataLoaded);
+  // A dropped one is read again, the same.
+  const TCover* first = covers.GetCover("/s/0.jpg");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(PixelsOf(*first), PixelsOf(*CoverOf(Record("/s/0.jpg", 0, 4))));
+  const TCover* added = covers.GetCover("/new.jpg");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(PixelsOf(*added), PixelsOf(*CoverOf(Record("/new.jpg", 99, 4))));
+  // And a save keeps every cover whole.
+  ASSERT_TRUE(covers.Save());
+  TCovers reloaded;
+  reloaded.SetPath(dir.path().string());
+  ASSERT_TRUE(reloaded.LoadList());
+  EXPECT_EQ(reloaded.GetCount(), count + 1);
+  EXPECT_EQ(PixelsOf(*reloaded.GetCover("/s/5.jpg")), PixelsOf(*CoverOf(Record("/s/5.jpg", 5, 4))));
+}
+
 } // namespace
 } // namespace vx

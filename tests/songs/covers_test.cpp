@@ -150,6 +150,13 @@ TEST(Covers, LookupRules) {
   EXPECT_FALSE(covers.AddCover(Cover("/16bit.jpg", 1, 1, 16)));
   EXPECT_FALSE(covers.AddCover(Cover(std::string(70000, 'x'))));
   EXPECT_TRUE(covers.CoverExists("/MUSIC/A.jpg"));
+  // The first bytes must be equal exactly: a relative name whose first letter
+  // differs in case is another cover, and both are then found.
+  EXPECT_TRUE(covers.AddCover(Cover("b/x.jpg")));
+  EXPECT_FALSE(covers.CoverExists("B/X.jpg"));
+  EXPECT_TRUE(covers.AddCover(Cover("B/x.jpg")));
+  EXPECT_TRUE(covers.CoverExists("B/X.JPG"));
+  EXPECT_TRUE(covers.CoverExists("b/X.JPG"));
   covers.OptimizeList();
   EXPECT_TRUE(covers.CoverExists("/Music/a.jpg"));
   // Buckets hash the exact bytes, so another spelling is not found any more.

@@ -71,5 +71,19 @@ TEST(HostileInput, CoversCacheCorpusAndMutations) {
   MutateAndCheck(fuzz::CheckCoversIndex, seeds, 20000);
 }
 
+TEST(HostileInput, SongIndexCorpusAndMutations) {
+  auto seeds = Corpus("index");
+  ASSERT_GE(seeds.size(), 2u);
+  for (const auto& seed : seeds) {
+    ASSERT_TRUE(TSongIndex::Parse(seed)) << "a seed is a good index";
+    RunCheck(fuzz::CheckSongIndex, seed);
+  }
+  // Without their checksums, so the mutations reach the fields behind it.
+  std::vector<std::string> bodies;
+  for (const auto& seed : seeds)
+    bodies.push_back(seed.substr(0, seed.size() - 8));
+  MutateAndCheck(fuzz::CheckSongIndex, bodies, 20000);
+}
+
 } // namespace
 } // namespace vx

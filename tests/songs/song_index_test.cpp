@@ -99,6 +99,15 @@ std::string GeneratedSong(std::mt19937& random, int i) {
   return text;
 }
 
+// Every file and folder below `root` (and `root`) an hour old, so the index
+// may trust their times (a time close to the scan is not trusted).
+void Backdate(const fs::path& root) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    fs::last_write_time(entry.path(), old);
+  fs::last_write_time(root, old);
+}
+
 // `body` with the checksum the format ends with, so that what is checked
 // next is the content itself.
 std::string Signed(std::string body) {
@@ -161,6 +170,7 @@ TEST_F(SongIndex, AWarmScanGivesTheSongsAFreshOneDoes) {
       fs::copy_file(Root / "cover.jpg", file.parent_path() / "cover.jpg");
   }
   Song("Gen/not-a-song.txt", "#TITLE:no artist\n");
+  Backdate(Root);
 
   TSongs cold, fresh;
   ScanBoth(cold, fresh);
@@ -173,6 +183,7 @@ TEST_F(SongIndex, AWarmScanGivesTheSongsAFreshOneDoes) {
   // Nothing is read again, the file that is no song included.
   EXPECT_EQ(warm.LastScan().FromIndex, 65);
   EXPECT_EQ(warm.LastScan().Read, 0);
+  EXPECT_EQ(warm.LastScan().FoldersListed, 0);
   EXPECT_EQ(warm.GetCount(), 64);
   ExpectSameSongs(warm, fresh2);
   EXPECT_TRUE(Errors().empty());
@@ -183,6 +194,7 @@ TEST_F(SongIndex, OnlyChangedAndNewFilesAreReadAndRemovedOnesDrop) {
   Song("b/song.txt", "#TITLE:B\n#ARTIST:X\n");
   Song("c/song.txt", "#TITLE:C\n#ARTIST:X\n");
   Song("d/song.txt", "#TITLE:D\n#ARTIST:X\n");
+  Backdate(Root);
   TSongs first;
   first.SetIndexFile(IndexFile());
   first.LoadSongsFromDir(Root.string());
@@ -214,18 +226,52 @@ TEST_F(SongIndex, OnlyChangedAndNewFilesAreReadAndRemovedOnesDrop) {
   TSongIndex index;
   ASSERT_TRUE(index.Load(IndexFile()));
   EXPECT_EQ(index.Count(), 4u);
-  // And a cover that appears without the song file changing is seen.
-  test::WriteFile(Root / "a" / "cover.jpg", "x");
+}
+
+TEST_F(SongIndex, AFolderIsListedAgainOnlyWhenItsTimeChanged) {
   Song("a/song.txt", "#TITLE:A\n#ARTIST:X\n#COVER:cover.jpg\n");
-  TSongs third;
-  third.SetIndexFile(IndexFile());
-  third.LoadSongsFromDir(Root.string());
-  fs::remove(Root / "a" / "cover.jpg");
-  TSongs fourth, fresh4;
-  ScanBoth(fourth, fresh4);
-  EXPECT_EQ(fourth.LastScan().Read, 0);
-  EXPECT_FALSE(fourth.Songs[0]->Header2.CoverExists);
-  ExpectSameSongs(fourth, fresh4);
+  Song("b/song.txt", "#TITLE:B\n#ARTIST:X\n#COVER:Cover.JPG\n");
+  test::WriteFile(Root / "a" / "cover.jpg", "x");
+  test::WriteFile(Root / "b" / "cover.jpg", "x");
+  Backdate(Root);
+  TSongs first;
+  first.SetIndexFile(IndexFile());
+  first.LoadSongsFromDir(Root.string());
+  EXPECT_EQ(first.LastScan().FoldersListed, 3); // the song folder, a and b
+  TSongs second, fresh2;
+  ScanBoth(second, fresh2);
+  EXPECT_EQ(second.LastScan().FoldersListed, 0);
+  EXPECT_TRUE(second.Songs[1]->Header2.CoverExists);
+  ExpectSameSongs(second, fresh2);
+
+  // A cover removed and a song added: only the folders whose time changed
+  // are listed, and the cover's absence is seen without the song file
+  // changing.
+  fs::remove(Root / "b" / "cover.jpg");
+  Song("c/song.txt", "#TITLE:C\n#ARTIST:X\n");
+  TSongs third, fresh3;
+  ScanBoth(third, fresh3);
+  EXPECT_EQ(third.LastScan().FoldersListed, 3); // the song folder, b and c
+  EXPECT_EQ(third.LastScan().Read, 1);
+  ASSERT_EQ(third.GetCount(), 3);
+  EXPECT_FALSE(third.Songs[1]->Header2.CoverExists);
+  ExpectSameSongs(third, fresh3);
+
+  // Times as fresh as the scan are not trusted: a change in the same tick
+  // would not show in them.
+  TSongs fourth;
+  fourth.SetIndexFile(IndexFile());
+  fourth.LoadSongsFromDir(Root.string());
+  EXPECT_EQ(fourth.LastScan().FoldersListed, 3);
+  EXPECT_EQ(fourth.LastScan().Read, 1); // c/song.txt, fresh too
+  Backdate(Root);
+  TSongs fifth, fresh5;
+  ScanBoth(fifth, fresh5); // new times: listed and read once more
+  TSongs sixth, fresh6;
+  ScanBoth(sixth, fresh6);
+  EXPECT_EQ(sixth.LastScan().FoldersListed, 0);
+  EXPECT_EQ(sixth.LastScan().Read, 0);
+  ExpectSameSongs(sixth, fresh6);
 }
 
 TEST_F(SongIndex, ADamagedIndexIsLoggedAndIgnored) {
@@ -240,13 +286,15 @@ TEST_F(SongIndex, ADamagedIndexIsLoggedAndIgnored) {
   const std::string body = good.substr(0, good.size() - 8);
   std::string flipped = good;
   flipped[flipped.size() / 2] ^= 0x20;
-  std::string hugeText = body; // the root's length field, after magic, version and count
-  hugeText[16] = char(0xFF), hugeText[17] = char(0xFF), hugeText[18] = char(0xFF);
+  std::string hugeText = body; // the root's length field, after magic, version and counts
+  hugeText[20] = char(0xFF), hugeText[21] = char(0xFF), hugeText[22] = char(0xFF);
   std::string manyEntries = body;
   manyEntries[12] = char(0xFF), manyEntries[13] = char(0xFF), manyEntries[14] = char(0xFF);
-  std::string badFlag = body; // the first entry's flags byte follows name, size and time
-  const size_t rootEnd = 20 + size_t(uint8_t(body[16]));
-  const size_t flags = rootEnd + 4 + size_t(uint8_t(body[rootEnd])) + 16;
+  // The first entry's flags byte follows the root, the scan time, and the
+  // entry's name, size and time.
+  std::string badFlag = body;
+  const size_t entries = 24 + size_t(uint8_t(body[20])) + 8;
+  const size_t flags = entries + 4 + size_t(uint8_t(body[entries])) + 16;
   ASSERT_LT(flags, badFlag.size());
   ASSERT_EQ(badFlag[flags], 1);
   badFlag[flags] = 7;
@@ -308,6 +356,17 @@ TEST_F(SongIndex, NamesThatLeadOutsideTheSongFolderRejectTheIndex) {
   EXPECT_NE(Errors().back().find("leads outside"), std::string::npos) << Errors().back();
 }
 
+TEST_F(SongIndex, ASaveRemovesTheTemporaryFileOfOneCutShort) {
+  Song("a/song.txt", "#TITLE:A\n#ARTIST:X\n");
+  const fs::path stale = Dir / ".songs.index.tmpAB12cd";
+  test::WriteFile(stale, "half an index");
+  TSongs songs;
+  songs.SetIndexFile(IndexFile());
+  songs.LoadSongsFromDir(Root.string());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(TSongIndex().Load(IndexFile()));
+}
+
 TEST_F(SongIndex, AnIndexOfAnotherSongFolderIsNotUsed) {
   Song("a/song.txt", "#TITLE:A\n#ARTIST:X\n");
   TSongs first;
@@ -329,6 +388,9 @@ TEST_F(SongIndex, AnIndexOfAnotherSongFolderIsNotUsed) {
 TEST(SongIndexFormat, RoundTripKeepsEveryValueAndRejectsTrailingBytes) {
   TSongIndex index;
   index.Root = "/songs";
+  index.ScanTime = 9'000'000'000;
+  index.AddFolder({"", 6'000'000'000, {"a.txt"}, {"x"}});
+  index.AddFolder({"x", 8'000'000'000, {"y.txt"}, {}});
   TSongIndexEntry song;
   song.Name = "x/y.txt";
   song.Size = 1234567890123ull;
@@ -338,6 +400,7 @@ TEST(SongIndexFormat, RoundTripKeepsEveryValueAndRejectsTrailingBytes) {
   song.Header.GAP = -0.0;
   song.Header.BPM = {{480.5, 0}, {-1, 3.5f}};
   song.Header.Relative = true;
+  song.CoverExists = true;
   index.Add(song);
   TSongIndexEntry junk;
   junk.Name = "junk.txt";
@@ -353,7 +416,12 @@ TEST(SongIndexFormat, RoundTripKeepsEveryValueAndRejectsTrailingBytes) {
   EXPECT_EQ(back->Find("x/y.txt", song.Size, -4), nullptr);
   EXPECT_EQ(back->Find("x/y.txt", song.Size + 1, -5), nullptr);
   EXPECT_TRUE(std::isnan(back->Find("x/y.txt", song.Size, -5)->Header.PreviewStart));
+  EXPECT_TRUE(back->Find("x/y.txt", song.Size, -5)->CoverExists);
   EXPECT_FALSE(back->Find("junk.txt", 0, 0)->IsSong);
+  ASSERT_NE(back->FindFolder("", 6'000'000'000), nullptr);
+  EXPECT_EQ(back->FindFolder("", 6'000'000'000)->Folders, std::vector<std::string>{"x"});
+  // Within two seconds of the scan a time is not trusted.
+  EXPECT_EQ(back->FindFolder("x", 8'000'000'000), nullptr);
   EXPECT_FALSE(TSongIndex::Parse(bytes + "x"));
 }
 

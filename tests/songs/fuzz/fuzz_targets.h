@@ -6,6 +6,7 @@
 #include "songs/covers.h"
 #include "songs/simfile.h"
 #include "songs/song.h"
+#include "songs/song_index.h"
 
 #include <cmath>
 #include <cstdint>
@@ -76,6 +77,36 @@ inline void CheckCoversIndex(const uint8_t* data, size_t size) {
     Require(TCoversFile::ReadPixels(*source, *cover) && cover->FData.size() == cover->GetSize());
   Require(TCoversFile::Serialize(index.Covers) == bytes.substr(0, index.ValidBytes));
   Require(TCoversFile::Parse(bytes).has_value() == !index.Damaged);
+}
+
+// The scan's index: a file is either rejected whole or read into entries
+// whose names all lead down from the song folder, and written back byte for
+// byte. The bytes are also tried with a valid checksum, so that what lies
+// behind it is reached.
+inline void CheckSongIndexBytes(std::string_view bytes) {
+  auto index = TSongIndex::Parse(bytes);
+  if (!index)
+    return;
+  for (const TSongIndexEntry& entry : index->Entries()) {
+    Require(TSongIndex::IsSafeName(entry.Name));
+    Require(entry.Header.BPM.size() <= TSongIndex::kMaxTempos);
+  }
+  for (const TSongIndexFolder& folder : index->Folders()) {
+    Require(folder.Name.empty() || TSongIndex::IsSafeName(folder.Name));
+    for (const auto* names : {&folder.Files, &folder.Folders})
+      for (const std::string& name : *names)
+        Require(TSongIndex::IsSafeName(name) && name.find('/') == std::string::npos);
+  }
+  Require(index->Serialize() == bytes);
+}
+
+inline void CheckSongIndex(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  CheckSongIndexBytes(bytes);
+  const uint64_t sum = TSongIndex::Checksum(bytes);
+  for (int i = 0; i < 8; ++i)
+    bytes.push_back(char((sum >> (8 * i)) & 0xFF));
+  CheckSongIndexBytes(bytes);
 }
 
 } // namespace vx::fuzz
