@@ -251,14 +251,18 @@ double TimedFrame() {
   return Seconds(start) * 1000;
 }
 
-// Scrolls the song screen through every song with `key` pressed `steps`
-// times per frame, for `frames` frames; the frame times.
+// Scrolls the song screen with `key` pressed once a frame (faster than any
+// held key repeats) and, to get through a large library in a bounded time,
+// `steps` - 1 more steps of the browser a frame (as the wheel or the page
+// keys take them: without the arrow sparkle a key press adds), for `frames`
+// frames; the frame times.
 std::vector<double> Scroll(vx::TScreen& screen, uint32_t key, int32_t steps, int32_t frames) {
   std::vector<double> times;
   times.reserve(size_t(frames));
   for (int32_t frame = 0; frame < frames; ++frame) {
-    for (int32_t i = 0; i < steps; ++i)
-      screen.ParseKeyboard(key, 0, true);
+    screen.ParseKeyboard(key, 0, true);
+    for (int32_t i = 1; i < steps; ++i)
+      vx::SongsDisplay->SelectSongNextVisible(vx::TSongsDisplay::kScreenSong, false, false);
     times.push_back(TimedFrame());
   }
   return times;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace vx {
 
@@ -255,6 +256,12 @@ void TSongsDisplay::SelectCover(TScreenSongBrowser& screen, int32_t screenNum, i
     screen.SetInteraction(interaction);
 }
 
+void TSongsDisplay::SetScreen(int32_t screenNum) {
+  FScreenNum = screenNum;
+  if (screenNum == 0 || screenNum == 1)
+    FPendingPreview[size_t(screenNum)] = -1;
+}
+
 void TSongsDisplay::RefreshOrOwe(int32_t screenNum) {
   if (FLocked)
     FNeedRefresh = true;
@@ -270,7 +277,13 @@ void TSongsDisplay::Refresh(int32_t screenNum) {
     if (Music)
       Music->Close();
   } else if (entry >= 0) {
-    LoadMP3(entry);
+    // Opened when the selection rests (Model): the file, its seek and the
+    // first decoding cost several milliseconds, and a held key steps
+    // through many songs before one is listened to.
+    if (Music)
+      Music->Close();
+    if (screenNum == 0 || screenNum == 1)
+      FPendingPreview[size_t(screenNum)] = entry;
   }
   RebuildSongInformation(screenNum);
   if (ChessDisplay())
@@ -464,6 +477,7 @@ void TSongsDisplay::Sort(int32_t screenNum, int32_t sortOrder) {
   CreateButtons(screenNum);
   if (Music)
     Music->Close();
+  FPendingPreview[size_t(screenNum)] = -1;
   SelectByIdentity(screenNum, selected, true);
   LayOut(screenNum);
 }
@@ -498,6 +512,7 @@ void TSongsDisplay::UpdateFilter(int32_t screenNum) {
       SelectCover(*screen, screenNum, first);
     if (Music)
       Music->Close();
+    FPendingPreview[s] = -1;
     LoadMP3Preview(screen->Inter);
   }
   const int32_t rank = std::max(VisibleRank(screen->Inter), 0);
@@ -599,8 +614,12 @@ void TSongsDisplay::Model(int32_t screenNum, float timeSkip) {
     button->DrawObject2.Alpha = std::min(1.0f, 2 * (screen->CoverTime - FFullCoverTime));
 
   if (screen->SongTime < FSongPreviewTime && screen->SongTime + timeSkip >= FSongPreviewTime &&
-      Music)
+      Music) {
+    const int32_t pending = std::exchange(FPendingPreview[s], -1);
+    if (pending == entry && entry >= 0)
+      LoadMP3(entry);
     Music->Play();
+  }
   screen->SongTime += timeSkip;
 
   UpdateStatusTexts(*screen, screenNum);

@@ -49,7 +49,8 @@ public:
   int32_t ChessCountW = 6;
   int32_t ChessCountH = 4;
 
-  void SetScreen(int32_t screenNum) { FScreenNum = screenNum; }
+  // The screen shows: its own preview is playing, none is owed any more.
+  void SetScreen(int32_t screenNum);
 
   void CreateButtons(int32_t screenNum);
   void RemoveButtons(int32_t screenNum);
@@ -166,6 +167,9 @@ private:
   std::vector<int32_t> FRankOf;
   uint64_t FVisibleRevision = ~uint64_t(0);
   std::array<std::vector<int32_t>, 2> FOnScreen;
+  // The entry whose preview opens once the selection rests (-1 for none):
+  // stepping through songs opens no audio file at every step.
+  std::array<int32_t, 2> FPendingPreview{-1, -1};
 };
 
 } // namespace vx

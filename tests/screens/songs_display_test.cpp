@@ -351,12 +351,15 @@ TEST_P(SongsDisplayTiming, FullCoverPreviewAndFade) {
   AddSong("Artist", "Title", "song.mp3");
   Build();
   View->SelectSong(0, 0, true);
-  ASSERT_FALSE(Audio.Music.FileName().empty());
+  // A step opens no audio file: the preview's opens once the selection rests.
+  EXPECT_TRUE(Audio.Music.FileName().empty());
 
   Frames(4); // 0.25 s
   EXPECT_FALSE(Playing());
+  EXPECT_TRUE(Audio.Music.FileName().empty());
   Frames(1); // 0.3125 s: the preview has waited its 0.3 s
   EXPECT_TRUE(Playing());
+  EXPECT_FALSE(Audio.Music.FileName().empty());
 
   Frames(c.StepsBeforeFullCover - 5);
   EXPECT_FALSE(View->FullCoverLoaded(0));
