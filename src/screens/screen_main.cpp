@@ -76,16 +76,6 @@ TScreenMain::TScreenMain() : TScreen("ScreenMain") {
 
 // --- texts -------------------------------------------------------------------
 
-void TScreenMain::SetText(int32_t index, const std::string& text) {
-  if (index >= 0 && size_t(index) < Text.size())
-    Text[size_t(index)]->SetTextOld(text);
-}
-
-const std::string& TScreenMain::TextOf(int32_t index) const {
-  static const std::string kNone;
-  return index >= 0 && size_t(index) < Text.size() ? Text[size_t(index)]->FTextFull : kNone;
-}
-
 const std::string& TScreenMain::StatusText() const { return TextOf(FTextNet); }
 
 const std::string& TScreenMain::DescriptionText() const { return TextOf(FTextDescription); }

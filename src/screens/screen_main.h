@@ -46,8 +46,6 @@ private:
   class TScreenPopup* Popup() const;
   bool ActivateSelection();
   bool FadeToIfBuilt(PScreen screen, const char* what);
-  void SetText(int32_t index, const std::string& text);
-  const std::string& TextOf(int32_t index) const;
 
   bool FVersionAsked = false;
 };

@@ -93,21 +93,6 @@ void TScreenSing::BuildFromTheme() {
 
 // --- widgets -----------------------------------------------------------------
 
-void TScreenSing::SetText(int32_t index, const std::string& text) {
-  if (index >= 0 && size_t(index) < Text.size())
-    Text[size_t(index)]->SetTextOld(text);
-}
-
-const std::string& TScreenSing::TextOf(int32_t index) const {
-  static const std::string kNone;
-  return index >= 0 && size_t(index) < Text.size() ? Text[size_t(index)]->FTextFull : kNone;
-}
-
-void TScreenSing::SetStaticVisible(int32_t index, bool visible) {
-  if (index >= 0 && size_t(index) < Static.size())
-    Static[size_t(index)]->FThemeStatic.Visible = visible;
-}
-
 // --- showing -----------------------------------------------------------------
 
 void TScreenSing::OnShow(bool fast) {

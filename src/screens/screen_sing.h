@@ -42,7 +42,6 @@ public:
   // cover); false when the theme's background shows instead.
   bool HasSongPicture() const { return FHasSongPicture; }
   const TDrawObject& SongPicture() const { return FSongPicture; }
-  const std::string& TextOf(int32_t index) const;
 
   // The screens that start a song set how it is played and where to go
   // after it.
@@ -87,8 +86,6 @@ private:
   void DrawBG() override;
   void Go(TSingExit exit);
   void LeaveWithBackSound();
-  void SetText(int32_t index, const std::string& text);
-  void SetStaticVisible(int32_t index, bool visible);
 
   TDrawObject FSongPicture;
   bool FHasSongPicture = false;

@@ -19,27 +19,6 @@ TScreenSongBrowser::~TScreenSongBrowser() {
     SongsDisplay->Detach(FScreenNum, this);
 }
 
-void TScreenSongBrowser::SetText(int32_t index, const std::string& text) {
-  if (index < 0 || size_t(index) >= Text.size())
-    return;
-  TMenuText& t = *Text[size_t(index)];
-  // Setting the same text again would lay its lines out again.
-  if (t.FTextFull != text)
-    t.SetTextOld(text);
-}
-
-const std::string& TScreenSongBrowser::TextOf(int32_t index) const {
-  static const std::string kNone;
-  if (index < 0 || size_t(index) >= Text.size())
-    return kNone;
-  return Text[size_t(index)]->FTextFull;
-}
-
-void TScreenSongBrowser::SetStaticVisible(int32_t index, bool visible) {
-  if (index >= 0 && size_t(index) < Static.size())
-    Static[size_t(index)]->FThemeStatic.Visible = visible;
-}
-
 TScreenSongMenu* TScreenSongBrowser::SongMenu() const {
   if (!Screens || !Screens->ScreenSongMenu)
     return nullptr;

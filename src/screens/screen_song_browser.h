@@ -36,11 +36,6 @@ public:
   // The theme's cover record the layouts place covers by.
   virtual const TThemeCover& CoverTheme() const = 0;
 
-  // Sets a text element, ignoring an index the theme did not provide.
-  void SetText(int32_t index, const std::string& text);
-  const std::string& TextOf(int32_t index) const;
-  void SetStaticVisible(int32_t index, bool visible);
-
   // The song menu, shared by both screens; drawn on top while visible.
   TScreenSongMenu* SongMenu() const;
   bool SongMenuVisible() const;

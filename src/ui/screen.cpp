@@ -483,6 +483,27 @@ bool TScreen::ParseMouse(int32_t action, int32_t x, int32_t y) {
 
 // --- drawing -----------------------------------------------------------------
 
+void TScreen::SetText(int32_t index, const std::string& text) {
+  if (index < 0 || size_t(index) >= Text.size())
+    return;
+  TMenuText& t = *Text[size_t(index)];
+  // Setting the same text again would lay its lines out again.
+  if (t.FTextFull != text)
+    t.SetTextOld(text);
+}
+
+const std::string& TScreen::TextOf(int32_t index) const {
+  static const std::string kNone;
+  if (index < 0 || size_t(index) >= Text.size())
+    return kNone;
+  return Text[size_t(index)]->FTextFull;
+}
+
+void TScreen::SetStaticVisible(int32_t index, bool visible) {
+  if (index >= 0 && size_t(index) < Static.size())
+    Static[size_t(index)]->FThemeStatic.Visible = visible;
+}
+
 void TScreen::FadeTo(PScreen screen) {
   if (Display)
     Display->RequestFade(screen);

@@ -167,6 +167,12 @@ public:
   void CalculateEffects(bool global);
   void onColorChange();
 
+  // A text or static by its index; an index the theme did not provide is
+  // ignored (and reads as empty).
+  void SetText(int32_t index, const std::string& text);
+  const std::string& TextOf(int32_t index) const;
+  void SetStaticVisible(int32_t index, bool visible);
+
   // The theme effect this screen's background emits, or null.
   const TThemeEffect* BackgroundEffect() const;
 
