@@ -15,6 +15,7 @@
 #include "app/main_app.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/platform.h"
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/image.h"
@@ -54,15 +55,7 @@ double Seconds(TClock::time_point from) {
   return std::chrono::duration<double>(TClock::now() - from).count();
 }
 
-double ResidentMegabytes() {
-  std::FILE* file = std::fopen("/proc/self/statm", "r");
-  if (!file)
-    return 0;
-  long long pages = 0, resident = 0;
-  const bool read = std::fscanf(file, "%lld %lld", &pages, &resident) == 2;
-  std::fclose(file);
-  return read ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
+double ResidentMegabytes() { return double(vx::ProcessMemoryBytes()) / (1024.0 * 1024.0); }
 
 // ---------------------------------------------------------------- generation
 

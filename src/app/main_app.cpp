@@ -64,17 +64,6 @@ template <typename T> void Release(std::unique_ptr<T>& owner, T*& global) {
 
 TMain* MainApp() { return gMainApp; }
 
-// The resident memory of this process, from /proc; 0 when it cannot be read.
-static int64_t ProcessMemoryBytes() {
-  std::FILE* file = std::fopen("/proc/self/statm", "r");
-  if (!file)
-    return 0;
-  long long pages = 0, resident = 0;
-  const bool read = std::fscanf(file, "%lld %lld", &pages, &resident) == 2;
-  std::fclose(file);
-  return read ? resident * int64_t(sysconf(_SC_PAGESIZE)) : 0;
-}
-
 TMain::TMain(std::vector<std::string> args, std::string gamePath)
     : FArgs(std::move(args)), FGamePath(std::move(gamePath)) {
   if (FArgs.empty())

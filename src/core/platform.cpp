@@ -66,4 +66,14 @@ std::string ExecSelf(const std::vector<std::string>& args) {
   return std::strerror(errno);
 }
 
+int64_t ProcessMemoryBytes() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (!file)
+    return 0;
+  long long pages = 0, resident = 0;
+  const bool read = std::fscanf(file, "%lld %lld", &pages, &resident) == 2;
+  std::fclose(file);
+  return read ? resident * int64_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 } // namespace vx

@@ -2,6 +2,7 @@
 // The few services the game needs from the operating system and SDL that do
 // not belong to one subsystem: the global mutex, message boxes and restart.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ void ShowMessage(const std::string& title, const std::string& text);
 // fails with EFBIG and the save reports an error, old file intact. Call once
 // at start-up, before anything is written.
 void IgnoreFileSizeSignal();
+
+// The resident memory of this process, from /proc; 0 when it cannot be read.
+int64_t ProcessMemoryBytes();
 
 // Replaces this process with a new copy of the executable started with
 // `args` (args[0] is the program name). Never goes through a shell. Returns
