@@ -361,18 +361,22 @@ std::string TMusic::FileName() const { return FBass ? FBass->GetMusicFileName() 
 bool TMusic::Finished() { return !FBass || FBass->Finished(); }
 
 void TMusic::PlayClick() {
+  NotifyEffect("click");
   if (FBass)
     FBass->PlayClick();
 }
 void TMusic::PlayStart() {
+  NotifyEffect("start");
   if (FBass)
     FBass->PlayStart();
 }
 void TMusic::PlayBack() {
+  NotifyEffect("back");
   if (FBass)
     FBass->PlayBack();
 }
 void TMusic::PlayChange() {
+  NotifyEffect("change");
   if (FBass)
     FBass->PlayChange();
 }

@@ -128,7 +128,16 @@ public:
 
   TMusicBass* Bass() const { return FBass.get(); }
 
+  // Hears the name of every menu sound played ("click", "start", "back",
+  // "change"), so a test can tell which one a key brought.
+  std::function<void(const std::string&)> OnEffect;
+
 private:
+  void NotifyEffect(const std::string& name) {
+    if (OnEffect)
+      OnEffect(name);
+  }
+
   std::string FSoundsPath;
   std::unique_ptr<IAudioBackend> FBackend;
   std::unique_ptr<TMusicBass> FBass;

@@ -103,6 +103,7 @@ TScreenHarness::TScreenHarness(std::vector<std::string> args) : FSaved(std::make
   ElementFactory = FFactory.get();
   FMusic = std::make_unique<TMusic>();
   FMusic->UseBackend(std::make_unique<TOfflineAudioBackend>());
+  FMusic->OnEffect = [this](const std::string& name) { FSounds.push_back(name); };
   Music = FMusic.get();
 
   // Pictures are decoded for real and "uploaded" to the recording device, so
