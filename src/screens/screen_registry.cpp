@@ -4,6 +4,7 @@
 #include "screens/screen_jukebox.h"
 #include "screens/screen_loading.h"
 #include "screens/screen_main.h"
+#include "screens/screen_name.h"
 #include "screens/screen_popup.h"
 #include "screens/screen_sing.h"
 #include "screens/screen_song.h"
@@ -17,6 +18,7 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(0, [] { return std::make_unique<TScreenWelcome>(); });
   screens.SetCreator(1, [] { return std::make_unique<TScreenLoading>(); });
   screens.SetCreator(9, [] { return std::make_unique<TScreenMain>(); });
+  screens.SetCreator(13, [] { return std::make_unique<TScreenName>(); });
   screens.SetCreator(16, [] { return std::make_unique<TScreenSong>(); });
   screens.SetCreator(17, [] { return std::make_unique<TScreenSongMenu>(); });
   screens.SetCreator(20, [] { return std::make_unique<TScreenJukebox>(); });

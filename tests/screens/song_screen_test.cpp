@@ -314,7 +314,7 @@ TEST_F(SongScreen, FreeSingingWantsASongMarkedForItAndANormalGame) {
 }
 
 TEST_F(SongScreen, SingInTheMainMenuOpensTheSongScreenWhileThePlayerSetUpIsMissing) {
-  ASSERT_FALSE(F.Game.Registry().ScreenName);
+  ASSERT_FALSE(F.Game.Registry().ScreenMode);
   F.Game.Show(&F.Game.Registry().ScreenMain);
   F.Game.Press(keys::Return); // Sing
   EXPECT_TRUE(F.Song().FInitialized);

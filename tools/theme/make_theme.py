@@ -292,7 +292,8 @@ def game_setup():
         name = "NameButtonPlayer%d" % n
         T.add(name, Origin="ButtonMenu", X=400, Y=400 + row * 70, XS=(col - 0.5) * 220, W=0,
               WS=200, H=56, Align=1, KeyLeft="PREVIOUS_PLAYER", KeyRight="NEXT_PLAYER",
-              KeyUp="PREVIOUS_PROFILE", KeyDown="NEXT_PROFILE")
+              # The old key words: 103 steps back through the profiles, 102 on.
+              KeyUp="NEXT_PROFILE", KeyDown="PREVIOUS_PROFILE")
         static(name + "Static1", "AvatarDefault", -94, 8, 40, 40, z=0.5)
         T.add(name + "Text1", Origin="Text1", X=14, Y=(56 - 9 * 2.5) / 2, Text="", Size=9)
     static("NameStaticAvatar", "AvatarDefault", 352, 150, 96, 96, z=0.3, alpha=0.9)
