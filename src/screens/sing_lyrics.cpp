@@ -16,11 +16,15 @@ namespace {
 float TextRendererWidth(std::string_view text, int32_t font, float size, float squeeze) {
   if (!Text)
     return 0;
+  // Measuring leaves the renderer as it was, for whoever prints next.
+  const TCharacterPrintData before = Text->Characters().PrintData();
   Text->SetFont(font);
   Text->SetSize(size);
   Text->SetScaleWidth(squeeze);
   const float width = Text->GetWidth(text);
-  Text->SetScaleWidth(1);
+  Text->SetFont(before.Font);
+  Text->SetSize(before.Size * 20);
+  Text->SetScaleWidth(before.ScaleWidth);
   return width;
 }
 

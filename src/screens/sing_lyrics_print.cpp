@@ -28,6 +28,7 @@ void PrintLyrics(const std::vector<TLyricsPrint>& prints, std::string_view effec
   }
   Text->SetScaleWidth(1);
   Text->SetItalic(false);
+  Text->SetFont(0);
   Text->SetColor2(color2);
   Text->SetAlign(align);
   widget::StopShader(effect);

@@ -9,8 +9,8 @@
 
 namespace vx {
 
-// Nothing without a text renderer. The renderer's squeeze, italics and
-// second colour are as before afterwards.
+// Nothing without a text renderer. Afterwards the renderer prints upright,
+// unsqueezed, in font 0, with its alignment and second colour as before.
 void PrintLyrics(const std::vector<TLyricsPrint>& prints, std::string_view effect, float squeeze);
 
 } // namespace vx
