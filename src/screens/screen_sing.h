@@ -9,6 +9,7 @@
 
 #include "render/texture.h"
 #include "screens/screen_popup.h"
+#include "screens/sing_lyrics_lines.h"
 #include "screens/sing_model.h"
 #include "screens/sing_start.h"
 #include "ui/screen.h"
@@ -56,6 +57,11 @@ public:
   void HandleRestart() override;
   void HandleQuit() override;
 
+  // The lyric lines of the song being sung (empty in the jukebox and with
+  // lyrics off).
+  const TSingLyrics& Lyrics() const { return FLyrics; }
+  bool LyricsShown() const { return FLyricsShown; }
+
 protected:
   // --- hooks of the singing ------------------------------------------------
   // After the song is loaded in OnShow: players, capture, lyrics and notes.
@@ -87,6 +93,10 @@ private:
   void Go(TSingExit exit);
   void LeaveWithBackSound();
 
+  void SetUpLyrics();
+
+  TSingLyrics FLyrics;
+  bool FLyricsShown = false;
   TDrawObject FSongPicture;
   bool FHasSongPicture = false;
   bool FVideoLoaded = false;
