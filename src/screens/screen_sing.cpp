@@ -104,6 +104,7 @@ void TScreenSing::OnShow(bool fast) {
   ShowSongInfo();
   SetUpInfoLayout();
   LoadBackground();
+  StartSinging();
   OnSongStarted();
   SetUpLyrics();
   if (!State.ModJukebox)
@@ -111,6 +112,21 @@ void TScreenSing::OnShow(bool fast) {
   FadeSongInfo();
   UpdateTimeBar();
   SetText(TextTime, State.TimeText());
+}
+
+// The jukebox has no singers and scores nothing.
+void TScreenSing::StartSinging() {
+  if (State.ModJukebox || !CurrentSong || !State.SongLoaded()) {
+    FBeats.Clear();
+    return;
+  }
+  FBeats.Start(*CurrentSong, CurrentSingers(), State.ModFreeplay, FToneSource);
+}
+
+void TScreenSing::ProcessBeats() {
+  if (State.ModJukebox)
+    return;
+  FBeats.Process(SingClock, Music ? Music->Position() : -1.0, State.PausedTime);
 }
 
 // The jukebox shows no lyrics; a song with no lines has none to show.
