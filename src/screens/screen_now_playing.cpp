@@ -49,7 +49,10 @@ void TScreenNowPlaying::OnShow(bool fast) {
   TScreen::OnShow(fast);
   const int32_t singers = GameMode ? std::clamp(GameMode->Singers(), 0, 6) : 0;
   for (int32_t i = 0; i < 6; ++i) {
-    TMenuCollection& c = *Collection[size_t(FCollectionPlayer[size_t(i)])];
+    const int32_t index = FCollectionPlayer[size_t(i)];
+    if (index < 0)
+      continue; // built without a theme
+    TMenuCollection& c = *Collection[size_t(index)];
     c.FThemeCollection.Visible = i < singers;
     if (i >= singers)
       continue;

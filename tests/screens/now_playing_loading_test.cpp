@@ -147,10 +147,12 @@ protected:
 };
 
 TEST_F(SongLoading, FadesToTheSingScreenOnceFourSecondsAfterEachShowing) {
-  for (int showing = 0; showing < 2; ++showing) {
+  // Shown twice, and with a quality that draws it on through the fade away.
+  for (int32_t quality : {0, 0, 2}) {
+    G.F.Options().Settings.Quality = quality;
     G.Show(&TScreens::ScreenSongLoading);
     const auto fades = Fades(6);
-    ASSERT_EQ(fades.size(), 1u) << showing;
+    ASSERT_EQ(fades.size(), 1u) << quality;
     EXPECT_NEAR(fades[0].first, 4.0, 1.5 / 60);
     EXPECT_EQ(fades[0].second, G.Slot(&TScreens::ScreenSing));
     EXPECT_EQ(G.F.Game.Current(), G.Registry().ScreenSing.get());
@@ -158,18 +160,20 @@ TEST_F(SongLoading, FadesToTheSingScreenOnceFourSecondsAfterEachShowing) {
 }
 
 TEST_F(SongLoading, StepsBackToTheSongSelectionAndThenLeadsNowhere) {
-  G.Show(&TScreens::ScreenSongLoading);
   G.F.Song().Reset();
-  EXPECT_TRUE(Fades(3.9).empty());
-  // Back just before the four seconds: the loading screen is still drawn
-  // while the fade runs, past its four seconds.
-  G.Sounds.clear();
-  G.F.Game.Press(keys::Escape);
-  EXPECT_EQ(G.F.Game.Display().NextScreen, G.Slot(&TScreens::ScreenSong));
-  EXPECT_EQ(G.Sounds, std::vector<S>{S::Back});
-  const auto fades = Fades(2);
-  EXPECT_TRUE(fades.empty());
-  EXPECT_EQ(G.F.Game.Current(), &G.F.Song());
+  // With the higher qualities the screen left is still drawn, and its time
+  // runs on, while the fade away from it runs.
+  for (int32_t quality : {0, 2}) {
+    G.F.Options().Settings.Quality = quality;
+    G.Show(&TScreens::ScreenSongLoading);
+    EXPECT_TRUE(Fades(3.9).empty());
+    G.Sounds.clear();
+    G.F.Game.Press(keys::Escape); // just before the four seconds
+    EXPECT_EQ(G.F.Game.Display().NextScreen, G.Slot(&TScreens::ScreenSong));
+    EXPECT_EQ(G.Sounds, std::vector<S>{S::Back});
+    EXPECT_TRUE(Fades(2).empty()) << quality;
+    EXPECT_EQ(G.F.Game.Current(), &G.F.Song());
+  }
 }
 
 TEST_F(SongLoading, EveryCreditHasItsOwnTextAndTheShippedSkinItsPicture) {
