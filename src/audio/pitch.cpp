@@ -15,7 +15,6 @@ namespace vx {
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr double kBaseFrequency = 65.405;
 // The period is first looked for at a quarter of the rate: a sum of four
 // samples is low-pass enough for voices and makes the search 16 times cheaper.
 constexpr int32_t kDecimation = 4;
@@ -32,6 +31,8 @@ constexpr float kAperiodicLimit = 0.75f;
 // Lags are measured again near a multiple of the period this long, which
 // divides the error of reading the dip's position by the multiple.
 constexpr int32_t kPreciseLag = 320;
+// Samples summed before the fine search: a low-pass that leaves the
+// harmonics that carry a voice's period and drops most of the breath.
 constexpr int32_t kSmoothing = 16;
 
 int64_t DifferenceSumPlain(const int16_t* a, const int16_t* b, int32_t count) {
@@ -152,37 +153,6 @@ double MeanDifference(const int16_t* window, int32_t length, int32_t lag) {
   return static_cast<double>(DifferenceSum(window, window + lag, count)) / count;
 }
 
-// Mean differences of the window at whole lags from `first` to `last`.
-struct TLagScan {
-  int32_t First = 0, Last = -1;
-  std::array<double, 16> Mean{};
-  double At(int32_t lag) const { return Mean[static_cast<size_t>(lag - First)]; }
-};
-
-// The lag of least difference within `reach` of `centre`; the scan moves on
-// while its least lies at an edge, so a wide dip is followed to its bottom.
-int32_t DeepestNear(const int16_t* window, int32_t length, int32_t centre, int32_t reach,
-                    TLagScan& scan) {
-  const int32_t lowest = 2, highest = length / 2;
-  int32_t best = centre;
-  for (int32_t attempt = 0; attempt < 4; ++attempt) {
-    scan.First = std::clamp(centre - reach, lowest, highest - 2 * reach);
-    scan.Last = scan.First + 2 * reach;
-    for (int32_t lag = scan.First; lag <= scan.Last; ++lag)
-      scan.Mean[static_cast<size_t>(lag - scan.First)] = MeanDifference(window, length, lag);
-    best = scan.First;
-    for (int32_t lag = scan.First + 1; lag <= scan.Last; ++lag)
-      if (scan.At(lag) < scan.At(best))
-        best = lag;
-    const bool atEdge =
-        (best == scan.First && scan.First > lowest) || (best == scan.Last && scan.Last < highest);
-    if (!atEdge)
-      break;
-    centre = best;
-  }
-  return best;
-}
-
 // The bottom of the dip around whole lag `lag`, from a parabola fitted to
 // the mean squared differences within `reach` either side. Squared, breath
 // noise only lifts the whole curve; the plain differences it would blur.
@@ -204,7 +174,7 @@ double DipBottom(const float* window, int32_t length, int32_t lag, int32_t reach
   const double curve = (n * sx2d - sx2 * sd) / (n * sx4 - sx2 * sx2);
   if (!(curve > 0))
     return lag;
-  return lag + std::clamp(-slope / (2 * curve), -1.0, 1.0);
+  return lag + std::clamp(-slope / (2 * curve), -0.5 * reach, 0.5 * reach);
 }
 
 // The whole lag of least squared difference within `reach` of `centre`.
@@ -284,6 +254,33 @@ int32_t CoarsePeriod(const int16_t* window, int32_t length, float& aperiodicity)
   return pick;
 }
 
+// The window summed over `kSmoothing` samples at each step.
+int32_t Smooth(const int16_t* window, int32_t length, float* out) {
+  const int32_t smoothed = length - kSmoothing + 1;
+  int32_t running = 0;
+  for (int32_t i = 0; i < kSmoothing - 1; ++i)
+    running += window[i];
+  for (int32_t i = 0; i < smoothed; ++i) {
+    running += window[i + kSmoothing - 1];
+    out[i] = static_cast<float>(running);
+    running -= window[i];
+  }
+  return smoothed;
+}
+
+// The bottom of the dip nearest `centre`, to a fraction of a sample: the
+// lowest whole lag within `search`, then the fit around it, once more around
+// the fit when that lies more than a lag away.
+double FitDip(const float* samples, int32_t length, int32_t centre, int32_t search) {
+  int32_t bottom = DeepestSquared(samples, length, centre, search);
+  double fitted = DipBottom(samples, length, bottom, FitReach(bottom));
+  if (std::abs(fitted - bottom) > 1) {
+    bottom = static_cast<int32_t>(std::lrint(fitted));
+    fitted = DipBottom(samples, length, bottom, FitReach(bottom));
+  }
+  return fitted;
+}
+
 } // namespace
 
 int64_t DifferenceSum(const int16_t* a, const int16_t* b, int32_t count) {
@@ -307,37 +304,28 @@ float LagSimilarity(const int16_t* window, int32_t windowLength, int32_t lag, in
 TPitchReading FindPitch(const int16_t* window, int32_t windowLength, int32_t boostFactor) {
   TPitchReading reading;
   const int32_t length = std::min(windowLength, kMaxWindow);
-  if (length < 4 * kDecimation * (kCoarseShortest + 2))
+  if (length < 2 * kLongestLag)
     return reading;
   const int32_t coarse = CoarsePeriod(window, length, reading.Aperiodicity);
   if (!(reading.Aperiodicity <= kAperiodicLimit))
     return reading;
-  TLagScan scan;
-  const int32_t whole = DeepestNear(window, length, coarse * kDecimation, 6, scan);
   std::array<float, kMaxWindow> samples;
-  const int32_t smoothed = length - kSmoothing + 1;
-  int32_t running = 0;
-  for (int32_t i = 0; i < kSmoothing - 1; ++i)
-    running += window[i];
-  for (int32_t i = 0; i < smoothed; ++i) {
-    running += window[i + kSmoothing - 1];
-    samples[static_cast<size_t>(i)] = static_cast<float>(running);
-    running -= window[i];
-  }
-  const int32_t bottom = DeepestSquared(samples.data(), smoothed, whole, 2);
-  double period = DipBottom(samples.data(), smoothed, bottom, FitReach(bottom));
+  const int32_t smoothed = Smooth(window, length, samples.data());
+  const int32_t centre = coarse * kDecimation;
+  double period =
+      FitDip(samples.data(), smoothed, centre, std::max(kDecimation + 2, FitReach(centre)));
   const int32_t multiple = static_cast<int32_t>(kPreciseLag / period);
   if (multiple >= 2) {
-    const int32_t centre = static_cast<int32_t>(std::lrint(period * multiple));
-    const int32_t far = DeepestSquared(samples.data(), smoothed, centre, 2);
-    period = DipBottom(samples.data(), smoothed, far, FitReach(bottom)) / multiple;
+    const auto far = static_cast<int32_t>(std::lrint(period * multiple));
+    period = FitDip(samples.data(), smoothed, far, 2) / multiple;
   }
+  const auto whole = static_cast<int32_t>(std::lrint(period));
   reading.Similarity = LagSimilarity(window, length, whole, boostFactor);
   if (!(reading.Similarity > 0))
     return reading;
   reading.Found = true;
   reading.Lag = period;
-  reading.Tone = 12.0 * std::log2(kRate / period / kBaseFrequency);
+  reading.Tone = 12.0 * std::log2(kRate / period / kToneBaseFrequency);
   return reading;
 }
 

@@ -6,6 +6,9 @@
 
 namespace vx {
 
+// The detectors' tone scale: tone t is 65.405 × 2^(t/12) Hz, tone 0 a C.
+inline constexpr double kToneBaseFrequency = 65.405;
+
 // Σ |a[i] − b[i]| over `count` samples.
 int64_t DifferenceSum(const int16_t* a, const int16_t* b, int32_t count);
 

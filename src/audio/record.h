@@ -2,6 +2,8 @@
 // Capture buffers of the six singers, the capture callback that fills them,
 // the pitch detectors run on them and the echo mix read back from them.
 
+#include "audio/pitch.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,7 +46,7 @@ class TBuffer {
 public:
   static constexpr int32_t kLength = 4096;
   // Tones tried by the detectors: C two octaves below middle C upwards.
-  static constexpr double kBaseFrequency = 65.405;
+  static constexpr double kBaseFrequency = kToneBaseFrequency;
   static constexpr int32_t kTones = 36;
   static constexpr int32_t kFineSteps = 281; // eight steps per semitone
   static constexpr int32_t kStepsPerTone = 8;
