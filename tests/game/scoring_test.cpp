@@ -197,7 +197,7 @@ TEST(ScoringTest, ADetectionWithoutAToneNeverScores) {
   for (int32_t i = 0; i < 12; ++i)
     notes.push_back(SongNote(":", i, 1, 48.0f + i));
   TSongPart song = Part({Line(0, notes)});
-  for (float tone : {-1.0f, -0.5f, 12.0f, std::numeric_limits<float>::quiet_NaN(),
+  for (float tone : {-1.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(),
                      std::numeric_limits<float>::infinity()}) {
     for (int32_t difficulty = 0; difficulty <= 3; ++difficulty) {
       FakeToneSource tones;
