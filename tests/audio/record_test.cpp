@@ -282,6 +282,25 @@ TEST(Detector, SimilarityFollowsTheFormula) {
   EXPECT_FLOAT_EQ(buffer.AnalyzeAutocorrelationFreq(220.5f), 1.0f);
 }
 
+TEST(Detector, DifferenceSumsHoldForFullScaleSamplesAndAnyLength) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> sample(-32768, 32767);
+  std::vector<int16_t> a(2100), b(2100);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = static_cast<int16_t>(sample(random));
+    b[i] = static_cast<int16_t>(sample(random));
+  }
+  // The largest difference there is, many times over.
+  std::fill(a.begin() + 1000, a.begin() + 1100, int16_t(-32768));
+  std::fill(b.begin() + 1000, b.begin() + 1100, int16_t(32767));
+  for (int32_t count : {0, 1, 7, 8, 15, 16, 17, 33, 1100, 2047, 2100}) {
+    int64_t plain = 0;
+    for (int32_t i = 0; i < count; ++i)
+      plain += std::abs(a[i] - b[i]);
+    EXPECT_EQ(DifferenceSum(a.data(), b.data(), count), plain) << count;
+  }
+}
+
 TEST(Buffer, ProcessNewBufferKeepsTheNewest4096) {
   AudioGlobals globals;
   TBuffer buffer;
