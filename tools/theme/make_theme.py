@@ -291,7 +291,7 @@ def game_setup():
         static(s + "StaticMicrophone", icon, 336, 170, 128, 128, z=0.3,
                color="ColorLightest", alpha=0.9)
 
-    basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_DESC")
+    basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_NAME_DESC")
     for n in range(1, 7):
         col, row = (n - 1) % 2, (n - 1) // 2
         name = "NameButtonPlayer%d" % n
