@@ -18,8 +18,6 @@ TScreenColors::TScreenColors() : TScreen("ScreenColors") {
   AddBackground(theme.Background);
   if (!theme.StaticVignette.Tex.empty())
     StaticVignette = AddStatic(theme.StaticVignette);
-  if (!theme.CollectionLegend.Static.empty() || !theme.CollectionLegend.Text.empty())
-    CollectionLegend = AddCollection(theme.CollectionLegend);
   SetInteraction(0);
 }
 

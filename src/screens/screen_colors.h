@@ -1,7 +1,7 @@
 #pragma once
 // The colours page of the theme options: the theme screen's background and
-// vignette in the colour being tried, with the legend of its keys. Backspace
-// or Escape returns to the theme options.
+// vignette in the colour being tried. Backspace or Escape returns to the
+// theme options.
 
 #include "ui/screen.h"
 

@@ -13,6 +13,9 @@
 
 #include "config/options.h"
 #include "core/singletons.h"
+#include "render/draw_target.h"
+#include "render/text.h"
+#include "support/gl_context.h"
 #include "support/screen_harness.h"
 #include "support/test_support.h"
 #include "theme/skin.h"
@@ -20,6 +23,7 @@
 #include "ui/input.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vx::test {
 
@@ -39,6 +43,18 @@ protected:
     o.Settings.Resolution = 0;
     o.Settings.Language = o.IndexOfSetting("Game", "Language", "English");
     o.TranslateAll();
+  }
+
+  // Draws on a real OpenGL context from here on; false without one.
+  bool UseGL() {
+    GL.emplace();
+    if (!GL->Ok())
+      return false;
+    GLTextures.ResourceLookup = vx::Texture->ResourceLookup;
+    vx::Texture = &GLTextures;
+    CreateText(4.0f / 3.0f);
+    SetDrawTarget(nullptr);
+    return true;
   }
 
   void Build() {
@@ -77,6 +93,10 @@ protected:
     Game.Press(keys::Return);
   }
 
+  // Before the harness: the fonts and screens it frees use them.
+  std::optional<TGLTestContext> GL;
+  TGLTextureDevice GLDevice;
+  TTextureManager GLTextures{&GLDevice};
   TempDir Dir;
   TScreenHarness Game;
 };

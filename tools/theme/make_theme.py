@@ -145,11 +145,12 @@ def basic(s, bg, title=None, subtitle=None, hints=(("ButtonNavi", "SING_HELP_NAV
            color="Black", alpha=vignette[1])
     legend(s + "CollectionLegend", hints)
     if header and title:
-        text(s + "TextHeading", 40, 22, title, size=14, font=BOLD)
+        # Above the vignette, which darkens the corners.
+        text(s + "TextHeading", 40, 22, title, size=14, font=BOLD, z=0.1)
         static(s + "StaticHeaderLine", "GlowLine", 30, 78, 420, 14, z=0.1, color="ColorLight",
                alpha=0.8)
     if header and subtitle:
-        text(s + "TextHeadingSub", 42, 58, subtitle, size=6.5, color="TextDim")
+        text(s + "TextHeadingSub", 42, 58, subtitle, size=6.5, color="TextDim", z=0.1)
 
 
 def hidden_text(name):
@@ -613,8 +614,9 @@ def options_menu():
             if s == "OptionsGraphics" and part == "Resolution":
                 section = "OptionsGraphicsSelectResolution"
             select(section, 110 + i * gap, caption)
+        # Above the vignette in the corner, so it reads as a button.
         button(s + "ButtonExit", 560, 500, 200, 48, "SING_OPTIONS_EXIT",
-               (-1, -1, count - 1, -1))
+               (-1, -1, count - 1, -1), Z=0.1, SZ=0.1, DZ=0.1)
         if s == "OptionsRecord":
             text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold")
         if tree:
