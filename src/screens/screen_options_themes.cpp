@@ -75,6 +75,14 @@ void TScreenOptionsThemes::ReloadSkins() {
     Selects[size_t(FSelectSkin)]->UpdateSelectedOptions(OptionNames("Themes", "Skin"));
 }
 
+void TScreenOptionsThemes::ChooseColor(int32_t color) {
+  if (size_t(FSelectColor) < Selects.size())
+    Selects[size_t(FSelectColor)]->SetSelectOpt(color);
+  else if (Options)
+    Options->Settings.Color = color;
+  ApplyColor();
+}
+
 void TScreenOptionsThemes::ApplyColor() {
   if (Colors && Options)
     Colors->SetThemeColor(Options->Settings.Color);

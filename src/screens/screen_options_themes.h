@@ -15,6 +15,9 @@ public:
   // Puts the theme back first, then the skin list of that theme, then the
   // skin, so the skin number means a skin of the restored theme.
   void ActionRevertChanges() override;
+  // Chooses a colour as the colour select does, with the same preview (the
+  // colours page uses it).
+  void ChooseColor(int32_t color);
 
   int32_t FSelectTheme = -1, FSelectSkin = -1, FSelectColor = -1;
 

@@ -4,6 +4,7 @@
 // skins), two resolutions, the three languages, and config.ini in a
 // temporary folder.
 
+#include "screens/screen_colors.h"
 #include "screens/screen_options.h"
 #include "screens/screen_options_game.h"
 #include "screens/screen_options_graphics.h"

@@ -280,6 +280,35 @@ TEST_F(OptionsSettings, LeftCtrlCOpensTheColoursPageAndComingBackKeepsThePending
   EXPECT_EQ(SkinName(), "Lumen Aurora");
 }
 
+TEST_F(OptionsSettings, TheColoursPageChoosesAColourAsTheColourSelectDoes) {
+  Game.Show(&Reg().ScreenOptionsThemes);
+  Game.Press('c', U'c', kmLCtrl);
+  Game.FinishFade();
+  auto& page = static_cast<TScreenColors&>(*Reg().ScreenColors);
+  EXPECT_EQ(page.ColorName(), "Cornflower Blue");
+  const THSL before = vx::Colors->SelColorHSL;
+  struct TStep {
+    uint32_t Key;
+    int32_t Color;
+  };
+  // Rows of 13: Down and Up move a row, the ends of the palette stop.
+  const TStep steps[] = {{keys::Right, 18}, {keys::Up, 5},    {keys::Up, 5},
+                         {keys::Left, 4},   {keys::Down, 17}, {keys::Down, 17}};
+  for (const TStep& s : steps) {
+    Game.Press(s.Key);
+    EXPECT_EQ(Settings().Color, s.Color) << s.Key;
+  }
+  Game.Press(keys::Right);
+  EXPECT_EQ(page.ColorName(), "Blue");
+  EXPECT_NE(vx::Colors->SelColorHSL.H, before.H);
+  Game.Press(keys::Escape);
+  Game.FinishFade();
+  EXPECT_EQ(Themes().Selects[size_t(Themes().FSelectColor)]->SelectOptInt, 18);
+  Game.Press(keys::Escape); // a colour needs no restart
+  EXPECT_FALSE(Popup().Visible());
+  EXPECT_EQ(Game.Display().NextScreen, &Reg().ScreenOptions);
+}
+
 TEST_F(OptionsSettings, AColourStepRecoloursTheScreenAtOnce) {
   vx::Skin->Hooks.RecolorScreen = [this](TSkinScreen screen) { RecolorScreen(Reg(), screen); };
   Game.Show(&Reg().ScreenOptionsThemes);
