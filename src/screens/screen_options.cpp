@@ -153,13 +153,24 @@ bool TScreenOptions::Draw() {
   const float scale = Button.empty() ? 1 : Button.front()->DrawObject.ScaleW;
   if (scale >= 1 || !(scale >= 0))
     return TScreen::Draw();
-  std::vector<TThemeButton> saved;
-  for (auto& b : Button)
-    saved.push_back(b->FThemeButton);
+  // The buttons draw from their theme records; those are narrowed for this
+  // frame only.
+  struct TWidths {
+    float DX, SX, DW, SW, DWS, SWS;
+  };
+  std::vector<TWidths> saved;
+  saved.reserve(Button.size());
+  for (auto& b : Button) {
+    const TThemeButton& t = b->FThemeButton;
+    saved.push_back({t.DX, t.SX, t.DW, t.SW, t.DWS, t.SWS});
+  }
   ScaleButtonWidths(scale);
   TScreen::Draw();
-  for (size_t i = 0; i < Button.size(); ++i)
-    Button[i]->FThemeButton = saved[i];
+  for (size_t i = 0; i < Button.size(); ++i) {
+    TThemeButton& t = Button[i]->FThemeButton;
+    const TWidths& w = saved[i];
+    t.DX = w.DX, t.SX = w.SX, t.DW = w.DW, t.SW = w.SW, t.DWS = w.DWS, t.SWS = w.SWS;
+  }
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include "ui/input.h"
 #include "ui/menu_text.h"
 
+#include <utility>
+
 namespace vx {
 
 namespace {
