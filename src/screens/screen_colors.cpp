@@ -92,6 +92,8 @@ void TScreenColors::StepColor(int32_t step) {
   if (Music)
     Music->PlayOption();
   themes->ChooseColor(color);
+  // The preview recolours the theme screen; this page shows its background.
+  onColorChange();
   UpdateName();
 }
 

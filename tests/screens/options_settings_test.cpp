@@ -298,8 +298,10 @@ TEST_F(OptionsSettings, TheColoursPageChoosesAColourAsTheColourSelectDoes) {
     Game.Press(s.Key);
     EXPECT_EQ(Settings().Color, s.Color) << s.Key;
   }
+  const float backBlue = page.FBackgroundTexture.ColB;
   Game.Press(keys::Right);
   EXPECT_EQ(page.ColorName(), "Blue");
+  EXPECT_NE(page.FBackgroundTexture.ColB, backBlue); // the page follows too
   EXPECT_NE(vx::Colors->SelColorHSL.H, before.H);
   Game.Press(keys::Escape);
   Game.FinishFade();
@@ -318,12 +320,20 @@ TEST_F(OptionsSettings, AColourStepRecoloursTheScreenAtOnce) {
       themed = s.get();
   ASSERT_TRUE(themed);
   const float red = themed->FThemeStatic.ColR, blue = themed->FThemeStatic.ColB;
+  // The selects' bars follow too.
+  const TSelect& theme = *Themes().Selects[size_t(Themes().FSelectTheme)];
+  ASSERT_TRUE(TColors::IsThemeColor(theme.FThemeSelect.DColor));
+  const float barRed = theme.Texture.ColR, barBlue = theme.Texture.ColB;
+  const TDrawObject& background = Themes().FBackgroundTexture;
+  const float backRed = background.ColR, backBlue = background.ColB;
   Focus(2);
   const THSL before = vx::Colors->SelColorHSL;
   Game.Press(keys::Right);
   EXPECT_EQ(Settings().Color, 18);
   EXPECT_NE(vx::Colors->SelColorHSL.H, before.H);
   EXPECT_TRUE(themed->FThemeStatic.ColR != red || themed->FThemeStatic.ColB != blue);
+  EXPECT_TRUE(theme.Texture.ColR != barRed || theme.Texture.ColB != barBlue);
+  EXPECT_TRUE(background.ColR != backRed || background.ColB != backBlue);
   EXPECT_FALSE(Themes().RestartHintShown());
   vx::Skin->Hooks.RecolorScreen = nullptr;
 }
