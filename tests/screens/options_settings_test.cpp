@@ -102,6 +102,11 @@ TEST_F(OptionsSettings, RestartTable) {
     SCOPED_TRACE(c.Name);
     Game.Show(c.Slot);
     TScreenOptionsBase& screen = dynamic_cast<TScreenOptionsBase&>(*Game.Current());
+    // Showing the screen (which shows its element tree) leaves the hint of
+    // an earlier visit hidden.
+    Game.Tick(0.5);
+    EXPECT_FALSE(screen.RestartHintShown());
+    EXPECT_FALSE(screen.GetElement("TextRestart")->Visible());
     Focus(c.Focus);
     for (size_t i = 0; i < c.Steps.size(); ++i) {
       Game.Press(c.Steps[i]);
