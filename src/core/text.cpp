@@ -227,4 +227,18 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   }
 }
 
+std::string GroupThousands(int64_t value) {
+  // Through the unsigned magnitude, so the smallest value has a magnitude too.
+  const bool negative = value < 0;
+  uint64_t magnitude = negative ? 0 - uint64_t(value) : uint64_t(value);
+  std::string digits = std::to_string(magnitude);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      grouped += '.';
+    grouped += digits[i];
+  }
+  return negative ? "-" + grouped : grouped;
+}
+
 } // namespace vx

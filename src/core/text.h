@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 and 8-bit text helpers. All strings in the game are UTF-8.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,5 +56,9 @@ std::string_view Trim(std::string_view text);
 std::string EscapeLineBreaks(std::string_view text);
 
 std::vector<std::string> Split(std::string_view text, char separator);
+
+// A score as players read it: digits grouped by three with points,
+// "10.000.000", "1.234.567", "-1.000".
+std::string GroupThousands(int64_t value);
 
 } // namespace vx

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/singletons.h"
 #include "core/vxtime.h"
+#include "game/note_mods.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "songs/song.h"
@@ -376,6 +377,25 @@ void TScreenSing::HandleQuit() {
 
 // --- input -------------------------------------------------------------------
 
+// Ctrl with a digit, F5 to F12 or M picks how the notes move (sway, shake,
+// hide ...); true when the key was one of those.
+bool TScreenSing::ChangeNoteModifier(uint32_t key) {
+  static const int32_t kByDigit[] = {0, 256, 512, 1024, 1500, 2000, 2500, 3000, 3500, 4000};
+  static const int32_t kByFunctionKey[] = {1, 2, 32, 64, 8, 4, 6, 7}; // F5 .. F12
+  if (!NoteMods)
+    return false;
+  if (key >= '0' && key <= '9')
+    NoteMods->SetMode(kByDigit[key - '0']);
+  else if (key >= keys::F1 + 4 && key <= keys::F1 + 11)
+    NoteMods->SetMode(kByFunctionKey[key - (keys::F1 + 4)]);
+  else if (key == 'm')
+    NoteMods->ModeNext();
+  else
+    return false;
+  Log().Info("TScreenSing: note modifier " + NoteMods->GetModeName());
+  return true;
+}
+
 bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {
   if (!pressedDown)
     return true;
@@ -396,6 +416,8 @@ bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
     return false;
   default: break;
   }
+  if (ctrl && ChangeNoteModifier(pressedKey))
+    return true;
   if (ctrl && pressedKey == 'd') {
     if (Options)
       Options->Settings.Debug = (Options->Settings.Debug + 1) % 4;

@@ -96,6 +96,7 @@ private:
   void LeaveWithBackSound();
 
   void SetUpLyrics();
+  bool ChangeNoteModifier(uint32_t key);
   void StartSinging();
   // Every frame in which the song runs (not in the jukebox): the line, the
   // click, scoring and line bonuses.

@@ -84,5 +84,18 @@ TEST(Text, CaseAndTrimHelpers) {
   EXPECT_EQ((std::vector<std::string>{"a", "", "b"}), Split("a::b", ':'));
 }
 
+TEST(Text, ScoresAreGroupedByThree) {
+  const std::pair<int64_t, const char*> cases[] = {{0, "0"},
+                                                   {999, "999"},
+                                                   {1000, "1.000"},
+                                                   {10000, "10.000"},
+                                                   {1234567, "1.234.567"},
+                                                   {10000000, "10.000.000"},
+                                                   {-1000, "-1.000"},
+                                                   {INT64_MIN, "-9.223.372.036.854.775.808"}};
+  for (const auto& [value, text] : cases)
+    EXPECT_EQ(text, GroupThousands(value)) << value;
+}
+
 } // namespace
 } // namespace vx

@@ -1,10 +1,12 @@
 // The singing on the sing screen: each detection beat scored from what the
 // singer's tone source heard, line bonuses, the pause point, the click.
 #include "config/options.h"
+#include "game/note_mods.h"
 #include "game/players.h"
 #include "game/scoring.h"
 #include "screens/sing_beats.h"
 #include "sing_test_support.h"
+#include "ui/input.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,35 @@ TEST(SingBeatsClick, TheClickSoundsOnTheResolutionsBeatsOnlyWhenSwitchedOn) {
     game.Sing().HandleQuit();
     game.FinishFade();
   }
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(SingNoteModifiers, CtrlWithDigitsFunctionKeysAndMPicksTheModifier) {
+  TSingGame game{{{"Alpha", "Keys", 2.0}}};
+  TNoteMods mods;
+  test::ScopedGlobal<TNoteMods> modsGlobal{NoteMods, &mods};
+  game.Sing().State.ModJukebox = false;
+  game.Cat.Selected = 0;
+  game.Game.Show(game.SingSlot());
+  const struct {
+    uint32_t Key;
+    uint32_t Modifiers;
+    int32_t Mode;
+  } cases[] = {{'3', kmLCtrl, 1024},        {'0', kmRCtrl, 0},    {keys::F1 + 5, kmLCtrl, 2},
+               {keys::F1 + 11, kmLCtrl, 7}, {'9', kmLCtrl, 4000}, {'5', 0, 4000}};
+  for (const auto& c : cases) {
+    game.Game.Press(c.Key, 0, c.Modifiers);
+    EXPECT_EQ(c.Mode, mods.Mode()) << c.Key;
+  }
+  mods.SetMode(0);
+  game.Game.Press('m', 0, kmLCtrl);
+  EXPECT_NE(0, mods.Mode());
+  EXPECT_FALSE(game.Game.Display().Fading()); // none of them leaves the song
 }
 
 } // namespace
