@@ -24,7 +24,7 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 class TCanvas {
 public:
   TCanvas(TTextureEntry& entry, int32_t width, int32_t height)
-      : FEntry(entry), W(width), H(height) {
+      : W(width), H(height), FEntry(entry) {
     entry.TexWPix = entry.TexWFullPix = width;
     entry.TexHPix = entry.TexHFullPix = height;
     entry.TexBytesPerPixel = 4;

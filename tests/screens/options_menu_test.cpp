@@ -51,8 +51,9 @@ TEST_F(OptionsMenu, ReturnOpensTheSettingsScreenOfTheFocusedButton) {
     Game.Press(keys::Return);
     // A screen not built stays behind its button; the menu stays.
     const PScreen expected = *slots[i] ? slots[i] : &Reg().ScreenOptions;
-    if (*slots[i])
+    if (*slots[i]) {
       EXPECT_EQ(Game.Display().NextScreen, expected) << i;
+    }
     Game.FinishFade();
     EXPECT_EQ(Game.Display().ActualScreen, expected) << i;
   }

@@ -110,8 +110,9 @@ TEST_F(OptionsSettings, RestartTable) {
     Focus(c.Focus);
     for (size_t i = 0; i < c.Steps.size(); ++i) {
       Game.Press(c.Steps[i]);
-      if (i == 0)
+      if (i == 0) {
         EXPECT_TRUE(screen.RestartHintShown());
+      }
     }
     EXPECT_EQ(screen.RestartHintShown(), c.Hint);
     Game.Press(keys::Escape);
