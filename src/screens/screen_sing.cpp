@@ -9,6 +9,7 @@
 #include "game/note_mods.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
+#include "screens/sing_lyrics_fade.h"
 #include "songs/song.h"
 #include "theme/theme.h"
 #include "ui/decorative.h"
@@ -81,6 +82,8 @@ void TScreenSing::BuildFromTheme() {
   FTimeBarWidth = Static[size_t(StaticTime)]->FDrawObject.W;
   FInfoRest.StaticY = Static[size_t(StaticInfo)]->FDrawObject.Y;
   FInfoRest.StaticAlpha = Static[size_t(StaticInfo)]->FDrawObject.Alpha;
+  FInfoRest.LyricsAlpha = Static[size_t(StaticLyrics)]->FDrawObject.Alpha;
+  FInfoRest.TranslateAlpha = Static[size_t(StaticLyricsTranslate)]->FDrawObject.Alpha;
   const TThemeText& title = Text[size_t(TextTitle)]->FThemeText;
   const TThemeText& artist = Text[size_t(TextArtist)]->FThemeText;
   const TThemeText& album = Text[size_t(TextAlbum)]->FThemeText;
@@ -138,6 +141,23 @@ void TScreenSing::SetUpLyrics() {
     FLyrics.SetUp(CurrentSong->Part, Options->Settings, State.ModTranslate);
   else
     FLyrics.Clear();
+}
+
+// Lines after a long instrumental gap fade in shortly before they are sung,
+// and the lines fade away after the song's last note.
+void TScreenSing::FadeLyrics() {
+  if (!FLyricsShown || !CurrentSong || !Built())
+    return;
+  const TLyricFade fade =
+      LyricFadeAt(*CurrentSong, FLyrics.Line(), SingClock.MidBeat, State.ModLyrics);
+  FLyrics.Main.LineAlphaI = fade.Main;
+  FLyrics.Sub.LineAlphaI = fade.Sub;
+  FLyrics.Translate.LineAlphaI = fade.Translate;
+  Static[size_t(StaticLyrics)]->FDrawObject.Alpha = fade.Statics * FInfoRest.LyricsAlpha;
+  Static[size_t(StaticLyricsTranslate)]->FDrawObject.Alpha =
+      fade.Statics * FInfoRest.TranslateAlpha;
+  SetStaticVisible(StaticLyricsTranslate,
+                   FLyrics.Translation() && !FLyrics.Translate.LineText().empty());
 }
 
 void TScreenSing::OnShowFinish() {
@@ -239,6 +259,7 @@ void TScreenSing::ModelFrame() {
     ProcessBeats();
   if (State.FSinging && FLyricsShown && CurrentSong)
     FLyrics.Update(CurrentSong->Part, SingClock.MidBeat);
+  FadeLyrics();
   FadeSongInfo();
   UpdateTimeBar();
   SetText(TextTime, State.TimeText());

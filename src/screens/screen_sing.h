@@ -96,6 +96,7 @@ private:
   void LeaveWithBackSound();
 
   void SetUpLyrics();
+  void FadeLyrics();
   bool ChangeNoteModifier(uint32_t key);
   void StartSinging();
   // Every frame in which the song runs (not in the jukebox): the line, the
@@ -115,6 +116,7 @@ private:
   // layout moves and the fade scales.
   struct TInfoRest {
     float StaticY = 0, StaticAlpha = 1;
+    float LyricsAlpha = 1, TranslateAlpha = 1;
     float TitleY = 0, ArtistY = 0, AlbumY = 0;
     float TitleA = 1, ArtistA = 1, AlbumA = 1;
   } FInfoRest;

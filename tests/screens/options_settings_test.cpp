@@ -239,11 +239,13 @@ TEST_F(Quality, Table) {
     EXPECT_EQ(Settings().Quality, c.Expected);
     EXPECT_EQ(Shown(), c.Expected);
     EXPECT_EQ(Game.Options().OldSettings.Quality, c.Expected);
-    if (c.Shaders && c.Expected != c.From)
+    if (c.Shaders && c.Expected != c.From) {
       EXPECT_EQ(Manager.Quality(), c.Expected);
+    }
     EXPECT_EQ(Popup().Visible(), c.PopupMode >= 0);
-    if (c.PopupMode >= 0)
+    if (c.PopupMode >= 0) {
       EXPECT_EQ(Popup().Mode(), c.PopupMode);
+    }
     // A quality change is built at once and never asks for a restart.
     EXPECT_FALSE(Graphics().RestartHintShown());
     Popup().Hide(true);
