@@ -244,6 +244,35 @@ TEST_F(VideoPlayer, AFileThatCannotBePlayedIsLoggedAndNothingShows) {
   EXPECT_TRUE(Device.Uploads.empty());
 }
 
+// A decoder that opens anything and breaks at its first conversion.
+class TBreakingDecoder : public TVideoDecoder {
+public:
+  bool Open(const std::string&, std::string&) override { return FOpen = true; }
+  void Close() override { FOpen = false; }
+  bool IsOpen() const override { return FOpen; }
+  bool Seek(double) override { return true; }
+  bool Update(double, TVideoConfig&, std::string& error) override {
+    error = "SWScale height to small: 0";
+    return false;
+  }
+  double FrameTime() const override { return -1; }
+
+private:
+  bool FOpen = false;
+};
+
+TEST_F(VideoPlayer, AConversionErrorIsLoggedAndClosesTheVideo) {
+  TVideo video{std::make_unique<TBreakingDecoder>(), &Device};
+  ASSERT_TRUE(video.Open("song/clip.avi"));
+  video.Update(0.5f);
+  EXPECT_TRUE(Logged("TVideo.Update: \"song/clip.avi\" stops: SWScale height to small: 0"));
+  EXPECT_FALSE(video.IsOpen());
+  EXPECT_FALSE(video.Decoder().IsOpen());
+  video.Update(0.6f);
+  video.View();
+  EXPECT_TRUE(Target.Quads.empty());
+}
+
 TEST_F(VideoPlayer, WithoutATextureDeviceNothingIsDrawn) {
   TVideo headless{nullptr, nullptr};
   ASSERT_TRUE(headless.Open(VideoFixture("colours.mp4")));
