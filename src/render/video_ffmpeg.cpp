@@ -352,8 +352,9 @@ bool TVideoFFmpeg::Update(double time, TVideoConfig& config, std::string& error)
     s.SeekTo(time);
   }
   int budget = kPacketsPerUpdate;
+  int frames = kFramesPerUpdate;
   bool due = false;
-  while (s.HaveAhead || s.NextFrame(budget)) {
+  while (s.HaveAhead || (frames-- > 0 && s.NextFrame(budget))) {
     // A seek that landed after its target goes back further and tries again.
     // Where even that fails (a program stream whose clock FFmpeg can only
     // guess), the file is opened again and decoded from its start.

@@ -15,9 +15,12 @@ public:
   // A jump of the target time further ahead than this seeks instead of
   // decoding every frame in between.
   static constexpr double kSeekAheadSeconds = 3.0;
-  // Packets one Update reads at most: a file that never yields a frame can
-  // cost a frame its time, never hang the game.
-  static constexpr int kPacketsPerUpdate = 3000;
+  // Packets one Update reads and frames it decodes at most: a file that
+  // never yields a frame, or a seek far from a key frame, costs a few game
+  // frames their time and never hangs the game; the video then catches up
+  // over the next updates.
+  static constexpr int kPacketsPerUpdate = 1000;
+  static constexpr int kFramesPerUpdate = 100;
 
   TVideoFFmpeg();
   ~TVideoFFmpeg() override;
