@@ -281,8 +281,10 @@ TRect TSelect::DisplayRect() const {
                                   (1 - (1 - 1 / aw) * bar.ScaleRes) +
                               bar.X);
   r.Top = widget::RoundToInt(bar.Y);
-  r.Right =
-      widget::RoundToInt((1 - (1 - 1 / aw) * bg.ScaleRes) * ((skip + bg.W) * bg.ScaleW) + bg.X);
+  // The options background sits relative to the bar: without the bar's own
+  // place the right edge would fall short of the right arrow.
+  r.Right = widget::RoundToInt((1 - (1 - 1 / aw) * bg.ScaleRes) * ((skip + bg.W) * bg.ScaleW) +
+                               bg.X + bar.X);
   r.Bottom = widget::RoundToInt(double(bar.Y) + bar.H);
   if (r.Right < r.Left)
     std::swap(r.Left, r.Right);
@@ -297,11 +299,20 @@ void TSelect::ParseMouseOver(int32_t x, int32_t y) {
   ButtonRight->SetSelect(ArrowContains(*ButtonRight, dx, dy));
 }
 
-bool TSelect::ParseMouseLeftClick(int32_t x, int32_t y) {
+int32_t TSelect::ArrowAt(int32_t x, int32_t y) const {
   const float dx = float(x) - TextureSBG.X, dy = float(y) - TextureSBG.Y;
   if (ArrowContains(*ButtonLeft, dx, dy))
+    return -1;
+  if (ArrowContains(*ButtonRight, dx, dy))
+    return 1;
+  return 0;
+}
+
+bool TSelect::ParseMouseLeftClick(int32_t x, int32_t y) {
+  const int32_t arrow = ArrowAt(x, y);
+  if (arrow < 0)
     SelectPrevOption();
-  else if (ArrowContains(*ButtonRight, dx, dy))
+  else if (arrow > 0)
     SelectNextOption();
   return true;
 }

@@ -291,7 +291,7 @@ def game_setup():
         static(s + "StaticMicrophone", icon, 336, 170, 128, 128, z=0.3,
                color="ColorLightest", alpha=0.9)
 
-    basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_DESC")
+    basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_NAME_DESC")
     for n in range(1, 7):
         col, row = (n - 1) % 2, (n - 1) // 2
         name = "NameButtonPlayer%d" % n
@@ -630,17 +630,22 @@ def options_menu():
             if s == "OptionsGraphics" and part == "Resolution":
                 section = "OptionsGraphicsSelectResolution"
             select(section, 110 + i * gap, caption)
+        # Above the vignette in the corner, so it reads as a button.
         button(s + "ButtonExit", 560, 500, 200, 48, "SING_OPTIONS_EXIT",
-               (-1, -1, count - 1, -1))
+               (-1, -1, count - 1, -1), Z=0.1, SZ=0.1, DZ=0.1)
         if s == "OptionsRecord":
             text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold")
         if tree:
             name = "Restart" + s[len("Options"):]
             T.add(tree, Name=name, Type="", W=0, H=0)
+            # Both end left of the exit button; the screen places the icon
+            # left of the text once the text's width is known. Not displayed
+            # until a change needs a restart.
             T.add(name + "1", Origin="TreeStatic", Name="StaticIconRestart", Tex="IconRestart",
-                  X=40, Y=508, W=28, H=28, Color="Gold", Visible=0)
-            T.add(name + "2", Origin="PopupText", Name="TextRestart", X=76, Y=512,
-                  Text="SING_POPUP_RESTART_TEXT", Size=6, Color="Gold", Visible=0)
+                  X=500, Y=510, W=28, H=28, AlignH=2, Color="Gold", Display=0, Visible=0)
+            T.add(name + "2", Origin="PopupText", Name="TextRestart", X=540, Y=514,
+                  Text="SING_OPTIONS_RESTART_HINT", Size=7, AlignH=2, Color="Gold",
+                  Display=0, Visible=0)
 
 
 def help_screen():
