@@ -541,12 +541,6 @@ void TMain::Restart() {
   SetDone();
 }
 
-void TMain::SetVideo(std::unique_ptr<TVideo> video) {
-  Release(FVideo, Video);
-  FVideo = std::move(video);
-  Video = FVideo.get();
-}
-
 std::vector<std::string> TMain::RestartArgs() const { return RestartArguments(FArgs); }
 
 void TMain::FreeObj() {
@@ -563,7 +557,6 @@ void TMain::FreeObj() {
   Release(FCovers, Covers);
   Release(FCategoryCovers, CategoryCovers);
   Release(FNetVocalumen, vx::NetVocalumen);
-  Release(FVideo, Video);
   Release(FNoteMods, NoteMods);
   Release(FScores, Scores);
   Release(FLanguage, Language);

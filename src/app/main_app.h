@@ -124,13 +124,8 @@ private:
   std::unique_ptr<TEffects> FEffects;
   std::unique_ptr<TSongsDisplay> FSongsDisplay;
   std::unique_ptr<TSingDraw> FSingDraw;
+  // The video player is the sing screen's: it goes with the screens.
   std::unique_ptr<TScreens> FScreens;
-  // Made by the sing screen on the first song (SetVideo), freed here.
-  std::unique_ptr<TVideo> FVideo;
-
-public:
-  // Takes over the video player the sing screen made and publishes it.
-  void SetVideo(std::unique_ptr<TVideo> video);
 };
 
 // The running application, or null.

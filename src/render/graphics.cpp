@@ -416,6 +416,17 @@ void TGraphics::DeleteTexture(uint32_t texture) {
   glDeleteTextures(1, &name);
 }
 
+void TGraphics::UpdateSubTexture(uint32_t texture, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, TPixelFormat format, const uint8_t* pixels) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GLFormat(format), GL_UNSIGNED_BYTE,
+                  pixels);
+}
+
 int32_t TGraphics::MaxTextureSize() const {
   GLint size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);

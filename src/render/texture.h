@@ -74,6 +74,12 @@ public:
   virtual void UploadTexture(int32_t width, int32_t height, TPixelFormat format,
                              const uint8_t* pixels, bool mipmaps) = 0;
   virtual void DeleteTexture(uint32_t texture) = 0;
+  // Binds `texture` and replaces the `width` x `height` rectangle at (x, y)
+  // of its level 0, without making the texture again (a video frame each
+  // frame). Devices that cannot show anything may ignore it.
+  virtual void UpdateSubTexture(uint32_t /*texture*/, int32_t /*x*/, int32_t /*y*/,
+                                int32_t /*width*/, int32_t /*height*/, TPixelFormat /*format*/,
+                                const uint8_t* /*pixels*/) {}
   // The largest texture side the device accepts.
   virtual int32_t MaxTextureSize() const = 0;
 };
@@ -99,6 +105,7 @@ public:
   TTextureManager& operator=(const TTextureManager&) = delete;
 
   void SetDevice(TTextureDevice* device) { FDevice = device; }
+  TTextureDevice* Device() const { return FDevice; }
 
   TDrawObject GetDrawObject(const std::string& name, const std::string& type, bool fromCoversCache,
                             int32_t color, float hue);

@@ -9,6 +9,7 @@
 #include "game/note_mods.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
+#include "render/video.h"
 #include "screens/sing_lyrics_fade.h"
 #include "songs/song.h"
 #include "theme/theme.h"
@@ -54,7 +55,10 @@ TScreenSing::TScreenSing() : TScreen("ScreenSing") {
   }
 }
 
-TScreenSing::~TScreenSing() = default;
+TScreenSing::~TScreenSing() {
+  if (Video == FVideoPlayer.get())
+    Video = nullptr;
+}
 
 void TScreenSing::BuildFromTheme() {
   const TThemeSing& theme = Theme->Sing;
@@ -221,6 +225,34 @@ void TScreenSing::LoadBackground() {
     FOwnedPicture = file != cover ? file : std::string();
     return;
   }
+}
+
+bool TScreenSing::LoadVideo() {
+  if (Video)
+    Video->Close();
+  const TSong* song = CurrentSong;
+  const std::string name = song ? TVideo::FindVideo(*song) : std::string();
+  if (name.empty())
+    return false;
+  if (!Video) {
+    FVideoPlayer = std::make_unique<TVideo>();
+    Video = FVideoPlayer.get();
+  }
+  const std::string dir = song->Header2.Dir.empty() ? "." : song->Header2.Dir;
+  if (!Video->Open(dir + "/" + name))
+    return false;
+  Video->Seek(song->Header.VideoGAP + song->Header.Start);
+  return true;
+}
+
+void TScreenSing::UpdateVideo(float songTime) {
+  if (Video && CurrentSong)
+    Video->Update(songTime + CurrentSong->Header.VideoGAP);
+}
+
+void TScreenSing::DrawVideo() {
+  if (Video)
+    Video->View();
 }
 
 // One song's background at a time: a jukebox left playing through a large

@@ -16,8 +16,11 @@
 #include "ui/screen.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vx {
+
+class TVideo;
 
 class TScreenSing : public TScreen, public TSingModeTarget, public TPopupSingActions {
 public:
@@ -73,12 +76,13 @@ protected:
   virtual void OnSongStarted() {}
   // Drawn over the screen's widgets: the lyrics and the notes.
   virtual void DrawSinging() {}
-  // A video for the song was opened and positioned; false without one (no
-  // video player in this build). While one is loaded it follows the music
-  // and is drawn over the background once the screen has finished showing.
-  virtual bool LoadVideo() { return false; }
-  virtual void UpdateVideo(float /*songTime*/) {}
-  virtual void DrawVideo() {}
+  // A video for the song was opened and positioned; false without one (or
+  // when it cannot be played: the song then plays with its picture). While
+  // one is loaded it follows the music (moved by the song's video gap) and
+  // is drawn over the background once the screen has finished showing.
+  virtual bool LoadVideo();
+  virtual void UpdateVideo(float songTime);
+  virtual void DrawVideo();
 
 private:
   void BuildFromTheme();
@@ -107,6 +111,10 @@ private:
   TSingBeats FBeats;
   TToneSource* FToneSource = nullptr;
   bool FLyricsShown = false;
+
+  // The video player, made on the first song with a video and published as
+  // `Video` while this screen lives.
+  std::unique_ptr<TVideo> FVideoPlayer;
   TDrawObject FSongPicture;
   bool FHasSongPicture = false;
   bool FVideoLoaded = false;

@@ -107,6 +107,17 @@ void TGLTextureDevice::UploadTexture(int32_t width, int32_t height, TPixelFormat
   glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl), width, height, 0, gl, GL_UNSIGNED_BYTE, pixels);
 }
 
+void TGLTextureDevice::UpdateSubTexture(uint32_t texture, int32_t x, int32_t y, int32_t width,
+                                        int32_t height, TPixelFormat format,
+                                        const uint8_t* pixels) {
+  GLenum gl = format == TPixelFormat::RGB    ? GL_RGB
+              : format == TPixelFormat::RGBA ? GL_RGBA
+                                             : GL_LUMINANCE_ALPHA;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, gl, GL_UNSIGNED_BYTE, pixels);
+}
+
 void TGLTextureDevice::DeleteTexture(uint32_t texture) {
   GLuint name = texture;
   glDeleteTextures(1, &name);

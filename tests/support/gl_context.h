@@ -65,6 +65,8 @@ public:
   void UploadTexture(int32_t width, int32_t height, TPixelFormat format, const uint8_t* pixels,
                      bool mipmaps) override;
   void DeleteTexture(uint32_t texture) override;
+  void UpdateSubTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                        TPixelFormat format, const uint8_t* pixels) override;
   int32_t MaxTextureSize() const override { return 4096; }
 };
 

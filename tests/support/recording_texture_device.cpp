@@ -21,6 +21,15 @@ void TRecordingTextureDevice::UploadTexture(int32_t width, int32_t height, TPixe
       {Bound, width, height, format, mipmaps, std::vector<uint8_t>(pixels, pixels + size)});
 }
 
+void TRecordingTextureDevice::UpdateSubTexture(uint32_t texture, int32_t x, int32_t y,
+                                               int32_t width, int32_t height, TPixelFormat format,
+                                               const uint8_t* pixels) {
+  Bound = texture;
+  size_t size = static_cast<size_t>(width) * height * BytesPerPixel(format);
+  SubUploads.push_back(
+      {texture, x, y, width, height, format, std::vector<uint8_t>(pixels, pixels + size)});
+}
+
 void TRecordingTextureDevice::DeleteTexture(uint32_t texture) { Deleted.push_back(texture); }
 
 } // namespace vx::test

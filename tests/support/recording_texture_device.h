@@ -27,7 +27,18 @@ public:
   void UploadTexture(int32_t width, int32_t height, TPixelFormat format, const uint8_t* pixels,
                      bool mipmaps) override;
   void DeleteTexture(uint32_t texture) override;
+  void UpdateSubTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                        TPixelFormat format, const uint8_t* pixels) override;
   int32_t MaxTextureSize() const override { return MaxSize; }
+
+  // A part of a texture replaced in place.
+  struct TSubUpload {
+    uint32_t Texture;
+    int32_t X, Y, Width, Height;
+    TPixelFormat Format;
+    std::vector<uint8_t> Pixels;
+  };
+  std::vector<TSubUpload> SubUploads;
 
   uint32_t LastName = 0;
   uint32_t Bound = 0;
