@@ -4,6 +4,10 @@
 #include "screens/screen_jukebox.h"
 #include "screens/screen_loading.h"
 #include "screens/screen_main.h"
+#include "screens/screen_options_lyrics.h"
+#include "screens/screen_options_network.h"
+#include "screens/screen_options_record.h"
+#include "screens/screen_options_sound.h"
 #include "screens/screen_popup.h"
 #include "screens/screen_sing.h"
 #include "screens/screen_song.h"
@@ -21,6 +25,10 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(17, [] { return std::make_unique<TScreenSongMenu>(); });
   screens.SetCreator(20, [] { return std::make_unique<TScreenJukebox>(); });
   screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
+  screens.SetCreator(36, [] { return std::make_unique<TScreenOptionsSound>(); });
+  screens.SetCreator(37, [] { return std::make_unique<TScreenOptionsLyrics>(); });
+  screens.SetCreator(39, [] { return std::make_unique<TScreenOptionsRecord>(); });
+  screens.SetCreator(40, [] { return std::make_unique<TScreenOptionsNetwork>(); });
   screens.SetPopupCreator([] { return std::make_unique<TScreenPopup>(); });
   screens.SetCreator(43, [] { return std::make_unique<TScreenHelp>(); });
 }

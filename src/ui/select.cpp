@@ -281,8 +281,11 @@ TRect TSelect::DisplayRect() const {
                                   (1 - (1 - 1 / aw) * bar.ScaleRes) +
                               bar.X);
   r.Top = widget::RoundToInt(bar.Y);
+  // The far end of the options area, which lies beside the bar: measured
+  // from the bar's own place, or the right arrow would fall outside the
+  // select for every bar not at the left edge of the screen.
   r.Right =
-      widget::RoundToInt((1 - (1 - 1 / aw) * bg.ScaleRes) * ((skip + bg.W) * bg.ScaleW) + bg.X);
+      widget::RoundToInt(bar.X + bg.X + (1 - (1 - 1 / aw) * bg.ScaleRes) * (bg.W * bg.ScaleW));
   r.Bottom = widget::RoundToInt(double(bar.Y) + bar.H);
   if (r.Right < r.Left)
     std::swap(r.Left, r.Right);
