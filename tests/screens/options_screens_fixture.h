@@ -6,10 +6,14 @@
 #include "audio/music.h"
 #include "config/options.h"
 #include "core/singletons.h"
+#include "render/draw_target.h"
+#include "render/text.h"
+#include "render/texture.h"
 #include "screens/screen_options_lyrics.h"
 #include "screens/screen_options_network.h"
 #include "screens/screen_options_record.h"
 #include "screens/screen_options_sound.h"
+#include "support/gl_context.h"
 #include "support/scoped_global.h"
 #include "support/screen_harness.h"
 #include "support/test_support.h"
@@ -63,11 +67,20 @@ class OptionsScreensFixture {
 public:
   // The devices must be known before the recording screen is built: it
   // lists them once.
+  // With `glTextures` the screens are built on the OpenGL context current
+  // now and draw there.
   explicit OptionsScreensFixture(std::vector<TFakeMusic::TDevice> devices = {},
-                                 std::vector<TSoundCard> cards = {}) {
+                                 std::vector<TSoundCard> cards = {}, bool glTextures = false) {
+    if (glTextures) {
+      FGLTextures.ResourceLookup = vx::Texture->ResourceLookup;
+      vx::Texture = &FGLTextures;
+      CreateText(4.0f / 3.0f);
+      SetDrawTarget(nullptr);
+    }
     Audio.Devices = std::move(devices);
     Options().Settings.CardList = std::move(cards);
     Options().SetPath(Dir.path().string());
+    Options().TranslateAll(); // as the start-up does
     // Only the screens under test, and a main menu to come back to.
     TScreens& r = Game.Registry();
     r.ScreenMain = std::make_unique<TScreen>("ScreenMain");
@@ -128,6 +141,9 @@ public:
   }
 
   TempDir Dir;
+  // Outlive the harness, whose screens hold their textures.
+  TGLTextureDevice FGLDevice;
+  TTextureManager FGLTextures{&FGLDevice};
   TScreenHarness Game;
   TFakeMusic Audio;
   ScopedGlobal<TMusic> AudioGlobal{vx::Music, &Audio};

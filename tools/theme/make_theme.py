@@ -144,12 +144,13 @@ def basic(s, bg, title=None, subtitle=None, hints=(("ButtonNavi", "SING_HELP_NAV
     static(s + "StaticVignette", vignette[0], 0, 0, W, H, z=0.05, typ=vignette[2],
            color="Black", alpha=vignette[1])
     legend(s + "CollectionLegend", hints)
+    # The header lies above the vignette, which would darken it in its corner.
     if header and title:
-        text(s + "TextHeading", 40, 22, title, size=14, font=BOLD)
+        text(s + "TextHeading", 40, 22, title, size=14, font=BOLD, z=0.1)
         static(s + "StaticHeaderLine", "GlowLine", 30, 78, 420, 14, z=0.1, color="ColorLight",
                alpha=0.8)
     if header and subtitle:
-        text(s + "TextHeadingSub", 42, 58, subtitle, size=6.5, color="TextDim")
+        text(s + "TextHeadingSub", 42, 58, subtitle, size=6.5, color="TextDim", z=0.1)
 
 
 def hidden_text(name):
@@ -616,7 +617,7 @@ def options_menu():
         button(s + "ButtonExit", 560, 500, 200, 48, "SING_OPTIONS_EXIT",
                (-1, -1, count - 1, -1))
         if s == "OptionsRecord":
-            text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold")
+            text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold", z=0.1)
             # The microphone delay under the channels, and its measurement
             # beside the exit.
             select("OptionsRecordSelectMicDelay", 110 + count * gap + 24,
