@@ -361,20 +361,28 @@ std::string TMusic::FileName() const { return FBass ? FBass->GetMusicFileName() 
 bool TMusic::Finished() { return !FBass || FBass->Finished(); }
 
 void TMusic::PlayClick() {
+  Tell(TMenuSound::Click);
   if (FBass)
     FBass->PlayClick();
 }
 void TMusic::PlayStart() {
+  Tell(TMenuSound::Start);
   if (FBass)
     FBass->PlayStart();
 }
 void TMusic::PlayBack() {
+  Tell(TMenuSound::Back);
   if (FBass)
     FBass->PlayBack();
 }
 void TMusic::PlayChange() {
+  Tell(TMenuSound::Change);
   if (FBass)
     FBass->PlayChange();
+}
+void TMusic::Tell(TMenuSound sound) const {
+  if (OnMenuSound)
+    OnMenuSound(sound);
 }
 
 namespace {

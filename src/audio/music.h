@@ -90,11 +90,18 @@ private:
   bool FLoaded = false;
 };
 
+// The menu sounds, as the observer of TMusic hears of them.
+enum class TMenuSound { Click, Start, Back, Change };
+
 // The facade the rest of the game calls.
 class TMusic {
 public:
   TMusic() = default;
   virtual ~TMusic();
+
+  // Told of every menu sound asked for, whether or not a device plays it:
+  // the tests of the screens listen here.
+  std::function<void(TMenuSound)> OnMenuSound;
 
   void SetSoundsPath(const std::string& value) { FSoundsPath = value; }
   // Devices to use instead of SDL's (tests); before Init.
@@ -133,6 +140,8 @@ public:
   TMusicBass* Bass() const { return FBass.get(); }
 
 private:
+  void Tell(TMenuSound sound) const;
+
   std::string FSoundsPath;
   std::unique_ptr<IAudioBackend> FBackend;
   std::unique_ptr<TMusicBass> FBass;

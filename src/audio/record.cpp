@@ -1,6 +1,7 @@
 #include "audio/record.h"
 
 #include "audio/music.h"
+#include "audio/pitch.h"
 
 #include "config/options.h"
 #include "core/platform.h"
@@ -29,8 +30,12 @@ int32_t BoostFactor(int32_t micBoost) {
   }
 }
 
-float ToneFrequency(double tone) {
-  return static_cast<float>(TBuffer::kBaseFrequency * std::pow(2.0, tone / 12.0));
+// A tone on the detectors' scale moved by whole octaves into 0 <= t < 12.
+float WithinOctave(double tone) {
+  double folded = std::fmod(tone, 12.0);
+  if (folded < 0)
+    folded += 12.0;
+  return folded >= 12.0 ? 0.0f : static_cast<float>(folded);
 }
 
 int16_t Saturate16(int32_t value) {
@@ -102,18 +107,10 @@ void TBuffer::AnalizujBufor() {
 float TBuffer::AnalyzeAutocorrelationFreq(float freq) const {
   const double exactLag = 44100.0 / freq;
   // Only lags that fit the window can be compared (and converted).
-  if (!(exactLag >= 0 && exactLag < 2048))
+  if (!(exactLag >= 0 && exactLag < kAnalysed))
     return -INFINITY;
-  const int32_t lag = static_cast<int32_t>(std::nearbyint(exactLag));
-  const int32_t count = 2048 - lag;
-  if (lag < 1 || count <= 0)
-    return -INFINITY;
-  const int16_t* s = BufferArray.data() + 2047;
-  int64_t sum = 0;
-  for (int32_t m = 0; m < count; ++m)
-    sum += std::abs(static_cast<int32_t>(s[m]) - static_cast<int32_t>(s[m + lag]));
-  const double gain = BoostFactor(AudioSettings().MicBoost);
-  return static_cast<float>(1.0 - gain * (static_cast<double>(sum) / count) / 65536.0);
+  const auto lag = static_cast<int32_t>(std::nearbyint(exactLag));
+  return LagSimilarity(Analysed(), kAnalysed, lag, BoostFactor(AudioSettings().MicBoost));
 }
 
 float TBuffer::ThresholdLevel(int32_t threshold) {
@@ -127,87 +124,50 @@ float TBuffer::ThresholdLevel(int32_t threshold) {
   }
 }
 
-float TBuffer::OldestPeak() const {
+float TBuffer::AnalysedPeak() const {
+  const int16_t* s = Analysed();
   int32_t loudest = 0;
-  for (int32_t i = 0; i < 1024; ++i)
-    loudest = std::max(loudest, std::abs(static_cast<int32_t>(BufferArray[i])));
+  for (int32_t i = 0; i < kAnalysed; ++i)
+    loudest = std::max(loudest, std::abs(static_cast<int32_t>(s[i])));
   return static_cast<float>(loudest / 65536.0);
+}
+
+bool TBuffer::ReadTone(double& tone) {
+  SzczytJest = false;
+  // The level is judged on the very samples the tone is read from: a note
+  // shows as soon as it fills them and ends as soon as it has left them.
+  Peak = AnalysedPeak();
+  if (Peak < ThresholdLevel(AudioSettings().Threshold))
+    return false;
+  const TPitchReading reading =
+      FindPitch(Analysed(), kAnalysed, BoostFactor(AudioSettings().MicBoost));
+  if (!reading.Found)
+    return false;
+  tone = reading.Tone;
+  return true;
 }
 
 void TBuffer::AnalizujByAutocorrelation() {
   std::lock_guard lock(Mutex);
-  SzczytJest = false;
-  Peak = OldestPeak();
-  std::array<float, kTones> similarity{};
-  for (int32_t i = 0; i < kTones; ++i)
-    similarity[i] = AnalyzeAutocorrelationFreq(ToneFrequency(i));
-  const int32_t best = PickCandidate(similarity.data(), kTones, kShorterLagMargin);
-  if (Peak < ThresholdLevel(AudioSettings().Threshold))
+  double tone = 0;
+  if (!ReadTone(tone))
     return;
   SzczytJest = true;
-  Ton = TonGamy = static_cast<float>(best % 12);
+  Ton = TonGamy = WithinOctave(std::nearbyint(tone));
 }
 
 void TBuffer::AnalizujByAutocorrelationDynamic() {
   std::lock_guard lock(Mutex);
-  SzczytJest = false;
-  Peak = OldestPeak();
-  std::array<float, kFineSteps> similarity{};
-  for (int32_t k = 0; k < kFineSteps; ++k)
-    similarity[k] = AnalyzeAutocorrelationFreq(ToneFrequency(k / 8.0));
-  const int32_t best = PickCandidate(similarity.data(), kFineSteps, kShorterLagMargin);
-  if (Peak < ThresholdLevel(AudioSettings().Threshold))
+  double tone = 0;
+  if (!ReadTone(tone))
     return;
   SzczytJest = true;
-  float tone = best < 0 ? -1.0f : static_cast<float>(best) / 8.0f;
-  while (tone >= 12)
-    tone -= 12;
-  Ton = TonGamy = tone;
+  Ton = TonGamy = WithinOctave(std::nearbyint(tone * kStepsPerTone) / kStepsPerTone);
 }
 
 std::array<int16_t, TBuffer::kLength> TBuffer::Snapshot() {
   std::lock_guard lock(Mutex);
   return BufferArray;
-}
-
-int32_t PickLargest(const float* similarity, int32_t count) {
-  int32_t best = -1;
-  float bestValue = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (similarity[i] > bestValue) {
-      bestValue = similarity[i];
-      best = i;
-    }
-  }
-  return best;
-}
-
-int32_t PickCandidate(const float* similarity, int32_t count, float share) {
-  const int32_t best = PickLargest(similarity, count);
-  if (best < 0)
-    return best;
-  double dissimilarity = 0;
-  for (int32_t i = 0; i < count; ++i)
-    dissimilarity += 1.0 - similarity[i];
-  const float margin = static_cast<float>(share * dissimilarity / count);
-  // Higher candidates have shorter lags: take the highest one close enough
-  // to the best, then settle on the top of its own peak.
-  int32_t pick = best;
-  for (int32_t i = count - 1; i > best; --i) {
-    if (similarity[i] > 0 && similarity[i] >= similarity[best] - margin) {
-      pick = i;
-      break;
-    }
-  }
-  while (pick + 1 < count && similarity[pick + 1] > similarity[pick])
-    ++pick;
-  while (pick > 0 && similarity[pick - 1] > similarity[pick])
-    --pick;
-  // Neighbours with the same rounded lag score the same: the lowest of them
-  // is the one the plain rule would report.
-  while (pick > 0 && similarity[pick - 1] == similarity[pick])
-    --pick;
-  return pick;
 }
 
 // --- TRecord ---------------------------------------------------------------

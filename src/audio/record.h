@@ -2,6 +2,8 @@
 // Capture buffers of the six singers, the capture callback that fills them,
 // the pitch detectors run on them and the echo mix read back from them.
 
+#include "audio/pitch.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,9 +46,13 @@ class TBuffer {
 public:
   static constexpr int32_t kLength = 4096;
   // Tones tried by the detectors: C two octaves below middle C upwards.
-  static constexpr double kBaseFrequency = 65.405;
+  static constexpr double kBaseFrequency = kToneBaseFrequency;
   static constexpr int32_t kTones = 36;
   static constexpr int32_t kFineSteps = 281; // eight steps per semitone
+  static constexpr int32_t kStepsPerTone = 8;
+  // The detectors read the newest 2048 samples but the very last one.
+  static constexpr int32_t kFirstAnalysed = 2047;
+  static constexpr int32_t kAnalysed = 2048;
 
   explicit TBuffer(int32_t num = 0);
   virtual ~TBuffer() = default;
@@ -58,9 +64,11 @@ public:
   void ProcessNewBuffer();
   // Runs the detector the difficulty asks for; result in SzczytJest and Ton.
   void AnalizujBufor();
+  // Both read the nearest semitone (or eighth of one) to the tone sung in
+  // the analysed samples, within its octave; nothing on noise or quiet.
   void AnalizujByAutocorrelation();
   void AnalizujByAutocorrelationDynamic();
-  // 1 when the newest samples repeat exactly after one period of `freq`.
+  // 1 when the analysed samples repeat exactly after one period of `freq`.
   float AnalyzeAutocorrelationFreq(float freq) const;
 
   // Copy of the newest samples, oldest first (takes the buffer's lock).
@@ -74,29 +82,18 @@ public:
   bool SzczytJest = false;
   float Ton = 0;
   float TonGamy = 0;
-  // The loudest of the oldest 1024 samples at the latest analysis, 0 .. 0.5.
+  // The loudest analysed sample at the latest analysis, 0 .. 0.5.
   float Peak = 0;
   std::recursive_mutex Mutex;
 
 private:
   // Threshold and boost come from the settings at each analysis.
   static float ThresholdLevel(int32_t threshold);
-  float OldestPeak() const;
+  const int16_t* Analysed() const { return BufferArray.data() + kFirstAnalysed; }
+  float AnalysedPeak() const;
+  // The tone sung when loud enough and periodic; clears SzczytJest.
+  bool ReadTone(double& tone);
 };
-
-// Share of the mean dissimilarity within which a shorter lag beats the best.
-inline constexpr float kShorterLagMargin = 0.02f;
-
-// Picks the candidate the detectors report from their similarities: the
-// best one, except that a shorter lag whose similarity lies within a small
-// fraction of the mean dissimilarity of the best is preferred, because the
-// signal also repeats after two or three periods and rounding of the lags
-// can make such a sub-harmonic score a hair better. Returns -1 when no
-// similarity is above 0.
-int32_t PickCandidate(const float* similarity, int32_t count, float margin = kShorterLagMargin);
-// The same choice without the preference: the plain largest similarity,
-// lowest index on ties (kept to compare the two in the accuracy table).
-int32_t PickLargest(const float* similarity, int32_t count);
 
 class TRecord {
 public:

@@ -140,7 +140,9 @@ void TScoring::NewNoteCheckPlayer(const TSongPart& song, TPlayer& player, int32_
   if (!FToneSource)
     return;
   TDetectedTone heard = FToneSource->DetectTone(playerNum);
-  if (!heard.Found)
+  // A detection without a tone (negative, or no number at all) is nothing
+  // sung: folded into the note's octave it would score as B.
+  if (!heard.Found || !(heard.Tone >= 0) || !std::isfinite(heard.Tone))
     return;
   difficulty = Clamp(difficulty, 0, 3);
   const int32_t sentenceNum = song.GetSentenceNumAtBeat(beat);

@@ -208,7 +208,7 @@ bool TScreenMain::FadeToIfBuilt(PScreen screen, const char* what) {
 bool TScreenMain::StartSolo() {
   if (!Songs || Songs->GetCount() == 0 || !Screens)
     return true;
-  if (Screens->ScreenName)
+  if (Screens->ScreenMode)
     return FadeToIfBuilt(&Screens->ScreenMode, "game mode");
   // Without the player set-up screens a song can still be picked and sung
   // with the settings as they are.

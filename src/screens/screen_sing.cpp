@@ -104,12 +104,39 @@ void TScreenSing::OnShow(bool fast) {
   ShowSongInfo();
   SetUpInfoLayout();
   LoadBackground();
+  StartSinging();
   OnSongStarted();
+  SetUpLyrics();
   if (!State.ModJukebox)
     ProcessBeats();
   FadeSongInfo();
   UpdateTimeBar();
   SetText(TextTime, State.TimeText());
+}
+
+// The jukebox has no singers and scores nothing.
+void TScreenSing::StartSinging() {
+  if (State.ModJukebox || !CurrentSong || !State.SongLoaded()) {
+    FBeats.Clear();
+    return;
+  }
+  FBeats.Start(*CurrentSong, CurrentSingers(), State.ModFreeplay, FToneSource);
+}
+
+void TScreenSing::ProcessBeats() {
+  if (State.ModJukebox)
+    return;
+  FBeats.Process(SingClock, Music ? Music->Position() : -1.0, State.PausedTime);
+}
+
+// The jukebox shows no lyrics; a song with no lines has none to show.
+void TScreenSing::SetUpLyrics() {
+  FLyricsShown = State.ModLyrics && !State.ModJukebox && CurrentSong && Options &&
+                 !CurrentSong->Part.Sentences.empty();
+  if (FLyricsShown)
+    FLyrics.SetUp(CurrentSong->Part, Options->Settings, State.ModTranslate);
+  else
+    FLyrics.Clear();
 }
 
 void TScreenSing::OnShowFinish() {
@@ -196,6 +223,8 @@ bool TScreenSing::Draw() {
   const TCommandLineSettings* switches = CommandLine ? &CommandLine->Settings : nullptr;
   if (!switches || !switches->DrawFGOff)
     DrawFGSorted(0);
+  if (FLyricsShown)
+    FLyrics.Draw();
   DrawSinging();
   if (!switches || !switches->DrawEffectsOff)
     Effects->Draw(1);
@@ -207,6 +236,8 @@ void TScreenSing::ModelFrame() {
   State.Tick();
   if (State.FSinging && !State.ModJukebox)
     ProcessBeats();
+  if (State.FSinging && FLyricsShown && CurrentSong)
+    FLyrics.Update(CurrentSong->Part, SingClock.MidBeat);
   FadeSongInfo();
   UpdateTimeBar();
   SetText(TextTime, State.TimeText());
@@ -325,7 +356,10 @@ void TScreenSing::HandlePause() {
     popup->ShowSingMenu();
 }
 
-void TScreenSing::HandleUnpause() { State.Resume(); }
+void TScreenSing::HandleUnpause() {
+  State.Resume();
+  FLyrics.Resume();
+}
 
 void TScreenSing::HandleRestart() {
   State.Paused = false;

@@ -9,6 +9,8 @@
 
 #include "render/texture.h"
 #include "screens/screen_popup.h"
+#include "screens/sing_beats.h"
+#include "screens/sing_lyrics_lines.h"
 #include "screens/sing_model.h"
 #include "screens/sing_start.h"
 #include "ui/screen.h"
@@ -56,13 +58,19 @@ public:
   void HandleRestart() override;
   void HandleQuit() override;
 
+  // The lyric lines of the song being sung (empty in the jukebox and with
+  // lyrics off).
+  const TSingLyrics& Lyrics() const { return FLyrics; }
+  // The singers' beat events and scoring (tests give it a tone source).
+  TSingBeats& Beats() { return FBeats; }
+  // Listen to `source` instead of the microphones from the next song on.
+  void UseToneSource(TToneSource* source) { FToneSource = source; }
+  bool LyricsShown() const { return FLyricsShown; }
+
 protected:
   // --- hooks of the singing ------------------------------------------------
   // After the song is loaded in OnShow: players, capture, lyrics and notes.
   virtual void OnSongStarted() {}
-  // Every frame in which the song runs (not in the jukebox): beat events,
-  // scoring and lyric progress.
-  virtual void ProcessBeats() {}
   // Drawn over the screen's widgets: the lyrics and the notes.
   virtual void DrawSinging() {}
   // A video for the song was opened and positioned; false without one (no
@@ -87,6 +95,16 @@ private:
   void Go(TSingExit exit);
   void LeaveWithBackSound();
 
+  void SetUpLyrics();
+  void StartSinging();
+  // Every frame in which the song runs (not in the jukebox): the line, the
+  // click, scoring and line bonuses.
+  void ProcessBeats();
+
+  TSingLyrics FLyrics;
+  TSingBeats FBeats;
+  TToneSource* FToneSource = nullptr;
+  bool FLyricsShown = false;
   TDrawObject FSongPicture;
   bool FHasSongPicture = false;
   bool FVideoLoaded = false;

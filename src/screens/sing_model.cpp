@@ -150,7 +150,10 @@ void TSingModel::InitClock(const TSong& song) {
   SingClock.TotalTime = float(Music ? Music->GetMusicLength() : 0.0);
   if (song.Header.Finish > 0)
     SingClock.TotalTime = float(song.Header.Finish / 1000.0);
-  SingClock.OldBeat = -1;
+  // Every song starts before its first beat, so beat 0 is an event of its own.
+  SingClock.CurrentBeat = SingClock.OldBeat = -1;
+  SingClock.CurrentBeatC = SingClock.OldBeatC = -1;
+  SingClock.CurrentBeatD = SingClock.OldBeatD = -1;
 }
 
 void TSingModel::StartMusic() {
@@ -230,8 +233,11 @@ TSingExit TSingModel::LeaveScreen() {
       SongsDisplay->SelectSong(TSongsDisplay::kScreenJukebox, CatSongs->Selected, true);
     return TSingExit::Jukebox;
   }
-  if (CurrentSingers() > 0)
+  // A song that could not be read was never sung: nothing to score.
+  if (CurrentSingers() > 0 && FSongLoaded)
     return TSingExit::Score;
+  if (!FSongLoaded)
+    return TSingExit::SongSelection;
   return ScreenAfterQuit == 1 ? TSingExit::Jukebox : TSingExit::SongSelection;
 }
 

@@ -82,6 +82,8 @@ public:
   bool LoadSong();
   // The music of the song that is loaded opened and can play.
   bool MusicReady() const { return FMusicReady; }
+  // The song's file was read: it can be sung and scored.
+  bool SongLoaded() const { return FSongLoaded; }
   // Starts the music once per showing.
   void StartMusic();
   // One frame: reads the clock and decides whether the song still runs.

@@ -36,6 +36,21 @@ TEST(Music, LoadsTheFiveEffectsAndPlaysThem) {
   }
 }
 
+TEST(Music, TheObserverHearsOfEveryMenuSoundInOrderWithOrWithoutADevice) {
+  std::vector<TMenuSound> heard;
+  TMusic bare; // never initialised: no device at all
+  bare.OnMenuSound = [&](TMenuSound s) { heard.push_back(s); };
+  bare.PlayBack();
+  bare.PlayStart();
+  OfflineMusic m;
+  m.Music.OnMenuSound = [&](TMenuSound s) { heard.push_back(s); };
+  m.Music.PlayClick();
+  m.Music.PlayChange();
+  m.Music.PlayOption(); // no sound of its own
+  EXPECT_EQ(heard, (std::vector<TMenuSound>{TMenuSound::Back, TMenuSound::Start, TMenuSound::Click,
+                                            TMenuSound::Change}));
+}
+
 TEST(Music, NoSfxOnlyAsTheFirstArgument) {
   {
     OfflineMusic m({"Mic"}, {"vocalumen", "-nosfx"});

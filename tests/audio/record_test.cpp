@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
 #include <thread>
 
 namespace vx {
@@ -19,6 +23,9 @@ void Fill(TBuffer& buffer, const std::vector<int16_t>& samples) {
   ASSERT_EQ(samples.size(), static_cast<size_t>(TBuffer::kLength));
   std::copy(samples.begin(), samples.end(), buffer.BufferArray.begin());
 }
+
+// The detectors' scale: tone 0 is C at 65.405 Hz.
+double ToneFrequency(double tone) { return 65.405 * std::exp2(tone / 12.0); }
 
 struct ToneCase {
   double Freq;
@@ -44,19 +51,175 @@ TEST_P(DetectorTones, ReportsTheToneWithinItsOctave) {
 
 INSTANTIATE_TEST_SUITE_P(Sines, DetectorTones,
                          ::testing::Values(ToneCase{261.6, 0, 0}, ToneCase{440.0, 9, 9},
-                                           ToneCase{65.405 * std::pow(2.0, 12.5 / 12), 0, 0.5f},
                                            ToneCase{110.0, 9, 9}, ToneCase{493.88, 11, 11},
-                                           ToneCase{329.63, 4, 4}));
+                                           ToneCase{329.63, 4, 4}, ToneCase{65.405, 0, 0}));
 
-TEST(Detector, SilenceOrQuietOldestPartReportsNothing) {
+TEST(Detector, FineStepReadsEighthsOfASemitone) {
+  AudioGlobals globals;
+  TBuffer buffer;
+  for (auto [tone, expected] : {std::pair{12.5, 0.5f}, std::pair{30.375, 6.375f},
+                                std::pair{35.875, 11.875f}, std::pair{40.25, 4.25f}}) {
+    Fill(buffer, Sine(ToneFrequency(tone), 0.5, TBuffer::kLength));
+    buffer.AnalizujByAutocorrelationDynamic();
+    EXPECT_TRUE(buffer.SzczytJest) << tone;
+    EXPECT_EQ(buffer.Ton, expected) << tone;
+  }
+}
+
+// A sung vowel: pulses of the vocal folds with 5.5 Hz vibrato of 10 cents
+// either way through two formants, and breath noise 20 dB below.
+std::vector<int16_t> Voice(double tone, double level, unsigned seed) {
+  std::mt19937 random(seed);
+  std::normal_distribution<double> breath(0, 0.1);
+  const int warmUp = 2205, count = warmUp + TBuffer::kLength;
+  std::vector<double> out(count);
+  double phase = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0, peak = 1e-9;
+  const double r1 = std::exp(-M_PI * 90 / 44100), r2 = std::exp(-M_PI * 110 / 44100);
+  for (int i = 0; i < count; ++i) {
+    double sung = tone + 0.1 * std::sin(2 * M_PI * 5.5 * i / 44100 + seed);
+    phase += ToneFrequency(sung) / 44100;
+    phase -= std::floor(phase);
+    double pulse = phase < 0.4   ? 0.5 * (1 - std::cos(M_PI * phase / 0.4))
+                   : phase < 0.6 ? std::cos(M_PI * (phase - 0.4) / 0.4)
+                                 : 0.0;
+    double f1 = (1 - r1) * pulse + 2 * r1 * std::cos(2 * M_PI * 730 / 44100) * y1 - r1 * r1 * y2;
+    double f2 = (1 - r2) * pulse + 2 * r2 * std::cos(2 * M_PI * 1090 / 44100) * z1 - r2 * r2 * z2;
+    y2 = y1, y1 = f1, z2 = z1, z1 = f2;
+    out[i] = f1 + 0.6 * f2;
+  }
+  double mean = 0, power = 0;
+  for (int i = warmUp; i < count; ++i)
+    mean += out[i] / TBuffer::kLength;
+  for (int i = warmUp; i < count; ++i)
+    power += (out[i] - mean) * (out[i] - mean) / TBuffer::kLength;
+  std::vector<double> voice(out.begin() + warmUp, out.end());
+  for (double& v : voice) {
+    v = v - mean + std::sqrt(power) * breath(random);
+    peak = std::max(peak, std::abs(v));
+  }
+  std::vector<int16_t> samples;
+  for (double v : voice)
+    samples.push_back(static_cast<int16_t>(std::lrint(v / peak * level * 32767)));
+  return samples;
+}
+
+// Singers are often 15 or 30 cents off, and the upper octave, where a
+// repeat after several periods once passed for the tone, is where high
+// voices sing (C5 and up are heard through their octave below).
+TEST(Detector, BothReadTheNearestSemitoneOfTonesSungOffPitch) {
+  AudioGlobals globals;
+  TBuffer buffer;
+  unsigned seed = 0;
+  for (int tone : {28, 29, 30, 32, 33, 34, 35, 37, 38, 45}) {
+    for (int cents : {0, -15, 15, -30, 30}) {
+      for (double level : {0.12, 0.9}) {
+        for (bool voice : {false, true}) {
+          const double sung = tone + cents / 100.0;
+          Fill(buffer, voice ? Voice(sung, level, ++seed)
+                             : Sine(ToneFrequency(sung), level, TBuffer::kLength));
+          const std::string what = (voice ? "voice " : "sine ") + std::to_string(tone) + " " +
+                                   std::to_string(cents) + " cents at " + std::to_string(level);
+          buffer.AnalizujByAutocorrelation();
+          EXPECT_TRUE(buffer.SzczytJest) << what;
+          EXPECT_EQ(buffer.Ton, tone % 12) << what;
+          buffer.AnalizujByAutocorrelationDynamic();
+          EXPECT_TRUE(buffer.SzczytJest) << what;
+          // Eighths of a semitone: the nearest semitone lies within half a one.
+          const double off = std::abs(buffer.Ton - tone % 12);
+          EXPECT_LE(std::min(off, 12 - off), 0.5) << what << ": " << buffer.Ton;
+        }
+      }
+    }
+  }
+}
+
+// White or pink noise at an RMS of `rms` of full scale.
+std::vector<int16_t> Noise(bool pink, double rms, std::mt19937& random) {
+  std::normal_distribution<double> white(0, 1);
+  std::vector<double> out(2 * TBuffer::kLength);
+  double b[3] = {};
+  for (double& v : out) {
+    double w = white(random);
+    // Three first-order filters together fall about 3 dB an octave.
+    b[0] = 0.99765 * b[0] + w * 0.0990460;
+    b[1] = 0.96300 * b[1] + w * 0.2965164;
+    b[2] = 0.57000 * b[2] + w * 1.0526913;
+    v = pink ? b[0] + b[1] + b[2] + w * 0.1848 : w;
+  }
+  double power = 0;
+  for (int i = TBuffer::kLength; i < 2 * TBuffer::kLength; ++i)
+    power += out[i] * out[i] / TBuffer::kLength;
+  std::vector<int16_t> samples;
+  for (int i = TBuffer::kLength; i < 2 * TBuffer::kLength; ++i)
+    samples.push_back(static_cast<int16_t>(
+        std::clamp(std::lrint(out[i] * rms * 32767 / std::sqrt(power)), -32768L, 32767L)));
+  return samples;
+}
+
+TEST(Detector, NoiseGivesNoToneAtAnyLevelAndBoost) {
+  AudioGlobals globals;
+  TBuffer buffer;
+  std::mt19937 random(41);
+  for (bool pink : {false, true}) {
+    for (double rms : {0.03, 0.1, 0.3, 0.5}) {
+      for (int32_t boost : {0, 1, 3}) {
+        globals.Settings().MicBoost = boost;
+        int found = 0;
+        const int buffers = 20;
+        for (int b = 0; b < buffers; ++b) {
+          Fill(buffer, Noise(pink, rms, random));
+          buffer.AnalizujByAutocorrelation();
+          found += buffer.SzczytJest;
+          buffer.AnalizujByAutocorrelationDynamic();
+          found += buffer.SzczytJest;
+        }
+        EXPECT_LE(found, 2 * buffers / 20) << (pink ? "pink " : "white ") << rms << " " << boost;
+      }
+    }
+  }
+}
+
+// Delivers samples the way the capture callback does, in 10 ms pieces.
+void Deliver(TBuffer& buffer, const std::vector<int16_t>& samples) {
+  for (size_t at = 0; at < samples.size(); at += 441) {
+    buffer.BufferNew.Clear();
+    buffer.BufferNew.Append(samples.data() + at, std::min<size_t>(441, samples.size() - at));
+    buffer.ProcessNewBuffer();
+  }
+}
+
+TEST(Detector, NotesStartAndEndWithTheAnalysedSamples) {
+  AudioGlobals globals;
+  for (bool fine : {false, true}) {
+    TBuffer buffer;
+    auto analyse = [&] {
+      fine ? buffer.AnalizujByAutocorrelationDynamic() : buffer.AnalizujByAutocorrelation();
+      return buffer.SzczytJest ? std::lrint(buffer.Ton) % 12 : -1;
+    };
+    // A note fills half the analysed samples after silence: heard.
+    Deliver(buffer, Sine(220, 0.5, 1323));
+    EXPECT_EQ(analyse(), 9) << fine;
+    // A new note after one window of it.
+    Deliver(buffer, Sine(ToneFrequency(28), 0.5, TBuffer::kAnalysed));
+    EXPECT_EQ(analyse(), 4) << fine;
+    // The singer stops: once silence fills the analysed samples, nothing,
+    // however loud the older samples are.
+    Deliver(buffer, std::vector<int16_t>(TBuffer::kAnalysed + 1, 0));
+    EXPECT_EQ(analyse(), -1) << fine;
+    EXPECT_EQ(buffer.Ton, 4) << "the last tone stays";
+  }
+}
+
+TEST(Detector, SilenceOrQuietAnalysedSamplesReportNothing) {
   AudioGlobals globals;
   TBuffer buffer;
   buffer.Ton = 7;
   buffer.AnalizujBufor();
   EXPECT_FALSE(buffer.SzczytJest);
   EXPECT_EQ(buffer.Ton, 7);
+  // Loud only before the analysed samples.
   auto loud = Sine(440, 0.9, TBuffer::kLength);
-  std::fill(loud.begin(), loud.begin() + 1024, int16_t(0));
+  std::fill(loud.begin() + TBuffer::kFirstAnalysed, loud.end(), int16_t(0));
   Fill(buffer, loud);
   buffer.AnalizujBufor();
   EXPECT_FALSE(buffer.SzczytJest);
@@ -77,13 +240,13 @@ TEST(Detector, ThresholdSettingSetsTheLevelNeeded) {
     globals.Settings().Threshold = c.Threshold;
     TBuffer buffer;
     Fill(buffer, Sine(440, 0.01, TBuffer::kLength));
-    buffer.BufferArray[500] = c.Peak;
+    buffer.BufferArray[3000] = c.Peak;
     buffer.AnalizujBufor();
     EXPECT_EQ(buffer.SzczytJest, c.Found) << c.Threshold << " " << c.Peak;
   }
 }
 
-TEST(Detector, BoostedNoiseDrivesEverySimilarityBelowZero) {
+TEST(Detector, BoostedLoudNoiseReportsNoTone) {
   AudioGlobals globals;
   globals.Settings().MicBoost = 3;
   TBuffer buffer;
@@ -91,12 +254,12 @@ TEST(Detector, BoostedNoiseDrivesEverySimilarityBelowZero) {
   std::uniform_int_distribution<int> noise(-32768, 32767);
   for (auto& sample : buffer.BufferArray)
     sample = static_cast<int16_t>(noise(random));
+  buffer.Ton = 3;
   buffer.AnalizujByAutocorrelation();
-  EXPECT_TRUE(buffer.SzczytJest);
-  EXPECT_EQ(buffer.Ton, -1);
+  EXPECT_FALSE(buffer.SzczytJest);
   buffer.AnalizujByAutocorrelationDynamic();
-  EXPECT_TRUE(buffer.SzczytJest);
-  EXPECT_EQ(buffer.Ton, -1);
+  EXPECT_FALSE(buffer.SzczytJest);
+  EXPECT_EQ(buffer.Ton, 3);
 }
 
 TEST(Detector, SimilarityFollowsTheFormula) {
@@ -119,17 +282,23 @@ TEST(Detector, SimilarityFollowsTheFormula) {
   EXPECT_FLOAT_EQ(buffer.AnalyzeAutocorrelationFreq(220.5f), 1.0f);
 }
 
-TEST(Detector, PickTakesTheLowestOfEqualBestsAndNothingBelowZero) {
-  float flat[4] = {0.5f, 0.9f, 0.9f, 0.2f};
-  EXPECT_EQ(PickLargest(flat, 4), 1);
-  float negative[3] = {-0.1f, -0.5f, 0.0f};
-  EXPECT_EQ(PickLargest(negative, 3), -1);
-  EXPECT_EQ(PickCandidate(negative, 3), -1);
-  // A shorter lag a hair below the best wins; one clearly below does not.
-  float subHarmonic[6] = {0.2f, 0.99f, 0.3f, 0.2f, 0.989f, 0.1f};
-  EXPECT_EQ(PickCandidate(subHarmonic, 6), 4);
-  float clear[6] = {0.2f, 0.99f, 0.3f, 0.2f, 0.9f, 0.1f};
-  EXPECT_EQ(PickCandidate(clear, 6), 1);
+TEST(Detector, DifferenceSumsHoldForFullScaleSamplesAndAnyLength) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> sample(-32768, 32767);
+  std::vector<int16_t> a(2100), b(2100);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = static_cast<int16_t>(sample(random));
+    b[i] = static_cast<int16_t>(sample(random));
+  }
+  // The largest difference there is, many times over.
+  std::fill(a.begin() + 1000, a.begin() + 1100, int16_t(-32768));
+  std::fill(b.begin() + 1000, b.begin() + 1100, int16_t(32767));
+  for (int32_t count : {0, 1, 7, 8, 15, 16, 17, 33, 1100, 2047, 2100}) {
+    int64_t plain = 0;
+    for (int32_t i = 0; i < count; ++i)
+      plain += std::abs(a[i] - b[i]);
+    EXPECT_EQ(DifferenceSum(a.data(), b.data(), count), plain) << count;
+  }
 }
 
 TEST(Buffer, ProcessNewBufferKeepsTheNewest4096) {

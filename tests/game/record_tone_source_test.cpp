@@ -1,6 +1,7 @@
 #include "game/record_tone_source.h"
 
 #include "audio/record.h"
+#include "config/options.h"
 #include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace vx {
 namespace {
@@ -60,6 +63,40 @@ TEST_F(RecordToneSourceTest, ScoringListensToTheCaptureBuffersByDefault) {
   EXPECT_EQ(singing.Sentence[0].Nuta[0].Tone, 57);
   EXPECT_EQ(silent.Score.ScoreTotal(), 0);
   EXPECT_TRUE(silent.Sentence.empty());
+}
+
+TEST_F(RecordToneSourceTest, NoiseNeverScoresFromBufferToPoints) {
+  TOptions options;
+  test::ScopedGlobal<TOptions> optionsGlobal{Options, &options};
+  // Every note of the octave on one line, one beat each.
+  TSongPart song;
+  TSentence line;
+  for (int32_t i = 0; i < 12; ++i) {
+    TNote note;
+    note.BeatStart = i;
+    note.BeatLength = 1;
+    note.Tone = 48.0f + i;
+    line.Notes.push_back(note);
+  }
+  song.Sentences.push_back(line);
+  song.RefreshExtData();
+  std::mt19937 random(23);
+  for (double rms : {0.05, 0.25, 0.5}) {
+    std::normal_distribution<double> noise(0, rms * 32767);
+    for (int32_t boost = 0; boost <= 3; ++boost) {
+      options.Settings.MicBoost = boost;
+      for (int32_t difficulty = 0; difficulty <= 3; ++difficulty) {
+        TScoring scoring;
+        TPlayer player;
+        for (int32_t beat = 0; beat < 12; ++beat) {
+          for (auto& sample : FRecord.Buffer[0]->BufferArray)
+            sample = static_cast<int16_t>(std::clamp(std::lrint(noise(random)), -32768L, 32767L));
+          scoring.NewNoteCheckPlayer(song, player, 0, beat, difficulty);
+        }
+        EXPECT_EQ(player.Score.ScoreTotal(), 0) << rms << " " << boost << " " << difficulty;
+      }
+    }
+  }
 }
 
 } // namespace

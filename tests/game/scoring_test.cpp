@@ -191,6 +191,28 @@ TEST(ScoringTest, FreestyleBeatsAndSilenceNeitherScoreNorStore) {
   EXPECT_TRUE(player.Sentence.empty());
 }
 
+TEST(ScoringTest, ADetectionWithoutAToneNeverScores) {
+  // Every note of the octave, so that any folding of the tone would hit one.
+  std::vector<TNote> notes;
+  for (int32_t i = 0; i < 12; ++i)
+    notes.push_back(SongNote(":", i, 1, 48.0f + i));
+  TSongPart song = Part({Line(0, notes)});
+  for (float tone : {-1.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(),
+                     std::numeric_limits<float>::infinity()}) {
+    for (int32_t difficulty = 0; difficulty <= 3; ++difficulty) {
+      FakeToneSource tones;
+      TScoring scoring;
+      scoring.SetToneSource(&tones);
+      TPlayer player;
+      tones.Sing(0, tone);
+      for (int32_t beat = 0; beat < 12; ++beat)
+        scoring.NewNoteCheckPlayer(song, player, 0, beat, difficulty);
+      EXPECT_EQ(player.Score.ScoreTotal(), 0) << tone << " at " << difficulty;
+      EXPECT_TRUE(player.Sentence.empty()) << tone << " at " << difficulty;
+    }
+  }
+}
+
 TEST(ScoringTest, FreeSingingDrawsNotesWithoutPoints) {
   TSongPart song = Part({Line(0, {SongNote(":", 0, 2, 60)})});
   FakeToneSource tones;

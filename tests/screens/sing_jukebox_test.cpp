@@ -408,3 +408,32 @@ TEST(SingClockText, TheSongInformationFadesInAndOut) {
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+// The song's lyric lines show while it is sung, and never in the jukebox.
+TEST(SingLyricsShown, TheLinesFollowTheSongOnlyWithLyricsOnOutsideTheJukebox) {
+  struct TCase {
+    bool Jukebox, Lyrics, Shown;
+  };
+  for (const TCase& c :
+       {TCase{false, true, true}, TCase{false, false, false}, TCase{true, true, false}}) {
+    TSingGame game(ThreeSongs());
+    TSingModel& s = game.Sing().State;
+    s.ModJukebox = c.Jukebox;
+    s.ModLyrics = c.Lyrics;
+    game.Cat.Selected = game.IndexOf("Beta");
+    game.Game.Show(game.SingSlot());
+    game.Play(0.2);
+    EXPECT_EQ(c.Shown, game.Sing().LyricsShown()) << c.Jukebox << c.Lyrics;
+    if (!c.Shown)
+      continue;
+    EXPECT_EQ(0, game.Sing().Lyrics().Line());
+    ASSERT_EQ(2u, game.Sing().Lyrics().Main.Words().size());
+    EXPECT_EQ("la", game.Sing().Lyrics().Main.Words()[0].Text);
+  }
+}
+
+} // namespace
+} // namespace vx

@@ -313,8 +313,14 @@ TEST_F(SongScreen, FreeSingingWantsASongMarkedForItAndANormalGame) {
   EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenSing);
 }
 
-TEST_F(SongScreen, SingInTheMainMenuOpensTheSongScreenWhileThePlayerSetUpIsMissing) {
-  ASSERT_FALSE(F.Game.Registry().ScreenName);
+TEST_F(SongScreen, SingInTheMainMenuSetsAGameUpBeforeTheSongScreen) {
+  F.Game.Show(&F.Game.Registry().ScreenMain);
+  F.Game.Press(keys::Return); // Sing
+  EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenMode);
+}
+
+TEST_F(SongScreen, SingInTheMainMenuOpensTheSongScreenWhenTheGameSetUpIsMissing) {
+  F.Game.Registry().ScreenMode = nullptr;
   F.Game.Show(&F.Game.Registry().ScreenMain);
   F.Game.Press(keys::Return); // Sing
   EXPECT_TRUE(F.Song().FInitialized);

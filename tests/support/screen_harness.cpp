@@ -103,6 +103,10 @@ TScreenHarness::TScreenHarness(std::vector<std::string> args) : FSaved(std::make
   ElementFactory = FFactory.get();
   FMusic = std::make_unique<TMusic>();
   FMusic->UseBackend(std::make_unique<TOfflineAudioBackend>());
+  FMusic->OnMenuSound = [this](TMenuSound sound) {
+    static const char* const kNames[] = {"click", "start", "back", "change"};
+    FSounds.push_back(kNames[int(sound)]);
+  };
   Music = FMusic.get();
 
   // Pictures are decoded for real and "uploaded" to the recording device, so

@@ -79,6 +79,9 @@ public:
 
   // True once a receiver asked the game to end.
   bool QuitRequested() const { return FQuit; }
+  // The menu sounds played so far ("click", "start", "back", "change").
+  const std::vector<std::string>& Sounds() const { return FSounds; }
+  void ClearSounds() { FSounds.clear(); }
 
 private:
   TRecordingTarget FTarget;
@@ -101,6 +104,7 @@ private:
   std::unique_ptr<TSongs> FSongs;
   std::unique_ptr<TCovers> FCovers;
   bool FQuit = false;
+  std::vector<std::string> FSounds;
   struct TSaved;
   std::unique_ptr<TSaved> FSaved;
 };

@@ -400,6 +400,47 @@ def icon_power():
     return fill_icon(np.minimum(ring, stem))
 
 
+def microphone_shape(x, y):
+    """A hand microphone standing upright, in 64-unit icon space."""
+    head = sd_round_rect(x, y, 32, 19, 10, 14, 10)
+    grille = np.abs(sd_segment(x, y, 22, 20, 42, 20)) - 1.2
+    cradle = sd_polyline(x, y, arc(32, 26, 16, 0, 180, 20)) - 2.4
+    stem = sd_segment(x, y, 32, 42, 32, 52) - 2.4
+    base = sd_segment(x, y, 22, 54, 42, 54) - 2.4
+    body = np.maximum(head, -grille)
+    return np.minimum(np.minimum(body, cradle), np.minimum(stem, base))
+
+
+def icon_microphone():
+    x, y = icon_canvas()
+    return fill_icon(microphone_shape(x, y))
+
+
+def person_shape(x, y, cx, cy, s):
+    head = sd_circle(x, y, cx, cy - 9 * s, 6.5 * s)
+    body = np.maximum(np.hypot((x - cx) / 1.3, y - (cy + 14 * s)) - 13 * s, -(y - cy - 1 * s))
+    return np.minimum(head, np.maximum(body, y - (cy + 14 * s)))
+
+
+def icon_players():
+    x, y = icon_canvas()
+    back = np.minimum(person_shape(x, y, 16, 30, 0.85), person_shape(x, y, 48, 30, 0.85))
+    front = person_shape(x, y, 32, 36, 1.0)
+    # A gap around the front singer keeps the three apart.
+    return fill_icon(np.minimum(np.maximum(back, -(front - 2.5)), front))
+
+
+def icon_trophy():
+    x, y = icon_canvas()
+    bowl = np.maximum(np.hypot((x - 32) / 1.0, (y - 14) / 1.35) - 18, y - 40)
+    bowl = np.maximum(bowl, 12 - y)
+    handles = np.minimum(sd_polyline(x, y, arc(14, 24, 8, 90, 270, 16)),
+                         sd_polyline(x, y, arc(50, 24, 8, -90, 90, 16))) - 2.4
+    stem = sd_segment(x, y, 32, 38, 32, 50) - 3.0
+    base = sd_round_rect(x, y, 32, 54, 13, 3.5, 2)
+    return fill_icon(np.minimum(np.minimum(bowl, handles), np.minimum(stem, base)))
+
+
 def avatar_default():
     x, y = grid(128, 128)
     ring = sd_circle(x, y, 64, 64, 58)
@@ -626,6 +667,185 @@ def score_bar_red(cap):
     return red(bar(32, 32 if cap else 256), 0.65)
 
 
+# ---------------------------------------------------------------- credits
+
+# The song-loading screen shows one of 25 credits with its picture; the
+# pictures live in a folder of their own, "Credits/1.png" ... "25.png", and
+# the screen finds them by number. Each is an emblem: a motif in a coloured
+# disc of light. Motifs are distance functions in 64-unit icon space.
+
+CREDIT_SIZE = 192
+
+
+def motif_notes(x, y):
+    d = np.minimum(note_shape(x, y, 20, 46), note_shape(x, y, 42, 40))
+    return np.minimum(d, sd_segment(x, y, 26.5, 20, 48.5, 14) - 3.0)
+
+
+def motif_sparkle(x, y):
+    return star_shape(x, y, 32, 32, 26, 5)
+
+
+def motif_record(x, y):
+    r = np.hypot(x - 32, y - 32)
+    rings = np.minimum(np.abs(r - 24) - 2.5, np.abs(r - 15) - 1.2)
+    return np.minimum(rings, r - 5)
+
+
+def motif_wave(x, y):
+    pts = [(8 + i, 32 - 14 * math.sin(i / 48 * 4 * math.pi) * math.exp(-((i - 24) / 30) ** 2))
+           for i in range(0, 49)]
+    return sd_polyline(x, y, pts) - 2.6
+
+
+def motif_glyph(ch, height=40):
+    def draw(x, y):
+        left = 32 - text_width(ch, height, 0.2) / 2
+        return sd_text(x, y, ch, left, 32 - height / 2, height, 0.2) - 3.2
+    return draw
+
+
+def motif_arrows(x, y):
+    tips = [((32, 8), (24, 18), (40, 18)), ((32, 56), (24, 46), (40, 46)),
+            ((8, 32), (18, 24), (18, 40)), ((56, 32), (46, 24), (46, 40))]
+    d = np.full(x.shape, 1e9)
+    for tip in tips:
+        d = np.minimum(d, sd_triangle(x, y, *tip))
+    return np.minimum(d, sd_circle(x, y, 32, 32, 6))
+
+
+def motif_triangle(x, y):
+    return np.abs(sd_triangle(x, y, (32, 8), (56, 52), (8, 52))) - 2.6
+
+
+def motif_squares(x, y):
+    d = np.full(x.shape, 1e9)
+    for i in range(3):
+        for j in range(3):
+            if (i + j) % 2 == 0:
+                d = np.minimum(d, sd_round_rect(x, y, 16 + i * 16, 16 + j * 16, 6, 6, 1.5))
+    return d
+
+
+def motif_film(x, y):
+    frame = np.abs(sd_round_rect(x, y, 32, 32, 24, 18, 4)) - 2.2
+    return np.minimum(frame, sd_triangle(x, y, (26, 22), (42, 32), (26, 42)))
+
+
+def motif_picture(x, y):
+    frame = np.abs(sd_round_rect(x, y, 32, 32, 24, 20, 3)) - 2.2
+    hills = sd_polyline(x, y, [(10, 46), (24, 30), (34, 40), (42, 32), (54, 46)]) - 2.2
+    return np.minimum(np.minimum(frame, hills), sd_circle(x, y, 22, 22, 4))
+
+
+def motif_sort(x, y):
+    # A above Z on the left, an arrow pointing down beside them.
+    letters = np.minimum(motif_glyph("A", 18)(x + 10, y + 13), motif_glyph("Z", 18)(x + 10, y - 13))
+    shaft = sd_segment(x, y, 44, 12, 44, 44) - 2.4
+    head = sd_triangle(x, y, (44, 54), (35, 41), (53, 41))
+    return np.minimum(letters, np.minimum(shaft, head))
+
+
+def motif_signal(x, y):
+    d = sd_circle(x, y, 32, 48, 4)
+    for r in (12, 22, 32):
+        d = np.minimum(d, sd_polyline(x, y, arc(32, 48, r, 225, 315, 16)) - 2.4)
+    return d
+
+
+def motif_braces(x, y):
+    d = np.full(x.shape, 1e9)
+    for r in (10, 18, 26):
+        d = np.minimum(d, sd_polyline(x, y, arc(32, 32, r, 120, 240, 16)) - 1.8)
+        d = np.minimum(d, sd_polyline(x, y, arc(32, 32, r, -60, 60, 16)) - 1.8)
+    return d
+
+
+def motif_lock(x, y):
+    body = sd_round_rect(x, y, 32, 40, 16, 13, 3)
+    shackle = sd_polyline(x, y, arc(32, 27, 10, 180, 360, 16)) - 2.6
+    hole = sd_circle(x, y, 32, 39, 3.5)
+    return np.minimum(np.maximum(body, -hole), shackle)
+
+
+def motif_check(x, y):
+    return sd_polyline(x, y, [(14, 34), (27, 46), (50, 18)]) - 4.0
+
+
+def motif_gear(x, y):
+    angle = np.arctan2(y - 32, x - 32)
+    teeth = smoothstep(-0.25, 0.25, np.cos(angle * 8))
+    outer = np.hypot(x - 32, y - 32) - (18 + 6 * teeth)
+    return np.maximum(outer, -sd_circle(x, y, 32, 32, 8))
+
+
+def motif_screen(x, y):
+    frame = np.abs(sd_round_rect(x, y, 32, 28, 24, 17, 3)) - 2.2
+    stand = np.minimum(sd_segment(x, y, 32, 46, 32, 52) - 2.2, sd_segment(x, y, 22, 54, 42, 54)
+                       - 2.2)
+    return np.minimum(np.minimum(frame, stand), motif_glyph("?", 18)(x, y + 4))
+
+
+def motif_dots(x, y):
+    d = np.full(x.shape, 1e9)
+    for i in range(4):
+        for j in range(4):
+            d = np.minimum(d, sd_circle(x, y, 14 + i * 12, 14 + j * 12, 2 + (i + j) * 0.7))
+    return d
+
+
+def motif_spiral(x, y):
+    pts = [(32 + (2 + t * 0.9) * math.cos(t * 0.35), 32 + (2 + t * 0.9) * math.sin(t * 0.35))
+           for t in range(0, 30)]
+    return sd_polyline(x, y, pts) - 2.4
+
+
+def motif_star(x, y):
+    return star_shape(x, y, 32, 33, 26, 11, points=5)
+
+
+def motif_heart(x, y):
+    lobes = np.minimum(sd_circle(x, y, 23, 25, 11), sd_circle(x, y, 41, 25, 11))
+    return np.minimum(lobes, sd_triangle(x, y, (13.5, 30), (50.5, 30), (32, 52)))
+
+
+def motif_person(x, y):
+    return person_shape(x, y, 32, 30, 1.25)
+
+
+CREDIT_MOTIFS = [motif_notes, motif_sparkle, motif_record, motif_wave, motif_glyph("A"),
+                 motif_arrows, motif_triangle, motif_squares, motif_film, motif_glyph("F"),
+                 motif_picture, motif_glyph("Z"), motif_sort, motif_signal, motif_braces,
+                 motif_lock, motif_check, motif_gear, motif_screen, motif_dots, motif_spiral,
+                 microphone_shape, motif_star, motif_heart, motif_person]
+
+
+def hue_rgb(hue, lightness):
+    """A soft colour of `hue` (0..1) at `lightness`, as three channels."""
+    k = np.array([0.0, 2.0 / 3.0, 1.0 / 3.0])
+    wave = 0.5 + 0.5 * np.cos(2 * math.pi * (hue + k))
+    return lightness * (0.45 + 0.55 * wave)
+
+
+def credit_picture(number):
+    """Credit `number` (1 ... 25): its motif glowing on a disc of its colour."""
+    size = CREDIT_SIZE
+    x, y = grid(size, size)
+    scale = size / 64.0
+    ix, iy = x / scale, y / scale
+    hue = ((number - 1) * 0.382) % 1.0
+    r = np.hypot(ix - 32, iy - 32)
+    light = 0.22 + 0.55 * np.exp(-(r / 30) ** 2) + 0.06 * np.cos(r * 0.9) * np.exp(-(r / 40) ** 2)
+    rng = random.Random(number)
+    light = light + bokeh(x, y, rng, 6, 4, 14, 0.08, (0, size, 0, size)) * 0.5
+    base = light[..., None] * hue_rgb(hue, 1.0)[None, None, :]
+    d = CREDIT_MOTIFS[number - 1](ix, iy) * scale
+    shape = coverage(d, 1.2)
+    halo = glow(d, 5 * scale) * 0.45
+    lit = base + (1 - base) * np.maximum(shape, halo)[..., None] * np.array([1.0, 0.97, 0.9])
+    return np.clip(lit, 0, 1)
+
+
 # Texture name -> (file name, drawing function). The skin lists exactly these.
 TEXTURES = {
     "BGMain": ("bg_main.png", lambda: background(bg_main, 1)),
@@ -667,6 +887,9 @@ TEXTURES = {
     "IconOptions": ("icon_options.png", icon_gear),
     "IconExit": ("icon_exit.png", icon_power),
     "AvatarDefault": ("avatar_default.png", avatar_default),
+    "IconMicrophone": ("icon_microphone.png", icon_microphone),
+    "IconPlayers": ("icon_players.png", icon_players),
+    "IconTrophy": ("icon_trophy.png", icon_trophy),
     "ButtonUD": ("key_updown.png", lambda: key_arrows(["up", "down"])),
     "ButtonNavi": ("key_navigate.png", lambda: key_arrows(["up", "down", "left", "right"])),
     "ButtonEnter": ("key_enter.png", key_enter),
@@ -721,6 +944,11 @@ def main():
         if only and name not in only:
             continue
         write_png(os.path.join(out, file_name), draw())
+    if not only:
+        credits = os.path.join(out, "Credits")
+        os.makedirs(credits, exist_ok=True)
+        for number in range(1, len(CREDIT_MOTIFS) + 1):
+            write_png(os.path.join(credits, "%d.png" % number), credit_picture(number))
 
 
 if __name__ == "__main__":

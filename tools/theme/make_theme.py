@@ -144,13 +144,13 @@ def basic(s, bg, title=None, subtitle=None, hints=(("ButtonNavi", "SING_HELP_NAV
     static(s + "StaticVignette", vignette[0], 0, 0, W, H, z=0.05, typ=vignette[2],
            color="Black", alpha=vignette[1])
     legend(s + "CollectionLegend", hints)
-    # The header lies above the vignette, which would darken it in its corner.
+    # The header stands above the vignette, which would darken it in its corner.
     if header and title:
-        text(s + "TextHeading", 40, 22, title, size=14, font=BOLD, z=0.1)
+        text(s + "TextHeading", 40, 22, title, size=14, font=BOLD, z=0.5)
         static(s + "StaticHeaderLine", "GlowLine", 30, 78, 420, 14, z=0.1, color="ColorLight",
                alpha=0.8)
     if header and subtitle:
-        text(s + "TextHeadingSub", 42, 58, subtitle, size=6.5, color="TextDim", z=0.1)
+        text(s + "TextHeadingSub", 42, 58, subtitle, size=6.5, color="TextDim", z=0.5)
 
 
 def hidden_text(name):
@@ -264,36 +264,41 @@ def main_menu():
 
 def game_setup():
     basic("Mode", "BGMain", "SING_CHOOSE_MODE", "SING_MODE_DESC")
-    captions = ["SING_SING_MODE", "SING_PLAYER_MODE", "Top5"]
-    icons = ["IconNotes", "AvatarDefault", "Badge"]
+    icons = ["IconNotes", "IconPlayers", "IconTrophy"]
     for i, part in enumerate(("Normal", "Party", "Tournament")):
         name = "ModeButton" + part
         x = 70 + i * 230
-        T.add(name, Origin="ButtonTile", X=x, Y=190, W=200, H=220, SelectY=178, SelectH=244,
-              SelectX=x - 8, SelectW=216, KeyLeft=(i - 1) % 3, KeyRight=(i + 1) % 3, KeyUp=-1,
-              KeyDown=-1)
-        static(name + "Static1", icons[i], 60, 40, 80, 80, z=0.5, color="ColorLightest")
-        T.add(name + "Text1", Origin="Text1", X=100, Y=150, Text=captions[i], Size=9)
+        # Buttons of the set-up screens stand above the vignette (depth 0.05).
+        T.add(name, Origin="ButtonTile", X=x, Y=190, W=200, H=220, Z=0.2, SelectY=178,
+              SelectH=244, SelectX=x - 8, SelectW=216, KeyLeft=(i - 1) % 3,
+              KeyRight=(i + 1) % 3, KeyUp=-1, KeyDown=-1)
+        static(name + "Static1", icons[i], 60, 34, 80, 80, z=0.5, color="ColorLightest")
+        key = "SING_MODE_" + part.upper()
+        T.add(name + "Text1", Origin="Text1", X=100, Y=130, Text=key, Size=10)
+        T.add(name + "Text2", Origin="Text2", X=100, Y=166, Text=key + "_DESC", Size=6,
+              Align=1, W=176, WStyle="MultiLine", Z=0.5)
 
     # The count and name screens copy one template per button and give each
     # copy its place (XS from the centre line, Y, and for one line WS), so
     # the templates stand on the centre line and are centred on it.
-    for s in ("MicrophoneCount", "PlayerCount"):
-        basic(s, "BGMain", "SING_PLAYER_MODE", "SING_PLAYER_DESC")
-        T.add(s + "ButtonCount", Origin="ButtonMenu", X=400, Y=400, W=0, WS=160, H=64, Align=1,
-              SelectSize=1.08, KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
+    for s, title, icon in (("MicrophoneCount", "SING_MICROPHONES", "IconMicrophone"),
+                           ("PlayerCount", "SING_PLAYERS", "IconPlayers")):
+        basic(s, "BGMain", title, title + "_DESC")
+        T.add(s + "ButtonCount", Origin="ButtonMenu", X=400, Y=400, W=0, WS=160, H=64, Z=0.2,
+              Align=1, SelectSize=1.08, KeyLeft=-1, KeyRight=-1, KeyUp=-1, KeyDown=-1)
         T.add(s + "ButtonCountText1", Origin="Text1", X=0, Y=(64 - 14 * 2.5) / 2, Text="",
               Size=14, SelectSize=14, DeselectSize=14)
-        static(s + "StaticMicrophone", "IconNotes", 368, 200, 64, 64, z=0.3,
+        static(s + "StaticMicrophone", icon, 336, 170, 128, 128, z=0.3,
                color="ColorLightest", alpha=0.9)
 
-    basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_DESC")
+    basic("Name", "BGMain", "SING_ENTER_PLAYER_NAME", "SING_PLAYER_NAME_DESC")
     for n in range(1, 7):
         col, row = (n - 1) % 2, (n - 1) // 2
         name = "NameButtonPlayer%d" % n
         T.add(name, Origin="ButtonMenu", X=400, Y=400 + row * 70, XS=(col - 0.5) * 220, W=0,
               WS=200, H=56, Align=1, KeyLeft="PREVIOUS_PLAYER", KeyRight="NEXT_PLAYER",
-              KeyUp="PREVIOUS_PROFILE", KeyDown="NEXT_PROFILE")
+              # The old key words: 103 steps back through the profiles, 102 on.
+              KeyUp="NEXT_PROFILE", KeyDown="PREVIOUS_PROFILE")
         static(name + "Static1", "AvatarDefault", -94, 8, 40, 40, z=0.5)
         T.add(name + "Text1", Origin="Text1", X=14, Y=(56 - 9 * 2.5) / 2, Text="", Size=9)
     static("NameStaticAvatar", "AvatarDefault", 352, 150, 96, 96, z=0.3, alpha=0.9)
@@ -303,20 +308,25 @@ def game_setup():
     for i, part in enumerate(("Easy", "Medium", "Hard", "Dynamic")):
         name = "LevelButton" + part
         x = 60 + i * 175
-        T.add(name, Origin="ButtonTile", X=x, Y=220, W=160, H=160, SelectX=x - 6, SelectY=212,
-              SelectW=172, SelectH=176, KeyLeft=(i - 1) % 4, KeyRight=(i + 1) % 4, KeyUp=-1,
-              KeyDown=-1)
+        T.add(name, Origin="ButtonTile", X=x, Y=220, W=160, H=160, Z=0.2, SelectX=x - 6,
+              SelectY=212, SelectW=172, SelectH=176, KeyLeft=(i - 1) % 4, KeyRight=(i + 1) % 4,
+              KeyUp=-1, KeyDown=-1)
         for star in range(i + 1 if i < 3 else 3):
             static("%sStatic%d" % (name, star + 1), "Badge", 80 - (min(i, 2) + 1) * 14 + star * 28,
                    40, 24, 24, z=0.5, color="Gold" if i == 3 else "ColorLightest")
         T.add(name + "Text1", Origin="Text1", X=80, Y=100, Text="SING_" + part.upper())
 
-    basic("NowPlaying", "BGMain", "SING_NOW_PLAYING_ROUND")
-    text("NowPlayingTextRound", 400, 110, "", size=12, font=BOLD, align=1)
+    basic("NowPlaying", "BGMain", "SING_NOW_PLAYING", "SING_NOW_PLAYING_DESC",
+          hints=(("ButtonEnter", "SING_CONTINUE"),))
+    text("NowPlayingTextRound", 400, 150, "", size=16, font=BOLD, align=1, color="Gold", z=0.5)
+    static("NowPlayingStaticMicrophone", "IconMicrophone", 360, 230, 80, 80, z=0.3,
+           color="ColorLightest", alpha=0.9)
+    # One singer's card; the screen puts the collection's origin at the top
+    # centre of each card: three to a row, a lone singer in the middle.
     collection("NowPlayingCollectionPlayer", 0, 0, z=1,
-               statics=[("RowPanel", 200, 180, 400, 48, dict(color="ColorDark"))],
-               texts=[("", 400, 192, dict(size=9, align=1, font=BOLD, SelectSize=10)),
-                      ("", 400, 214, dict(size=6, align=1, color="TextDim"))])
+               statics=[("RowPanel", -115, 0, 230, 64, dict(color="ColorDark")),
+                        ("AvatarDefault", -105, 8, 48, 48, dict(z=0.1))],
+               texts=[("", 22, 20, dict(size=9, align=1, font=BOLD, SelectSize=10))])
 
 
 def song_info(prefix):
@@ -407,9 +417,15 @@ def song_screens():
     song_info("Jukebox")
     T.add("JukeboxCover", X=400, Y=140, W=200, H=200, Style=4, Reflections=1)
 
+    # The screen shows the song selection's background and no legend; the
+    # picture and text are one of the credits, the picture's name set by it.
     basic("SongLoading", "BGLoading", header=False, hints=())
+    text("SongLoadingTextHeading", 400, 70, "SING_SONG_LOADING", size=12, font=BOLD, align=1,
+         z=0.5)
+    static("SongLoadingStaticFrame", "Panel", 280, 140, 240, 240, z=0.3, color="ColorDarkest",
+           alpha=0.9)
     static("SongLoadingStaticImage", "SongCover", 300, 160, 200, 200, z=0.4, typ="plain")
-    text("SongLoadingTextDesc", 400, 390, "", size=8, align=1, W=600, WStyle="MultiLine")
+    text("SongLoadingTextDesc", 400, 400, "", size=9, align=1, W=600, WStyle="MultiLine", z=0.5)
 
 
 # --------------------------------------------------------------- sing & score

@@ -1,0 +1,151 @@
+// The singing on the sing screen: each detection beat scored from what the
+// singer's tone source heard, line bonuses, the pause point, the click.
+#include "config/options.h"
+#include "game/players.h"
+#include "game/scoring.h"
+#include "screens/sing_beats.h"
+#include "sing_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+using test::TSingGame;
+using test::TTestSong;
+
+// A singer who sings every note exactly, or stays silent.
+class TPerfectSinger : public TToneSource {
+public:
+  bool Silent = false;
+  int32_t Asked = 0;
+  TDetectedTone DetectTone(int32_t) override {
+    ++Asked;
+    if (Silent || !CurrentSong)
+      return {};
+    const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
+    return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
+  }
+};
+
+class SingBeats : public ::testing::Test {
+protected:
+  TSingGame Game{{{"Alpha", "Sung", 1.2}}};
+  TPlayers ThePlayers;
+  TScoring TheScoring;
+  test::ScopedGlobal<TPlayers> PlayersGlobal{Players, &ThePlayers};
+  test::ScopedGlobal<TScoring> ScoringGlobal{Scoring, &TheScoring};
+  TPerfectSinger Singer;
+
+  void Start(int32_t singers, bool freeplay = false) {
+    Game.Mode.SetSingers(singers);
+    TSingModel& s = Game.Sing().State;
+    s.ModJukebox = false;
+    s.ModLyrics = true;
+    s.ModFreeplay = freeplay;
+    Game.Sing().UseToneSource(&Singer);
+    Game.Cat.Selected = 0;
+    Game.Game.Show(Game.SingSlot());
+  }
+  int32_t Total(int32_t player = 0) { return ThePlayers.Player(player)->Score.ScoreTotalI(); }
+};
+
+TEST_F(SingBeats, EveryNoteSungRightScoresTheWholeSongWithItsLineBonus) {
+  Start(1);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  ASSERT_EQ(1, ThePlayers.Count());
+  EXPECT_EQ(10000, Total());
+  EXPECT_GT(ThePlayers.Player(0)->Score.ScoreLineI(), 0);
+  EXPECT_EQ(Game.FadingTo()->ScreenName(), "ScreenSong"); // the score screen's stand-in
+}
+
+TEST_F(SingBeats, SilenceScoresNothing) {
+  Singer.Silent = true;
+  Start(1);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  EXPECT_EQ(0, Total());
+  EXPECT_GT(Singer.Asked, 0);
+}
+
+TEST_F(SingBeats, FreePlayNeitherListensNorScores) {
+  Start(1, true);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  EXPECT_EQ(0, Total());
+  EXPECT_EQ(0, Singer.Asked);
+}
+
+TEST_F(SingBeats, TheStretchReplayedAfterAPauseIsNotScoredTwice) {
+  Start(1);
+  Game.Play(0.45);
+  const int32_t before = Total();
+  EXPECT_GT(before, 0);
+  Game.Sing().HandlePause();
+  Game.Play(0.2);
+  Game.Sing().HandleUnpause();
+  ASSERT_TRUE(Game.PlayUntilFade(3.0));
+  EXPECT_EQ(10000, Total());
+}
+
+TEST_F(SingBeats, EverySingerGetsAPlayerAndEachIsScored) {
+  Start(3);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  ASSERT_EQ(3, ThePlayers.Count());
+  for (int32_t p = 0; p < 3; ++p)
+    EXPECT_EQ(10000, Total(p)) << p;
+}
+
+// A slow frame that jumps over a line's last beat still ends that line.
+TEST(SingBeatsLines, ALineEndingOnASkippedBeatStillGetsItsBonus) {
+  TSong song;
+  TNote a;
+  a.BeatStart = 0;
+  a.BeatLength = 2;
+  a.Tone = 0;
+  song.Part.AddNote(a);
+  TSentence second;
+  second.Start = 4;
+  song.Part.AddSentence(second);
+  TNote b = a;
+  b.BeatStart = 4;
+  song.Part.AddNote(b);
+  song.RefreshExtData();
+  ASSERT_EQ(2, song.Part.GetSentencesCount());
+  EXPECT_EQ(0, TSingBeats::SentenceEndingAt(song, 1));
+  EXPECT_EQ(1, TSingBeats::SentenceEndingAt(song, 5));
+  EXPECT_EQ(-1, TSingBeats::SentenceEndingAt(song, 2));
+
+  TSingBeats beats;
+  std::vector<int32_t> ended;
+  beats.OnSentenceEnd = [&](int32_t line) { ended.push_back(line); };
+  beats.Start(song, 0, false);
+  TSingClock clock;
+  for (int32_t beat : {0, 3, 7}) { // beats 1 and 5 are never seen
+    clock.OldBeatD = clock.CurrentBeatD;
+    clock.CurrentBeatD = clock.CurrentBeat = beat;
+    beats.Process(clock, -1, 0);
+  }
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), ended);
+}
+
+TEST(SingBeatsClick, TheClickSoundsOnTheResolutionsBeatsOnlyWhenSwitchedOn) {
+  TSingGame game{{{"Alpha", "Clicks", 1.0, "audio", false, false, "#RESOLUTION:0\n"}}};
+  for (int32_t on : {0, 1}) {
+    game.Game.Options().Settings.BeatClick = on;
+    game.Sing().State.ModJukebox = false;
+    game.Cat.Selected = 0;
+    game.Game.ClearSounds();
+    game.Game.Show(game.SingSlot());
+    game.Play(0.5);
+    const auto& sounds = game.Game.Sounds();
+    const auto clicks = std::count(sounds.begin(), sounds.end(), "click");
+    if (on)
+      EXPECT_GE(clicks, 2); // ~8 beats at a resolution of 4 (0 counts as 4)
+    else
+      EXPECT_EQ(0, clicks);
+    game.Sing().HandleQuit();
+    game.FinishFade();
+  }
+}
+
+} // namespace
+} // namespace vx
