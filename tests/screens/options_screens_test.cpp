@@ -135,31 +135,28 @@ std::vector<int32_t> Snapshot(OptionsScreensFixture& f) {
 }
 
 TEST(OptionsScreens, MouseAndKeysDoTheSameOnEverySelect) {
-  const std::vector<test::TFakeMusic::TDevice> devices = {{"Headset", {"Default"}},
-                                                          {"Mixer", {"Mic 1", "Mic 2", "Line"}}};
   const std::vector<TSoundCard> cards = {{"Headset", 0, 1, 0, true}, {"Mixer", 2, 0, 2, true}};
   for (int screen = 0; screen < 4; ++screen) {
-    auto slotOf = [screen](OptionsScreensFixture& f) -> std::unique_ptr<TScreen>& {
-      TScreens& r = f.Registry();
-      return screen == 0   ? r.ScreenOptionsSound
-             : screen == 1 ? r.ScreenOptionsLyrics
-             : screen == 2 ? r.ScreenOptionsNetwork
-                           : r.ScreenOptionsRecord;
-    };
-    const size_t selects = [&] {
-      OptionsScreensFixture f(devices, cards);
-      return slotOf(f)->Selects.size();
-    }();
-    for (size_t n = 0; n < selects; ++n) {
+    OptionsScreensFixture f({{"Headset", {"Default"}}, {"Mixer", {"Mic 1", "Mic 2", "Line"}}},
+                            cards);
+    TScreens& r = f.Registry();
+    auto& slot = screen == 0   ? r.ScreenOptionsSound
+                 : screen == 1 ? r.ScreenOptionsLyrics
+                 : screen == 2 ? r.ScreenOptionsNetwork
+                               : r.ScreenOptionsRecord;
+    f.Settings().Card = 1;
+    const TOptionsSettings start = f.Settings();
+    for (size_t n = 0; n < slot->Selects.size(); ++n) {
       int32_t changed = 0;
       for (bool right : {true, false}) {
         // The same start for each way in: keys, an arrow, the wheel.
         std::vector<std::vector<int32_t>> results;
         std::vector<int32_t> before;
         for (int way = 0; way < 3; ++way) {
-          OptionsScreensFixture f(devices, cards);
-          f.Settings().Card = 1;
-          f.Open(slotOf(f));
+          f.Settings() = start;
+          f.Audio.BufferSizes.clear();
+          f.Open(slot);
+          slot->OnShow(true); // shown afresh: the selects show the settings again
           before = Snapshot(f);
           const int32_t i = int32_t(n); // selects come first, in order
           if (way == 0) {
