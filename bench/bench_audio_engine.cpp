@@ -18,7 +18,7 @@ namespace {
 
 // The fixtures of the audio tests, found from this file's place in the tree.
 std::string Fixture(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/audio/fixtures" /
+  return (std::filesystem::path(VX_SOURCE_DIR) / "tests/audio/fixtures" /
           name)
       .string();
 }
@@ -87,7 +87,7 @@ namespace {
 // starts the file afresh).
 void BM_RestartEffect(benchmark::State& state) {
   auto decoder = vx::TAudioDecoder::Open(
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "data/Sounds/Common Start.mp3")
+      (std::filesystem::path(VX_SOURCE_DIR) / "data/Sounds/Common Start.mp3")
           .string());
   std::vector<int16_t> chunk(2 * 1024);
   for (auto _ : state) {

@@ -304,6 +304,9 @@ bool TMain::CreateLibraryAndScreens() {
 
   Publish(FScreens, Screens);
   InstallScreenCreators(*FScreens);
+  FSkin->Hooks.RecolorScreen = [screens = FScreens.get()](TSkinScreen screen) {
+    RecolorScreen(*screens, screen);
+  };
   FScreens->LoadNextScreen();
   FScreens->LoadNextScreen();
   ConnectInput();

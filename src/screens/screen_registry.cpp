@@ -1,5 +1,6 @@
 #include "screens/screen_registry.h"
 
+#include "screens/screen_colors.h"
 #include "screens/screen_help.h"
 #include "screens/screen_jukebox.h"
 #include "screens/screen_level.h"
@@ -9,10 +10,14 @@
 #include "screens/screen_mode.h"
 #include "screens/screen_name.h"
 #include "screens/screen_now_playing.h"
+#include "screens/screen_options.h"
+#include "screens/screen_options_game.h"
+#include "screens/screen_options_graphics.h"
 #include "screens/screen_options_lyrics.h"
 #include "screens/screen_options_network.h"
 #include "screens/screen_options_record.h"
 #include "screens/screen_options_sound.h"
+#include "screens/screen_options_themes.h"
 #include "screens/screen_player_count.h"
 #include "screens/screen_popup.h"
 #include "screens/screen_sing.h"
@@ -20,6 +25,7 @@
 #include "screens/screen_song_loading.h"
 #include "screens/screen_song_menu.h"
 #include "screens/screen_welcome.h"
+#include "theme/skin.h"
 #include "ui/display.h"
 
 namespace vx {
@@ -39,12 +45,63 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(20, [] { return std::make_unique<TScreenJukebox>(); });
   screens.SetCreator(21, [] { return std::make_unique<TScreenSongLoading>(); });
   screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
+  screens.SetCreator(33, [] { return std::make_unique<TScreenOptions>(); });
+  screens.SetCreator(34, [] { return std::make_unique<TScreenOptionsGame>(); });
+  screens.SetCreator(35, [] { return std::make_unique<TScreenOptionsGraphics>(); });
   screens.SetCreator(36, [] { return std::make_unique<TScreenOptionsSound>(); });
   screens.SetCreator(37, [] { return std::make_unique<TScreenOptionsLyrics>(); });
+  screens.SetCreator(38, [] { return std::make_unique<TScreenOptionsThemes>(); });
   screens.SetCreator(39, [] { return std::make_unique<TScreenOptionsRecord>(); });
   screens.SetCreator(40, [] { return std::make_unique<TScreenOptionsNetwork>(); });
+  screens.SetCreator(41, [] { return std::make_unique<TScreenColors>(); });
   screens.SetPopupCreator([] { return std::make_unique<TScreenPopup>(); });
   screens.SetCreator(43, [] { return std::make_unique<TScreenHelp>(); });
+}
+
+namespace {
+
+PScreen SlotOfSkinScreen(TScreens& s, TSkinScreen screen) {
+  switch (screen) {
+  case TSkinScreen::Loading: return &s.ScreenLoading;
+  case TSkinScreen::Main: return &s.ScreenMain;
+  case TSkinScreen::Mode: return &s.ScreenMode;
+  case TSkinScreen::MicrophoneCount: return &s.ScreenMicrophoneCount;
+  case TSkinScreen::PlayerCount: return &s.ScreenPlayerCount;
+  case TSkinScreen::Name: return &s.ScreenName;
+  case TSkinScreen::Level: return &s.ScreenLevel;
+  case TSkinScreen::NowPlaying: return &s.ScreenNowPlaying;
+  case TSkinScreen::Song: return &s.ScreenSong;
+  case TSkinScreen::SongLoading: return &s.ScreenSongLoading;
+  case TSkinScreen::SongMenu: return &s.ScreenSongMenu;
+  case TSkinScreen::Jukebox: return &s.ScreenJukebox;
+  case TSkinScreen::Sing: return &s.ScreenSing;
+  case TSkinScreen::Score: return &s.ScreenScore;
+  case TSkinScreen::Top5: return &s.ScreenTop5;
+  case TSkinScreen::Options: return &s.ScreenOptions;
+  case TSkinScreen::OptionsGame: return &s.ScreenOptionsGame;
+  case TSkinScreen::OptionsGraphics: return &s.ScreenOptionsGraphics;
+  case TSkinScreen::OptionsSound: return &s.ScreenOptionsSound;
+  case TSkinScreen::OptionsLyrics: return &s.ScreenOptionsLyrics;
+  case TSkinScreen::OptionsThemes: return &s.ScreenOptionsThemes;
+  case TSkinScreen::OptionsRecord: return &s.ScreenOptionsRecord;
+  case TSkinScreen::OptionsNetwork: return &s.ScreenOptionsNetwork;
+  case TSkinScreen::Colors: return &s.ScreenColors;
+  case TSkinScreen::Help: return &s.ScreenHelp;
+  case TSkinScreen::Popup: return nullptr;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void RecolorScreen(TScreens& screens, TSkinScreen screen) {
+  if (screen == TSkinScreen::Popup) {
+    if (screens.ScreenPopup)
+      screens.ScreenPopup->Recolor();
+    return;
+  }
+  if (PScreen slot = SlotOfSkinScreen(screens, screen); slot && *slot)
+    (*slot)->onColorChange();
 }
 
 } // namespace vx

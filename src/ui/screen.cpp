@@ -642,6 +642,13 @@ void TScreen::onColorChange() {
   if (!Colors)
     return;
   auto themed = [](const std::string& name) { return TColors::IsThemeColor(name); };
+  // A background tinted with a theme colour follows it like the widgets.
+  if (pBasic && themed(pBasic->Background.Color) && !FBackgroundTexture.Name.empty()) {
+    const TRGB rgb = Colors->GetColor(pBasic->Background.Color);
+    FBackgroundTexture.ColR = rgb.R;
+    FBackgroundTexture.ColG = rgb.G;
+    FBackgroundTexture.ColB = rgb.B;
+  }
   for (auto& s : Static)
     if (themed(s->FThemeStatic.Color)) {
       TRGB rgb = Colors->GetColor(s->FThemeStatic.Color);
@@ -652,8 +659,8 @@ void TScreen::onColorChange() {
     }
   for (auto& c : Collection)
     c->Recolor();
-  for (auto& b : Button) {
-    TThemeButton& t = b->FThemeButton;
+  auto recolorButton = [&](TMenuButton& b) {
+    TThemeButton& t = b.FThemeButton;
     if (themed(t.SColor)) {
       TRGB rgb = Colors->GetColor(t.SColor);
       t.SColR = rgb.R, t.SColG = rgb.G, t.SColB = rgb.B;
@@ -662,10 +669,31 @@ void TScreen::onColorChange() {
       TRGB rgb = Colors->GetColor(t.DColor);
       t.DColR = rgb.R, t.DColG = rgb.G, t.DColB = rgb.B;
     }
-    b->RecolorOld();
-  }
-  for (auto& s : Selects)
+    b.RecolorOld();
+  };
+  for (auto& b : Button)
+    recolorButton(*b);
+  for (auto& s : Selects) {
+    TThemeSelect& t = s->FThemeSelect;
+    auto follow = [&](const std::string& name, float& r, float& g, float& b) {
+      if (!themed(name))
+        return;
+      const TRGB rgb = Colors->GetColor(name);
+      r = rgb.R, g = rgb.G, b = rgb.B;
+    };
+    follow(t.Color, t.ColR, t.ColG, t.ColB);
+    follow(t.DColor, t.DColR, t.DColG, t.DColB);
+    follow(t.TColor, t.TColR, t.TColG, t.TColB);
+    follow(t.TDColor, t.TDColR, t.TDColG, t.TDColB);
+    follow(t.STColor, t.STColR, t.STColG, t.STColB);
+    follow(t.STDColor, t.STDColR, t.STDColG, t.STDColB);
     s->Recolor();
+    s->Refresh();
+    // The arrows are buttons of the select.
+    for (TMenuButton* arrow : {s->ButtonLeft.get(), s->ButtonRight.get()})
+      if (arrow)
+        recolorButton(*arrow);
+  }
 }
 
 // --- debug overlay -----------------------------------------------------------

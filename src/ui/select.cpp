@@ -284,11 +284,10 @@ TRect TSelect::DisplayRect() const {
                                   (1 - (1 - 1 / aw) * bar.ScaleRes) +
                               bar.X);
   r.Top = widget::RoundToInt(bar.Y);
-  // The far end of the options area, which lies beside the bar: measured
-  // from the bar's own place, or the right arrow would fall outside the
-  // select for every bar not at the left edge of the screen.
-  r.Right =
-      widget::RoundToInt(bar.X + bg.X + (1 - (1 - 1 / aw) * bg.ScaleRes) * (bg.W * bg.ScaleW));
+  // The options background sits relative to the bar: without the bar's own
+  // place the right edge would fall short of the right arrow.
+  r.Right = widget::RoundToInt((1 - (1 - 1 / aw) * bg.ScaleRes) * ((skip + bg.W) * bg.ScaleW) +
+                               bg.X + bar.X);
   r.Bottom = widget::RoundToInt(double(bar.Y) + bar.H);
   if (r.Right < r.Left)
     std::swap(r.Left, r.Right);
@@ -303,11 +302,20 @@ void TSelect::ParseMouseOver(int32_t x, int32_t y) {
   ButtonRight->SetSelect(ArrowContains(*ButtonRight, dx, dy));
 }
 
-bool TSelect::ParseMouseLeftClick(int32_t x, int32_t y) {
+int32_t TSelect::ArrowAt(int32_t x, int32_t y) const {
   const float dx = float(x) - TextureSBG.X, dy = float(y) - TextureSBG.Y;
   if (ArrowContains(*ButtonLeft, dx, dy))
+    return -1;
+  if (ArrowContains(*ButtonRight, dx, dy))
+    return 1;
+  return 0;
+}
+
+bool TSelect::ParseMouseLeftClick(int32_t x, int32_t y) {
+  const int32_t arrow = ArrowAt(x, y);
+  if (arrow < 0)
     SelectPrevOption();
-  else if (ArrowContains(*ButtonRight, dx, dy))
+  else if (arrow > 0)
     SelectNextOption();
   return true;
 }

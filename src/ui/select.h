@@ -55,6 +55,10 @@ public:
   void ParseMouseOver(int32_t x, int32_t y);
   bool ParseMouseLeftClick(int32_t x, int32_t y);
   void ParseMouseScroll(bool up);
+  // Which arrow a point relative to DisplayRect is on: -1 the left (previous)
+  // one, 1 the right (next) one, 0 neither. Screens that step their selects
+  // their own way ask this instead of letting a click step the select.
+  int32_t ArrowAt(int32_t x, int32_t y) const;
   // Reloads the option names (the list of values changed).
   void UpdateSelectedOptions(const std::vector<std::string>& optionNames);
 

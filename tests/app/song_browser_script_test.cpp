@@ -88,6 +88,14 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& stage
 // selected song opens its menu.
 const char* const kChooseASong = R"(wait-screen ScreenMain
 key Return
+wait-screen ScreenMode
+key Return
+wait-screen ScreenMicrophoneCount
+key Return
+wait-screen ScreenName
+key Return
+wait-screen ScreenLevel
+key Return
 wait-screen ScreenSong
 wait 1.5
 screenshot

@@ -21,10 +21,8 @@
 
 namespace vx::test {
 
-// The source tree, found from this file so the tests need no environment.
-inline std::filesystem::path AudioSourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
+// The source tree the tests were built from.
+inline std::filesystem::path AudioSourceRoot() { return SourceDir(); }
 
 inline std::string AudioFixture(const std::string& name) {
   return (AudioSourceRoot() / "tests/audio/fixtures" / name).string();

@@ -135,14 +135,17 @@ TEST_F(MainMenu, CtrlDCyclesTheDebugLevelThroughFourValues) {
   EXPECT_EQ(Game.Options().Settings.Debug, start);
 }
 
-TEST_F(MainMenu, SingAndJukeboxWaitForSongsAndNothingLeavesForAMissingScreen) {
+TEST_F(MainMenu, SingAndJukeboxWaitForSongsAndOptionsOpensTheOptionsMenu) {
   Game.Press(keys::Return); // Sing with an empty library
   Game.Press(keys::Down);
   Game.Press(keys::Return); // Jukebox
-  Game.Press(keys::Down);
-  Game.Press(keys::Return); // Options, not built yet
   EXPECT_FALSE(Game.Display().Fading());
   EXPECT_EQ(Game.Current(), &Menu());
+  Game.Press(keys::Down);
+  Game.Press(keys::Return); // Options
+  EXPECT_EQ(Game.Display().NextScreen, &Game.Registry().ScreenOptions);
+  Game.FinishFade();
+  EXPECT_EQ(Game.Current(), Game.Registry().ScreenOptions.get());
   EXPECT_FALSE(Game.QuitRequested());
 }
 

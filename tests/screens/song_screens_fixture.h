@@ -79,6 +79,8 @@ public:
     Profile = &Profiles;
     NoteMods = &Mods;
     Mode.SetMicrophones(1);
+    // The name screen makes profiles when it shows: never in the current folder.
+    Profiles.SetFolder((FProfilesDir.path() / "Profiles").string() + "/");
     Game.UseLibrary(folder);
     Game.Songs().LoadSongsFromDir(folder + "/");
     Options().Settings.Tabs = 0;
@@ -157,6 +159,7 @@ private:
   TGLTextureDevice FGLDevice;
   TTextureManager FGLTextures{&FGLDevice};
   TempDir FDir;
+  TempDir FProfilesDir;
 
 public:
   TScreenHarness Game;

@@ -630,8 +630,9 @@ def options_menu():
             if s == "OptionsGraphics" and part == "Resolution":
                 section = "OptionsGraphicsSelectResolution"
             select(section, 110 + i * gap, caption)
+        # Above the vignette in the corner, so it reads as a button.
         button(s + "ButtonExit", 560, 500, 200, 48, "SING_OPTIONS_EXIT",
-               (-1, -1, count - 1, -1))
+               (-1, -1, count - 1, -1), Z=0.1, SZ=0.1, DZ=0.1)
         if s == "OptionsRecord":
             text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold", z=0.1)
             # The microphone delay under the channels, and its measurement
@@ -643,10 +644,14 @@ def options_menu():
         if tree:
             name = "Restart" + s[len("Options"):]
             T.add(tree, Name=name, Type="", W=0, H=0)
+            # Both end left of the exit button; the screen places the icon
+            # left of the text once the text's width is known. Not displayed
+            # until a change needs a restart.
             T.add(name + "1", Origin="TreeStatic", Name="StaticIconRestart", Tex="IconRestart",
-                  X=40, Y=508, W=28, H=28, Color="Gold", Visible=0)
-            T.add(name + "2", Origin="PopupText", Name="TextRestart", X=76, Y=512,
-                  Text="SING_POPUP_RESTART_TEXT", Size=6, Color="Gold", Visible=0)
+                  X=500, Y=510, W=28, H=28, AlignH=2, Color="Gold", Display=0, Visible=0)
+            T.add(name + "2", Origin="PopupText", Name="TextRestart", X=540, Y=514,
+                  Text="SING_OPTIONS_RESTART_HINT", Size=7, AlignH=2, Color="Gold",
+                  Display=0, Visible=0)
 
 
 def help_screen():
