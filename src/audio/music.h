@@ -107,11 +107,13 @@ public:
   // Devices to use instead of SDL's (tests); before Init.
   void UseBackend(std::unique_ptr<IAudioBackend> backend) { FBackend = std::move(backend); }
   void Init();
-  int32_t GetSoundCardCount() const;
-  std::string GetSoundCardDescription(int32_t deviceNum) const;
-  int32_t GetSoundCardInputCount(int32_t deviceNum) const;
-  std::string GetSoundCardInputName(int32_t deviceNum, int32_t inputNum) const;
-  void SetBufferSize(int32_t bufferSize);
+  // The capture devices, the output buffer and the channel check are what
+  // the options screens ask of the audio layer; tests stand in for them.
+  virtual int32_t GetSoundCardCount() const;
+  virtual std::string GetSoundCardDescription(int32_t deviceNum) const;
+  virtual int32_t GetSoundCardInputCount(int32_t deviceNum) const;
+  virtual std::string GetSoundCardInputName(int32_t deviceNum, int32_t inputNum) const;
+  virtual void SetBufferSize(int32_t bufferSize);
   void SetMusicVolume(double volume);
   bool OpenMusic(const std::string& fileName, bool precise = false);
   void MoveTo(double time);
@@ -129,7 +131,9 @@ public:
   void PlayOption() {}
   void StartRecord();
   void CaptureStop();
-  int32_t TestForProperConfiguration(int32_t& sc1, int32_t& sc2, int32_t& player) const;
+  // 0 when no two singers share a channel; 1 when both channels of card
+  // `sc1` carry singer `player`; 2 when cards `sc1` and `sc2` both do.
+  virtual int32_t TestForProperConfiguration(int32_t& sc1, int32_t& sc2, int32_t& player) const;
   // Lists the capture devices again.
   bool InitRecord();
 

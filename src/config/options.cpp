@@ -321,6 +321,9 @@ bool TOptions::LoadAll() {
     pair[1] = Clamp(pair[1], 0, kMaxChannel);
   }
 
+  FIni.ReadInteger("Record", "MicDelay", s.MicDelay);
+  s.MicDelay = Clamp(s.MicDelay, 0, kMaxMicDelay);
+
   LoadOption("Net", "VersionCheck", s.VersionCheck);
   LoadOption("Net", "NetworkSongs", s.NetworkSongs);
   LoadOption("Net", "AutoSongUpdates", s.AutoSongUpdates);
@@ -476,6 +479,11 @@ bool TOptions::SaveAll() {
     FIni.WriteInteger("Record", Numbered("ChannelL", n), card.ChannelL);
     FIni.WriteInteger("Record", Numbered("ChannelR", n), card.ChannelR);
   }
+  // No delay is the default: a file that never had one stays as it was.
+  if (s.MicDelay != 0)
+    FIni.WriteInteger("Record", "MicDelay", s.MicDelay);
+  else
+    FIni.DeleteKey("Record", "MicDelay");
 
   FIni.WriteString("Net", "Profile", s.Profile);
   SaveOption("Net", "VersionCheck", s.VersionCheck);

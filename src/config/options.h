@@ -71,6 +71,10 @@ struct TOptionsSettings {
   int32_t Color = 17;
   int32_t Card = 0;
   std::vector<TSoundCard> CardList;
+  // Milliseconds the singers' voices need from the microphone to the capture
+  // buffers beyond what the output reports; the sing screen adds it to the
+  // detection lag. Kept in [Record] MicDelay, written only when not 0.
+  int32_t MicDelay = 0;
   int32_t Joypad = 0;
   std::array<std::array<int32_t, 2>, 8> SoundCard{};
   int32_t LPT = 0;
@@ -91,7 +95,8 @@ public:
   // More remembered capture devices than this in config.ini are ignored: the
   // list is shown and saved whole, and a hostile file must not make it huge.
   static constexpr int32_t kMaxSoundCards = 32;
-  static constexpr int32_t kMaxChannel = 6; // channels carry a singer number, 0 = nobody
+  static constexpr int32_t kMaxChannel = 6;    // channels carry a singer number, 0 = nobody
+  static constexpr int32_t kMaxMicDelay = 500; // ms; a later voice is no use to the scoring
 
   TOptions();
   virtual ~TOptions() = default;

@@ -13,6 +13,10 @@
 #include "screens/screen_options.h"
 #include "screens/screen_options_game.h"
 #include "screens/screen_options_graphics.h"
+#include "screens/screen_options_lyrics.h"
+#include "screens/screen_options_network.h"
+#include "screens/screen_options_record.h"
+#include "screens/screen_options_sound.h"
 #include "screens/screen_options_themes.h"
 #include "screens/screen_player_count.h"
 #include "screens/screen_popup.h"
@@ -44,7 +48,11 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(33, [] { return std::make_unique<TScreenOptions>(); });
   screens.SetCreator(34, [] { return std::make_unique<TScreenOptionsGame>(); });
   screens.SetCreator(35, [] { return std::make_unique<TScreenOptionsGraphics>(); });
+  screens.SetCreator(36, [] { return std::make_unique<TScreenOptionsSound>(); });
+  screens.SetCreator(37, [] { return std::make_unique<TScreenOptionsLyrics>(); });
   screens.SetCreator(38, [] { return std::make_unique<TScreenOptionsThemes>(); });
+  screens.SetCreator(39, [] { return std::make_unique<TScreenOptionsRecord>(); });
+  screens.SetCreator(40, [] { return std::make_unique<TScreenOptionsNetwork>(); });
   screens.SetCreator(41, [] { return std::make_unique<TScreenColors>(); });
   screens.SetPopupCreator([] { return std::make_unique<TScreenPopup>(); });
   screens.SetCreator(43, [] { return std::make_unique<TScreenHelp>(); });

@@ -344,6 +344,8 @@ void TTheme::LoadOptionScreens() {
   ThemeLoadSelect(OptionsRecord.SelectChannelR, "OptionsRecordSelectChannelR");
   ThemeLoadButton(OptionsRecord.ButtonExit, "OptionsRecordButtonExit");
   ThemeLoadText(OptionsRecord.TextConsole, "OptionsRecordTextConsole");
+  ThemeLoadSelect(OptionsRecord.SelectMicDelay, "OptionsRecordSelectMicDelay");
+  ThemeLoadButton(OptionsRecord.ButtonCalibrate, "OptionsRecordButtonCalibrate");
 
   ThemeLoadBasic(OptionsNetwork, "OptionsNetwork");
   ThemeLoadSelect(OptionsNetwork.SelectVersionCheck, "OptionsNetworkSelectVersionCheck");

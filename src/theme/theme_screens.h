@@ -216,6 +216,9 @@ struct TThemeOptionsRecord : TThemeBasic {
   TThemeSelect SelectCard, SelectInput, SelectChannelL, SelectChannelR;
   TThemeButton ButtonExit;
   TThemeText TextConsole;
+  // The microphone delay and its measurement.
+  TThemeSelect SelectMicDelay;
+  TThemeButton ButtonCalibrate;
 };
 
 struct TThemeOptionsNetwork : TThemeBasic {

@@ -165,19 +165,23 @@ void TSelect::SetSelectOpt(int32_t value) {
   Refresh();
 }
 
+// The chosen option text in the chosen colours, the others in the plain ones.
+void TSelect::MarkOption(size_t i, bool chosen) {
+  const TThemeSelect& t = FThemeSelect;
+  TThemeText& text = TextOpt[i]->FThemeText;
+  if (chosen)
+    SetColour(text, t.STColR, t.STColG, t.STColB);
+  else
+    SetColour(text, t.STDColR, t.STDColG, t.STDColB);
+  text.I = chosen ? t.STInt : t.STDInt;
+  TextOpt[i]->SetSelected(chosen);
+}
+
 void TSelect::Refresh() {
   const TThemeSelect& t = FThemeSelect;
   if (!SlideMode()) {
-    for (size_t i = 0; i < TextOpt.size(); ++i) {
-      const bool chosen = int32_t(i) == SelectOptInt;
-      TThemeText& text = TextOpt[i]->FThemeText;
-      if (chosen)
-        SetColour(text, t.STColR, t.STColG, t.STColB);
-      else
-        SetColour(text, t.STDColR, t.STDColG, t.STDColB);
-      text.I = chosen ? t.STInt : t.STDInt;
-      TextOpt[i]->SetSelected(chosen);
-    }
+    for (size_t i = 0; i < TextOpt.size(); ++i)
+      MarkOption(i, int32_t(i) == SelectOptInt);
     return;
   }
   // A window of Fields names over all of them, keeping the choice inside.
@@ -189,15 +193,14 @@ void TSelect::Refresh() {
     if (SelectOptInt > n - (f - 1) / 2 - 1)
       first = n - f;
   }
+  // The chosen name stands out by its colour as in "normal" mode; the mark
+  // alone changes the intensity too little to read.
   for (size_t i = 0; i < TextOpt.size(); ++i) {
     const int32_t name = first + int32_t(i);
     if (name >= 0 && name < n)
       TextOpt[i]->SetTextOld(TextOptT[size_t(name)]);
-    TextOpt[i]->SetSelected(false);
+    MarkOption(i, name == SelectOptInt);
   }
-  const int32_t marked = SelectOptInt - first;
-  if (marked >= 0 && marked < int32_t(TextOpt.size()))
-    TextOpt[size_t(marked)]->SetSelected(true);
 }
 
 void TSelect::SelectNextOption() {

@@ -65,6 +65,8 @@ public:
   bool SlideMode() const { return FThemeSelect.Mode == "slide"; }
 
 private:
+  void MarkOption(size_t i, bool chosen);
+
   TSelectBinding FBinding;
 };
 

@@ -592,5 +592,51 @@ TEST(OptionsSave, FileNameAndPathCanBeChanged) {
   EXPECT_FALSE(fs::exists(dir / "config.ini"));
 }
 
+// ---- microphone delay ---------------------------------------------------------
+
+TEST(OptionsMicDelay, LoadedClampedToWhatTheScoringCanUse) {
+  struct TCase {
+    const char* Line;
+    int32_t Expected;
+  };
+  const TCase cases[] = {{"", 0},
+                         {"MicDelay=120\n", 120},
+                         {"MicDelay=-40\n", 0},
+                         {"MicDelay=99999\n", TOptions::kMaxMicDelay},
+                         {"MicDelay=slow\n", 0}};
+  for (const TCase& c : cases) {
+    TStore store(std::string("[Record]\n") + c.Line);
+    ASSERT_TRUE(store.Options.LoadAll());
+    EXPECT_EQ(store.Options.Settings.MicDelay, c.Expected) << c.Line;
+  }
+}
+
+TEST(OptionsMicDelay, AFileWithoutOneIsSavedUnchangedAndZeroRemovesTheKey) {
+  const std::string original = ReadFile(ConfigFixture());
+  TStore store(original);
+  TOptions& o = store.Options;
+  ASSERT_TRUE(o.LoadAll());
+  o.LoadSoundCards();
+  o.LoadNames();
+  o.LoadCustomResolution();
+  o.LoadResolution();
+  o.CloseIni();
+  ASSERT_EQ(o.Settings.MicDelay, 0);
+  ASSERT_TRUE(o.SaveAll());
+  const std::string untouched = ReadFile(store.File());
+  EXPECT_FALSE(store.Saved().ValueExists("Record", "MicDelay"));
+
+  o.Settings.MicDelay = 135;
+  ASSERT_TRUE(o.SaveAll());
+  EXPECT_EQ(store.Saved().Get("Record", "MicDelay"), "135");
+  TStore reread(ReadFile(store.File()));
+  ASSERT_TRUE(reread.Options.LoadAll());
+  EXPECT_EQ(reread.Options.Settings.MicDelay, 135);
+
+  o.Settings.MicDelay = 0;
+  ASSERT_TRUE(o.SaveAll());
+  EXPECT_EQ(ReadFile(store.File()), untouched);
+}
+
 } // namespace
 } // namespace vx

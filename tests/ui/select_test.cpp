@@ -160,5 +160,32 @@ TEST_F(Select, FocusColoursTheBarAndCaption) {
   EXPECT_TRUE(select.TextMain->FSelectBool);
 }
 
+TEST_F(Select, TheRectangleReachesTheRightArrowWhereverTheBarLies) {
+  int32_t setting = 0;
+  TSelect select(SelectTheme("normal"), TSelectBinding::Of(setting), Names(3));
+  const TRect r = select.DisplayRect();
+  // Bar at x 50, options 460 wide from 310 beyond it: the right arrow at
+  // 400 of the options lies inside.
+  EXPECT_EQ(r.Left, 50);
+  EXPECT_GE(r.Right, 50 + 310 + 420);
+  EXPECT_EQ(r.Top, 100);
+  EXPECT_EQ(r.Bottom, 130);
+}
+
+TEST_F(Select, TheChosenNameStandsOutByColourInBothModes) {
+  for (const char* mode : {"normal", "slide"}) {
+    int32_t setting = 1;
+    TThemeSelect theme = SelectTheme(mode, 3);
+    theme.STColR = theme.STColG = theme.STColB = 1;
+    theme.STDColR = theme.STDColG = theme.STDColB = 0.5f;
+    TSelect select(theme, TSelectBinding::Of(setting), Names(3));
+    for (size_t i = 0; i < select.TextOpt.size(); ++i)
+      EXPECT_EQ(select.TextOpt[i]->FThemeText.ColR, i == 1 ? 1.0f : 0.5f) << mode << " " << i;
+    select.SelectNextOption();
+    EXPECT_EQ(select.TextOpt[2]->FThemeText.ColR, 1.0f) << mode;
+    EXPECT_EQ(select.TextOpt[1]->FThemeText.ColR, 0.5f) << mode;
+  }
+}
+
 } // namespace
 } // namespace vx

@@ -634,7 +634,13 @@ def options_menu():
         button(s + "ButtonExit", 560, 500, 200, 48, "SING_OPTIONS_EXIT",
                (-1, -1, count - 1, -1), Z=0.1, SZ=0.1, DZ=0.1)
         if s == "OptionsRecord":
-            text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold")
+            text("OptionsRecordTextConsole", 400, 470, "", size=6.5, align=1, color="Gold", z=0.1)
+            # The microphone delay under the channels, and its measurement
+            # beside the exit.
+            select("OptionsRecordSelectMicDelay", 110 + count * gap + 24,
+                   "SING_OPTIONS_RECORD_MIC_DELAY")
+            button("OptionsRecordButtonCalibrate", 340, 500, 200, 48,
+                   "SING_OPTIONS_RECORD_CALIBRATE", (-1, -1, count, count + 2))
         if tree:
             name = "Restart" + s[len("Options"):]
             T.add(tree, Name=name, Type="", W=0, H=0)
