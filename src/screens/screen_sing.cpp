@@ -7,9 +7,11 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "game/note_mods.h"
+#include "game/players.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/video.h"
+#include "screens/sing_line_bonus.h"
 #include "screens/sing_lyrics_fade.h"
 #include "songs/song.h"
 #include "theme/theme.h"
@@ -44,6 +46,11 @@ const std::set<std::string>& NamedStatics() {
 
 TScreenSing::TScreenSing() : TScreen("ScreenSing") {
   Log().Info("TScreenSing.Create");
+  // A finished line shows each singer's rating of it.
+  FBeats.OnSentenceEnd = [](int32_t line) {
+    if (CurrentSong && Players)
+      StartLineBonus(CurrentSong->Part, *Players, CurrentSingers(), line);
+  };
   if (!Theme)
     return;
   try {
@@ -289,6 +296,8 @@ void TScreenSing::ModelFrame() {
   State.Tick();
   if (State.FSinging && !State.ModJukebox)
     ProcessBeats();
+  if (Players && !State.ModJukebox)
+    AnimateLineBonus(*Players, CurrentSingers(), TimeSkip);
   if (State.FSinging && FLyricsShown && CurrentSong)
     FLyrics.Update(CurrentSong->Part, SingClock.MidBeat);
   FadeLyrics();

@@ -1,5 +1,6 @@
 #include "screens/sing_model.h"
 
+#include "audio/mic_delay.h"
 #include "audio/music.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -34,7 +35,7 @@ std::string RemainingTimeText(double totalTime, double currentTime) {
   return text + std::to_string(s);
 }
 
-void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime) {
+void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, double micDelay) {
   const double gap = song.Header.GAP / 1000.0;
   clock.OldBeat = clock.CurrentBeat;
   clock.MidBeat = float(GetMidBeat(song, currentTime - gap));
@@ -43,8 +44,8 @@ void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime) {
   clock.MidBeatC = float(GetMidBeat(song, currentTime - gap));
   clock.CurrentBeatC = int32_t(std::floor(clock.MidBeatC));
   clock.OldBeatD = clock.CurrentBeatD;
-  clock.MidBeatD =
-      float(GetMidBeat(song, currentTime - (song.Header.GAP + 46 + 60) / 1000.0) - 0.5);
+  clock.MidBeatD = float(
+      GetMidBeat(song, currentTime - (song.Header.GAP + 46 + 60) / 1000.0 - micDelay) - 0.5);
   clock.CurrentBeatD = int32_t(std::floor(clock.MidBeatD));
   clock.FracBeatD = clock.MidBeatD - float(clock.CurrentBeatD);
 }
@@ -171,7 +172,7 @@ void TSingModel::UpdateClock() {
     SingClock.CurrentTime = float(Music->Position());
   const TSong* song = CurrentSong;
   if (!ModJukebox && song && !song->Part.Sentences.empty())
-    AdvanceBeats(SingClock, *song, SingClock.CurrentTime);
+    AdvanceBeats(SingClock, *song, SingClock.CurrentTime, MicDelaySeconds());
   FTimeText = RemainingTimeText(SingClock.TotalTime, SingClock.CurrentTime);
 }
 

@@ -34,8 +34,9 @@ extern TSingClock SingClock;
 std::string RemainingTimeText(double totalTime, double currentTime);
 
 // The three beat counters at `currentTime` for a song with `gapMs` to beat 0;
-// the detection beat lags 106 ms and half a beat behind the lyric beat.
-void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime);
+// the detection beat lags 106 ms and half a beat behind the lyric beat, and
+// `micDelay` seconds more for a microphone path that hears late.
+void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, double micDelay = 0);
 
 // The song still runs while its music plays and its end time (ms, 0 for the
 // end of the audio) has not passed.

@@ -58,6 +58,10 @@ TEST_F(SingBeats, EveryNoteSungRightScoresTheWholeSongWithItsLineBonus) {
   ASSERT_EQ(1, ThePlayers.Count());
   EXPECT_EQ(10000, Total());
   EXPECT_GT(ThePlayers.Player(0)->Score.ScoreLineI(), 0);
+  // The finished line was rated on screen.
+  ASSERT_FALSE(ThePlayers.Player(0)->Sentence.empty());
+  EXPECT_EQ(8, ThePlayers.Player(0)->Sentence[0].LineBonusStage);
+  EXPECT_EQ("Perfect!", ThePlayers.Player(0)->LineBonus_Text);
   EXPECT_EQ(Game.FadingTo()->ScreenName(), "ScreenSong"); // the score screen's stand-in
 }
 

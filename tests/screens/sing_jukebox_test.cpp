@@ -390,6 +390,10 @@ TEST(SingClockText, TheBeatCountersFollowTheSongsTempoAndGap) {
   AdvanceBeats(clock, song, 1.55);
   EXPECT_EQ(clock.OldBeat, 10);
   EXPECT_EQ(clock.CurrentBeat, 11);
+  // A microphone 50 ms late: scoring listens one beat (at 20 a second) later.
+  AdvanceBeats(clock, song, 1.5, 0.05);
+  EXPECT_FLOAT_EQ(clock.MidBeat, 10.0f);
+  EXPECT_NEAR(clock.MidBeatD, 6.38, 1e-4);
 }
 
 TEST(SingClockText, TheSongInformationFadesInAndOut) {
