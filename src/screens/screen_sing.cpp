@@ -76,7 +76,11 @@ void TScreenSing::BuildFromTheme() {
   TextAlbum = AddText(theme.TextAlbum);
   StaticLyrics = AddStatic(theme.StaticLyrics);
   StaticLyricsTranslate = AddStatic(theme.StaticLyricsTranslate);
-  // The notes and the singers' data elements join here with the singing.
+  auto notes = std::make_unique<TMenuSingNotes>(theme.SingNotes);
+  FNotes = notes.get();
+  FNotes->StateSource = [this] { return NotesState(); };
+  FSingNotes.push_back(std::move(notes));
+  // The singers' data elements join here with the singing.
 
   FTimeBarWidth = Static[size_t(StaticTime)]->FDrawObject.W;
   FInfoRest.StaticY = Static[size_t(StaticInfo)]->FDrawObject.Y;
@@ -108,6 +112,7 @@ void TScreenSing::OnShow(bool fast) {
   StartSinging();
   OnSongStarted();
   SetUpLyrics();
+  SetUpNotes();
   if (!State.ModJukebox)
     ProcessBeats();
   FadeSongInfo();
@@ -138,6 +143,32 @@ void TScreenSing::SetUpLyrics() {
     FLyrics.SetUp(CurrentSong->Part, Options->Settings, State.ModTranslate);
   else
     FLyrics.Clear();
+}
+
+// Every song starts with fresh pitch lines; the jukebox shows no notes.
+void TScreenSing::SetUpNotes() {
+  if (!FNotes)
+    return;
+  if (!State.ModJukebox && CurrentSong && State.SongLoaded())
+    FNotes->Initialize();
+  else
+    FNotes->Initialize(Display ? Display->FScreens : 1, 0, 0);
+}
+
+TSingDrawState TScreenSing::NotesState() const {
+  TSingDrawState s;
+  if (State.ModJukebox || !State.SongLoaded() || !CurrentSong)
+    return s;
+  s.Song = CurrentSong;
+  s.Players = Players;
+  s.Clock = &SingClock;
+  s.LineAlpha = FLyricsShown ? FLyrics.Main.LineAlphaI : 1;
+  s.PausedTime = State.PausedTime;
+  s.TimeSkip = float(TimeSkip);
+  s.Effects = Effects.get();
+  s.Mods = NoteMods;
+  s.ScreenX = Display ? float(Display->ScreenX) : 0;
+  return s;
 }
 
 void TScreenSing::OnShowFinish() {

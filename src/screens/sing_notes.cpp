@@ -1,0 +1,102 @@
+#include "screens/sing_notes.h"
+
+#include "config/options.h"
+#include "core/singletons.h"
+#include "game/game_mode.h"
+#include "render/draw_target.h"
+#include "screens/sing_notes_layout.h"
+#include "theme/theme.h"
+#include "ui/display.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int32_t kPitchLines = 8;
+
+TThemeStatic PitchLine(const TNotesFrame& frame, int32_t i) {
+  const float y = -float(i - 1) * frame.Spacing - 1;
+  return TTheme::CreateThemeStatic(0, 0, y, frame.Width, 0, 2, -0.5f, 0, "", "graylight", 0.75f,
+                                   0.75f, 0.75f, 1, 0.8f, 0, 0, 1, 1, 0, 0, 0, 0, "SingLine",
+                                   "plain");
+}
+
+} // namespace
+
+TMenuSingNotes::TMenuSingNotes(const TThemeSingNotes& themeSingNotes)
+    : FThemeSingNotes(themeSingNotes) {
+  for (const TThemeCollection& c : FThemeSingNotes.Collections)
+    FCollections.push_back(std::make_unique<TMenuCollection>(c));
+}
+
+TMenuSingNotes::~TMenuSingNotes() = default;
+
+void TMenuSingNotes::Initialize() {
+  const int32_t screens = Display ? Display->FScreens : 1;
+  const int32_t singers = GameMode ? GameMode->Singers() : 0;
+  const int32_t difficulty = Options ? Options->Settings.Difficulty : 0;
+  Initialize(screens, singers, difficulty);
+}
+
+void TMenuSingNotes::Initialize(int32_t totalScreens, int32_t singers, int32_t difficulty) {
+  FTotalScreens = totalScreens;
+  FSingers = singers;
+  FDifficulty = difficulty;
+  for (size_t i = 0; i < FCollections.size(); ++i) {
+    FCollections[i] = std::make_unique<TMenuCollection>(FThemeSingNotes.Collections[i]);
+    FCollections[i]->FThemeCollection.Visible = false;
+  }
+  for (int32_t screen = 0; screen < FTotalScreens; ++screen)
+    for (int32_t n = 0; n < GetNotesFrameCount(screen, FTotalScreens, FSingers); ++n) {
+      const TNotesFrame f = CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, 1);
+      SetUpPitchLines(size_t(f.PlayerNum), f);
+    }
+  FInitialized = true;
+}
+
+void TMenuSingNotes::SetUpPitchLines(size_t collection, const TNotesFrame& frame) {
+  if (collection >= FCollections.size())
+    return;
+  auto& c = FCollections[collection];
+  c = std::make_unique<TMenuCollection>(FThemeSingNotes.Collections[collection]);
+  c->FThemeCollection.Visible = true;
+  c->FThemeCollection.X = frame.X;
+  c->FThemeCollection.XS = 0;
+  c->FThemeCollection.Y = frame.Y;
+  for (int32_t i = 0; i < kPitchLines; ++i)
+    c->Static.push_back(std::make_unique<TMenuStatic>(PitchLine(frame, i)));
+}
+
+void TMenuSingNotes::View() {
+  if (!FInitialized)
+    return;
+  const TDrawMetrics& m = DrawMetrics();
+  const int32_t screen = m.ScreenCur;
+  const int32_t frames = GetNotesFrameCount(screen, FTotalScreens, FSingers);
+  for (auto& c : FCollections)
+    c->FThemeCollection.Visible = false;
+  for (int32_t n = 0; n < frames; ++n) {
+    const TNotesFrame f =
+        CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.ScreenAspectW);
+    if (size_t(f.PlayerNum) < FCollections.size())
+      FCollections[size_t(f.PlayerNum)]->FThemeCollection.Visible = true;
+  }
+  for (auto& c : FCollections)
+    c->Draw(0, 0);
+  if (!StateSource)
+    return;
+  FDraw.State = StateSource();
+  FDraw.State.ScreenCur = screen;
+  FDraw.State.ScreenAspectW = m.ScreenAspectW;
+  DrawTarget().SetTexturing(true);
+  for (int32_t n = 0; n < frames; ++n) {
+    TNotesFrame f =
+        CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.ScreenAspectW);
+    FDraw.ManipulateNotesFrame(f);
+    FDraw.DrawSentenceBG(f, 0, f.PlayerNum);
+    FDraw.DrawSentence(f, 0, false);
+    FDraw.DrawSentenceSang(f, f.PlayerNum);
+  }
+}
+
+} // namespace vx
