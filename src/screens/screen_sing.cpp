@@ -80,6 +80,11 @@ void TScreenSing::BuildFromTheme() {
   FNotes = notes.get();
   FNotes->StateSource = [this] { return NotesState(); };
   FSingNotes.push_back(std::move(notes));
+  // A line sung perfectly bursts into sparkles round its singer's frame.
+  FBeats.OnSentenceEnd = [this](int32_t line) {
+    if (Effects)
+      Effects->AddPerfectLineSimpleEffectAllFrames(line);
+  };
   // The singers' data elements join here with the singing.
 
   FTimeBarWidth = Static[size_t(StaticTime)]->FDrawObject.W;

@@ -3,6 +3,7 @@
 #include "config/options.h"
 #include "core/singletons.h"
 #include "game/game_mode.h"
+#include "game/players.h"
 #include "render/draw_target.h"
 #include "screens/sing_notes_layout.h"
 #include "theme/theme.h"
@@ -29,7 +30,11 @@ TMenuSingNotes::TMenuSingNotes(const TThemeSingNotes& themeSingNotes)
     FCollections.push_back(std::make_unique<TMenuCollection>(c));
 }
 
-TMenuSingNotes::~TMenuSingNotes() = default;
+TMenuSingNotes::~TMenuSingNotes() {
+  // The hook points at this view only while it lives.
+  if (FHookInstalled)
+    TEffects::PerfectLineBoxes = nullptr;
+}
 
 void TMenuSingNotes::Initialize() {
   const int32_t screens = Display ? Display->FScreens : 1;
@@ -52,6 +57,34 @@ void TMenuSingNotes::Initialize(int32_t totalScreens, int32_t singers, int32_t d
       SetUpPitchLines(size_t(f.PlayerNum), f);
     }
   FInitialized = true;
+  TEffects::PerfectLineBoxes = [this](int32_t sentence) { return PerfectLineBoxes(sentence); };
+  FHookInstalled = true;
+}
+
+std::vector<TPerfectLineBox> TMenuSingNotes::PerfectLineBoxes(int32_t sentence) {
+  std::vector<TPerfectLineBox> boxes;
+  if (!StateSource || sentence < 0)
+    return boxes;
+  FDraw.State = StateSource();
+  const TPlayers* players = FDraw.State.Players;
+  if (!players)
+    return boxes;
+  for (int32_t m = 0; m < FTotalScreens; ++m) {
+    const int32_t screen = FTotalScreens == 1 ? -1 : m;
+    for (int32_t n = 0; n < GetNotesFrameCount(m, FTotalScreens, FSingers); ++n) {
+      TNotesFrame f =
+          CreateNotesFrame(n, m, FTotalScreens, FSingers, FDifficulty, DrawMetrics().ScreenAspectW);
+      const TPlayer* player = players->Player(f.PlayerNum);
+      if (!player || size_t(sentence) >= player->Sentence.size())
+        continue;
+      FDraw.ManipulateNotesFrame(f);
+      if (player->Sentence[size_t(sentence)].LineBonusStage != 8)
+        continue;
+      boxes.push_back(
+          {screen, f.X - 10, f.Y - 5 * f.Spacing, f.X + f.Width + 10, f.Y + f.Spacing / 2});
+    }
+  }
+  return boxes;
 }
 
 void TMenuSingNotes::SetUpPitchLines(size_t collection, const TNotesFrame& frame) {

@@ -3,6 +3,7 @@
 // pitch lines of that singer's frame, and every frame the frames of the
 // monitor being drawn with their notes.
 
+#include "render/particles.h"
 #include "screens/sing_draw.h"
 #include "theme/theme_records.h"
 #include "ui/screen.h"
@@ -34,6 +35,11 @@ public:
     View();
   }
 
+  // The boxes round every frame whose singer sang line `sentence`
+  // perfectly (its bonus stage 8), each moved as the note modifiers move
+  // the frame. A single monitor's boxes show on every monitor (-1).
+  std::vector<TPerfectLineBox> PerfectLineBoxes(int32_t sentence);
+
   const std::vector<std::unique_ptr<TMenuCollection>>& Collections() const { return FCollections; }
   TSingDraw& Drawer() { return FDraw; }
 
@@ -46,6 +52,7 @@ private:
   std::vector<std::unique_ptr<TMenuCollection>> FCollections;
   TSingDraw FDraw;
   bool FInitialized = false;
+  bool FHookInstalled = false;
   int32_t FTotalScreens = 1;
   int32_t FSingers = 0;
   int32_t FDifficulty = 0;

@@ -2,6 +2,7 @@
 // glows and the sung notes over them, the pitch lines of every frame, and the
 // sparkles of golden notes.
 #include "config/options.h"
+#include "game/note_mods.h"
 #include "game/players.h"
 #include "game/scoring.h"
 #include "render/particles.h"
@@ -275,6 +276,82 @@ TEST_F(SingDrawGolden, AStarFadesOverAPerfectNoteOnceItEnds) {
       EXPECT_FLOAT_EQ(q[2].Y - q[0].Y, 72);
     }
   }
+}
+
+// --- the burst round a line sung perfectly ------------------------------------
+
+class PerfectLineBoxes : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ThePlayers.SetCount(2);
+    for (int32_t p = 0; p < 2; ++p)
+      ThePlayers.Player(p)->Sentence.resize(1);
+    Song.Header.BPM.push_back({300, 0});
+    Notes.StateSource = [this] {
+      TSingDrawState s;
+      s.Song = &Song;
+      s.Players = &ThePlayers;
+      s.Clock = &Clock;
+      s.Mods = &Mods;
+      return s;
+    };
+    Notes.Initialize(1, 2, 1);
+  }
+  void Stage(int32_t player, int32_t stage) {
+    ThePlayers.Player(player)->Sentence[0].LineBonusStage = stage;
+  }
+
+  TPlayers ThePlayers;
+  TSong Song;
+  TSingClock Clock;
+  TNoteMods Mods;
+  TMenuSingNotes Notes{TThemeSingNotes{}};
+};
+
+TEST_F(PerfectLineBoxes, OnlyAPerfectSingersFrameBursts) {
+  Stage(0, 7);
+  Stage(1, 8);
+  const std::vector<TPerfectLineBox> boxes = Notes.PerfectLineBoxes(0);
+  ASSERT_EQ(boxes.size(), 1u);
+  // The second frame (base line 450), five spacings up to half one down.
+  EXPECT_EQ(boxes[0].Screen, -1);
+  EXPECT_FLOAT_EQ(boxes[0].X1, 10);
+  EXPECT_FLOAT_EQ(boxes[0].Y1, 350);
+  EXPECT_FLOAT_EQ(boxes[0].X2, 790);
+  EXPECT_FLOAT_EQ(boxes[0].Y2, 460);
+}
+
+TEST_F(PerfectLineBoxes, LinesAndSingersOutsideTheResultsGiveNothing) {
+  Stage(0, 8);
+  Stage(1, 8);
+  EXPECT_TRUE(Notes.PerfectLineBoxes(1).empty());
+  EXPECT_TRUE(Notes.PerfectLineBoxes(-1).empty());
+  ThePlayers.SetCount(1); // the second frame's singer is gone
+  EXPECT_EQ(Notes.PerfectLineBoxes(0).size(), 1u);
+}
+
+TEST_F(PerfectLineBoxes, TheBoxFollowsTheSwayingFrame) {
+  Stage(0, 8);
+  Mods.SetMode(1); // sways sideways: 50 left at beat 0
+  const std::vector<TPerfectLineBox> boxes = Notes.PerfectLineBoxes(0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FLOAT_EQ(boxes[0].X1, -40);
+  EXPECT_FLOAT_EQ(boxes[0].X2, 740);
+  EXPECT_FLOAT_EQ(boxes[0].Y1, 170);
+}
+
+TEST_F(SingNotesScreen, ALineSungPerfectlyBurstsIntoSparkles) {
+  Start(1);
+  Game.Play(0.9); // the line's end scored
+  ASSERT_EQ(ThePlayers.Player(0)->Sentence.at(0).LineBonusStage, 8);
+  EXPECT_GT(Game.Sing().Effects->CountEffects(etLinePerfect, 0), 0);
+}
+
+TEST_F(SingNotesScreen, ASilentLineDoesNot) {
+  Singer.Silent = true;
+  Start(1);
+  Game.Play(0.9);
+  EXPECT_EQ(Game.Sing().Effects->CountEffects(etLinePerfect, 0), 0);
 }
 
 TEST(SingDrawBackdrop, BlackCoversTheCanvasOpaquely) {
