@@ -45,7 +45,12 @@ class TSingDraw {
 public:
   TSingDrawState State;
 
-  // The frame the sing screen places: notes run from X 20 over 760 units.
+  TSingDraw() {
+    // The sing screen's frame: notes run from X 20 over 760 units.
+    FNotesFrame.X = 20;
+    FNotesFrame.Width = 760;
+  }
+
   TNotesFrame FNotesFrame;
   float FNotesW = 0, FNotesH = 0;
 
