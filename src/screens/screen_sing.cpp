@@ -13,6 +13,7 @@
 #include "render/video.h"
 #include "screens/sing_line_bonus.h"
 #include "screens/sing_lyrics_fade.h"
+#include "screens/sing_notes_layout.h"
 #include "songs/song.h"
 #include "theme/theme.h"
 #include "ui/decorative.h"
@@ -46,10 +47,13 @@ const std::set<std::string>& NamedStatics() {
 
 TScreenSing::TScreenSing() : TScreen("ScreenSing") {
   Log().Info("TScreenSing.Create");
-  // A finished line shows each singer's rating of it.
-  FBeats.OnSentenceEnd = [](int32_t line) {
+  // A finished line shows each singer's rating of it, and sparkles for a
+  // line sung perfectly.
+  FBeats.OnSentenceEnd = [this](int32_t line) {
     if (CurrentSong && Players)
       StartLineBonus(CurrentSong->Part, *Players, CurrentSingers(), line);
+    if (Effects)
+      Effects->AddPerfectLineSimpleEffectAllFrames(line);
   };
   if (!Theme)
     return;
@@ -88,7 +92,12 @@ void TScreenSing::BuildFromTheme() {
   TextAlbum = AddText(theme.TextAlbum);
   StaticLyrics = AddStatic(theme.StaticLyrics);
   StaticLyricsTranslate = AddStatic(theme.StaticLyricsTranslate);
-  // The notes and the singers' data elements join here with the singing.
+  auto notes = std::make_unique<TMenuSingNotes>(theme.SingNotes);
+  FNotes = notes.get();
+  FNotes->StateSource = [this] { return NotesState(); };
+  FSingNotes.push_back(std::move(notes));
+  // A line sung perfectly bursts into sparkles round its singer's frame.
+  // The singers' data elements join here with the singing.
 
   FTimeBarWidth = Static[size_t(StaticTime)]->FDrawObject.W;
   FInfoRest.StaticY = Static[size_t(StaticInfo)]->FDrawObject.Y;
@@ -122,6 +131,7 @@ void TScreenSing::OnShow(bool fast) {
   StartSinging();
   OnSongStarted();
   SetUpLyrics();
+  SetUpNotes();
   if (!State.ModJukebox)
     ProcessBeats();
   FadeSongInfo();
@@ -136,6 +146,41 @@ void TScreenSing::StartSinging() {
     return;
   }
   FBeats.Start(*CurrentSong, CurrentSingers(), State.ModFreeplay, FToneSource);
+  PlaceLineBonuses();
+}
+
+namespace {
+
+// Visits the notes frames of monitor `screen`.
+template <class TVisit> void ForEachNotesFrame(int32_t screen, TVisit visit) {
+  const int32_t screens = Display ? Display->FScreens : 1;
+  const int32_t singers = CurrentSingers();
+  const int32_t difficulty = Options ? Options->Settings.Difficulty : 0;
+  for (int32_t k = 0; k < GetNotesFrameCount(screen, screens, singers); ++k)
+    visit(CreateNotesFrame(k, screen, screens, singers, difficulty, DrawMetrics().ScreenAspectW));
+}
+
+} // namespace
+
+// Each singer's pop-up rises above the right end of that singer's notes.
+void TScreenSing::PlaceLineBonuses() {
+  if (!Players)
+    return;
+  const int32_t screens = Display ? Display->FScreens : 1;
+  for (int32_t screen = 0; screen < screens; ++screen)
+    ForEachNotesFrame(screen, [](const TNotesFrame& f) {
+      if (TPlayer* player = Players->Player(f.PlayerNum))
+        PlaceLineBonus(*player, f.X, f.Y, f.Width);
+    });
+}
+
+void TScreenSing::DrawLineBonuses() const {
+  if (!Players || State.ModJukebox || !State.SongLoaded())
+    return;
+  ForEachNotesFrame(Display ? Display->ScreenCur : 0, [](const TNotesFrame& f) {
+    if (const TPlayer* player = Players->Player(f.PlayerNum))
+      DrawLineBonus(*player);
+  });
 }
 
 void TScreenSing::ProcessBeats() {
@@ -169,6 +214,32 @@ void TScreenSing::FadeLyrics() {
       fade.Statics * FInfoRest.TranslateAlpha;
   SetStaticVisible(StaticLyricsTranslate,
                    FLyrics.Translation() && !FLyrics.Translate.LineText().empty());
+}
+
+// Every song starts with fresh pitch lines; the jukebox shows no notes.
+void TScreenSing::SetUpNotes() {
+  if (!FNotes)
+    return;
+  if (!State.ModJukebox && CurrentSong && State.SongLoaded())
+    FNotes->Initialize();
+  else
+    FNotes->Initialize(Display ? Display->FScreens : 1, 0, 0);
+}
+
+TSingDrawState TScreenSing::NotesState() const {
+  TSingDrawState s;
+  if (State.ModJukebox || !State.SongLoaded() || !CurrentSong)
+    return s;
+  s.Song = CurrentSong;
+  s.Players = Players;
+  s.Clock = &SingClock;
+  s.LineAlpha = FLyricsShown ? FLyrics.Main.LineAlphaI : 1;
+  s.PausedTime = State.PausedTime;
+  s.TimeSkip = float(TimeSkip);
+  s.Effects = Effects.get();
+  s.Mods = NoteMods;
+  s.ScreenX = Display ? float(Display->ScreenX) : 0;
+  return s;
 }
 
 void TScreenSing::OnShowFinish() {
@@ -286,6 +357,7 @@ bool TScreenSing::Draw() {
   if (FLyricsShown)
     FLyrics.Draw();
   DrawSinging();
+  DrawLineBonuses();
   if (!switches || !switches->DrawEffectsOff)
     Effects->Draw(1);
   DrawDebug();

@@ -12,6 +12,7 @@
 #include "screens/sing_beats.h"
 #include "screens/sing_lyrics_lines.h"
 #include "screens/sing_model.h"
+#include "screens/sing_notes.h"
 #include "screens/sing_start.h"
 #include "ui/screen.h"
 
@@ -69,6 +70,8 @@ public:
   // Listen to `source` instead of the microphones from the next song on.
   void UseToneSource(TToneSource* source) { FToneSource = source; }
   bool LyricsShown() const { return FLyricsShown; }
+  // The singers' notes frames (null without a theme).
+  TMenuSingNotes* Notes() { return FNotes; }
 
 protected:
   // --- hooks of the singing ------------------------------------------------
@@ -101,6 +104,10 @@ private:
 
   void SetUpLyrics();
   void FadeLyrics();
+  void PlaceLineBonuses();
+  void DrawLineBonuses() const;
+  void SetUpNotes();
+  TSingDrawState NotesState() const;
   bool ChangeNoteModifier(uint32_t key);
   void StartSinging();
   // Every frame in which the song runs (not in the jukebox): the line, the
@@ -109,6 +116,7 @@ private:
 
   TSingLyrics FLyrics;
   TSingBeats FBeats;
+  TMenuSingNotes* FNotes = nullptr; // one of FSingNotes
   TToneSource* FToneSource = nullptr;
   bool FLyricsShown = false;
 

@@ -36,4 +36,7 @@ struct TLineBonusBox {
 };
 TLineBonusBox LineBonusBox(float posX, float posY, float textWidth);
 
+// Draws `player`'s pop-up while it has not faded away.
+void DrawLineBonus(const TPlayer& player);
+
 } // namespace vx
