@@ -40,25 +40,8 @@ void TScreenLevel::OnShow(bool fast) {
 bool TScreenLevel::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {
   if (!pressedDown)
     return true;
-  if (IsQuitKey(pressedKey))
-    return false;
-  if (IsReturnKey(pressedKey)) {
-    ActionContinue();
-    return true;
-  }
-  switch (pressedKey) {
-  case keys::Backspace:
-  case keys::Escape:
-    PlayBackSound();
-    FadeTo(SlotOrNull(&TScreens::ScreenName));
-    break;
-  case keys::Left: InteractKey(ikLeft); break;
-  case keys::Right: InteractKey(ikRight); break;
-  case keys::Up: InteractKey(ikUp); break;
-  case keys::Down: InteractKey(ikDown); break;
-  default: break;
-  }
-  return true;
+  return ParseSetupKeys(*this, pressedKey, SlotOrNull(&TScreens::ScreenName),
+                        [this] { ActionContinue(); });
 }
 
 void TScreenLevel::ActionContinue() {

@@ -45,25 +45,7 @@ void TScreenMicrophoneCount::OnShow(bool fast) {
 bool TScreenMicrophoneCount::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {
   if (!pressedDown)
     return true;
-  if (IsQuitKey(pressedKey))
-    return false;
-  if (IsReturnKey(pressedKey)) {
-    Choose();
-    return true;
-  }
-  switch (pressedKey) {
-  case keys::Backspace:
-  case keys::Escape:
-    PlayBackSound();
-    FadeTo(SlotOrNull(&TScreens::ScreenMode));
-    break;
-  case keys::Left: InteractKey(ikLeft); break;
-  case keys::Right: InteractKey(ikRight); break;
-  case keys::Up: InteractKey(ikUp); break;
-  case keys::Down: InteractKey(ikDown); break;
-  default: break;
-  }
-  return true;
+  return ParseSetupKeys(*this, pressedKey, SlotOrNull(&TScreens::ScreenMode), [this] { Choose(); });
 }
 
 void TScreenMicrophoneCount::Choose() {

@@ -48,25 +48,8 @@ void TScreenPlayerCount::OnShow(bool fast) {
 bool TScreenPlayerCount::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {
   if (!pressedDown)
     return true;
-  if (IsQuitKey(pressedKey))
-    return false;
-  if (IsReturnKey(pressedKey)) {
-    Choose();
-    return true;
-  }
-  switch (pressedKey) {
-  case keys::Backspace:
-  case keys::Escape:
-    PlayBackSound();
-    FadeTo(SlotOrNull(&TScreens::ScreenMicrophoneCount));
-    break;
-  case keys::Left: InteractKey(ikLeft); break;
-  case keys::Right: InteractKey(ikRight); break;
-  case keys::Up: InteractKey(ikUp); break;
-  case keys::Down: InteractKey(ikDown); break;
-  default: break;
-  }
-  return true;
+  return ParseSetupKeys(*this, pressedKey, SlotOrNull(&TScreens::ScreenMicrophoneCount),
+                        [this] { Choose(); });
 }
 
 void TScreenPlayerCount::Choose() {

@@ -88,4 +88,27 @@ PScreen SlotOrNull(std::unique_ptr<TScreen> TScreens::*slot) {
   return Screens ? &(Screens->*slot) : nullptr;
 }
 
+bool ParseSetupKeys(TScreen& screen, uint32_t key, PScreen back,
+                    const std::function<void()>& confirm) {
+  if (IsQuitKey(key))
+    return false;
+  if (IsReturnKey(key)) {
+    confirm();
+    return true;
+  }
+  switch (key) {
+  case keys::Backspace:
+  case keys::Escape:
+    PlayBackSound();
+    screen.FadeTo(back);
+    break;
+  case keys::Left: screen.InteractKey(ikLeft); break;
+  case keys::Right: screen.InteractKey(ikRight); break;
+  case keys::Up: screen.InteractKey(ikUp); break;
+  case keys::Down: screen.InteractKey(ikDown); break;
+  default: break;
+  }
+  return true;
+}
+
 } // namespace vx

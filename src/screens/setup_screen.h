@@ -7,6 +7,7 @@
 #include "ui/screen.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,13 @@ std::optional<int32_t> FocusedButtonNumber(const TScreen& screen);
 // Left Alt+F4, which ends the game from every screen (the right Alt does not).
 bool IsQuitKey(uint32_t key);
 bool IsReturnKey(uint32_t key);
+
+// The keys the count and level screens share, for a key press: left Alt+F4
+// ends the game (false), Return or keypad Enter calls `confirm`, Backspace
+// or Escape plays the back sound and fades to `back`, the arrows move the
+// focus along the buttons' links.
+bool ParseSetupKeys(TScreen& screen, uint32_t key, PScreen back,
+                    const std::function<void()>& confirm);
 
 // The step sounds; nothing without sound.
 void PlayStartSound();
