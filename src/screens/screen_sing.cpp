@@ -11,6 +11,7 @@
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/video.h"
+#include "screens/sing_data.h"
 #include "screens/sing_line_bonus.h"
 #include "screens/sing_lyrics_fade.h"
 #include "screens/sing_notes_layout.h"
@@ -96,6 +97,9 @@ void TScreenSing::BuildFromTheme() {
   FNotes = notes.get();
   FNotes->StateSource = [this] { return NotesState(); };
   FSingNotes.push_back(std::move(notes));
+  auto data = std::make_unique<TMenuSingData>(theme.SingData);
+  FData = data.get();
+  FSingData.push_back(std::move(data));
   // A line sung perfectly bursts into sparkles round its singer's frame.
   // The singers' data elements join here with the singing.
 
@@ -218,12 +222,16 @@ void TScreenSing::FadeLyrics() {
 
 // Every song starts with fresh pitch lines; the jukebox shows no notes.
 void TScreenSing::SetUpNotes() {
-  if (!FNotes)
-    return;
-  if (!State.ModJukebox && CurrentSong && State.SongLoaded())
+  const bool singing = !State.ModJukebox && CurrentSong && State.SongLoaded();
+  const int32_t screens = Display ? Display->FScreens : 1;
+  if (FNotes && singing)
     FNotes->Initialize();
-  else
-    FNotes->Initialize(Display ? Display->FScreens : 1, 0, 0);
+  else if (FNotes)
+    FNotes->Initialize(screens, 0, 0);
+  if (FData && singing)
+    FData->Initialize();
+  else if (FData)
+    FData->Initialize(screens, 0, 0);
 }
 
 TSingDrawState TScreenSing::NotesState() const {

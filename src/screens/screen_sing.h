@@ -10,6 +10,7 @@
 #include "render/texture.h"
 #include "screens/screen_popup.h"
 #include "screens/sing_beats.h"
+#include "screens/sing_data.h"
 #include "screens/sing_lyrics_lines.h"
 #include "screens/sing_model.h"
 #include "screens/sing_notes.h"
@@ -117,6 +118,7 @@ private:
   TSingLyrics FLyrics;
   TSingBeats FBeats;
   TMenuSingNotes* FNotes = nullptr; // one of FSingNotes
+  TMenuSingData* FData = nullptr;   // one of FSingData
   TToneSource* FToneSource = nullptr;
   bool FLyricsShown = false;
 
