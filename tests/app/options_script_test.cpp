@@ -73,22 +73,6 @@ wait 5
 quit
 )";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  if (!line.empty())
-    lines.push_back(line);
-  return lines;
-}
-
 TEST(OptionsScript, OneValueOnEachScreenAndARestartForTheLanguageAreKeptInConfigIni) {
   test::TempDir dir;
   const fs::path game = dir.path() / "game";
@@ -106,13 +90,13 @@ TEST(OptionsScript, OneValueOnEachScreenAndARestartForTheLanguageAreKeptInConfig
   EXPECT_EQ(log.find("| ERROR |"), std::string::npos) << log;
   EXPECT_EQ(log.find("TInputScript: finished"), std::string::npos) << "no restart";
 
-  const std::vector<std::string> saved = Lines(test::ReadFile(game / "config.ini"));
+  const std::vector<std::string> saved = test::Lines(test::ReadFile(game / "config.ini"));
   const std::map<std::string, std::string> changed = {{"Sorting=Folder", "Sorting=Title"},
                                                       {"Oscilloscope=Off", "Oscilloscope=On"},
                                                       {"Color=Cornflower Blue", "Color=Blue"},
                                                       {"Language=English", "Language=German"}};
   auto at = saved.begin();
-  for (const std::string& line : Lines(kConfig)) {
+  for (const std::string& line : test::Lines(kConfig)) {
     const auto change = changed.find(line);
     const std::string expected = change == changed.end() ? line : change->second;
     const auto found = std::find(at, saved.end(), expected);

@@ -62,22 +62,6 @@ wait-screen ScreenMain
 quit
 )";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  if (!line.empty())
-    lines.push_back(line);
-  return lines;
-}
-
 TEST(OptionsSoundScript, OneValueOnEachScreenAndTheMicrophoneDelayAreKeptInConfigIni) {
   test::TempDir dir;
   const fs::path game = dir.path() / "game";
@@ -94,12 +78,12 @@ TEST(OptionsSoundScript, OneValueOnEachScreenAndTheMicrophoneDelayAreKeptInConfi
   EXPECT_EQ(log.find("| ERROR |"), std::string::npos) << log;
 
   const std::string text = test::ReadFile(game / "config.ini");
-  const std::vector<std::string> saved = Lines(text);
+  const std::vector<std::string> saved = test::Lines(text);
   const std::map<std::string, std::string> changed = {{"MicBoost=+6dB", "MicBoost=+12dB"},
                                                       {"LyricsFont=Outline", "LyricsFont=Bold"},
                                                       {"VersionCheck=On", "VersionCheck=Off"}};
   auto at = saved.begin();
-  for (const std::string& line : Lines(kConfig)) {
+  for (const std::string& line : test::Lines(kConfig)) {
     const auto change = changed.find(line);
     const std::string expected = change == changed.end() ? line : change->second;
     const auto found = std::find(at, saved.end(), expected);

@@ -69,22 +69,6 @@ const char* const kConfig = "; written by hand\n"
                             "[Mine]\n"
                             "Anything=at all\n";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  if (!line.empty())
-    lines.push_back(line);
-  return lines;
-}
-
 TEST_F(OptionsMenu, EscapeAndReturnOnExitSaveTheSettingsKeepingEveryOtherLineAndGoToTheMainMenu) {
   for (bool escape : {true, false}) {
     test::WriteFile(ConfigFile(), kConfig);
@@ -98,11 +82,11 @@ TEST_F(OptionsMenu, EscapeAndReturnOnExitSaveTheSettingsKeepingEveryOtherLineAnd
     }
     EXPECT_EQ(Game.Display().NextScreen, &Reg().ScreenMain);
     Game.FinishFade();
-    const std::vector<std::string> saved = Lines(test::ReadFile(ConfigFile()));
+    const std::vector<std::string> saved = test::Lines(test::ReadFile(ConfigFile()));
     EXPECT_NE(std::find(saved.begin(), saved.end(), "Sorting=Artist"), saved.end());
     // Every other line the player had is still there, in its order.
     auto at = saved.begin();
-    for (const std::string& line : Lines(kConfig)) {
+    for (const std::string& line : test::Lines(kConfig)) {
       if (line == "Sorting=Folder" || line.empty())
         continue;
       at = std::find(at, saved.end(), line);

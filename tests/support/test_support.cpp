@@ -125,4 +125,20 @@ void KillOnWritesPast(uint64_t bytes) {
   ::setrlimit(RLIMIT_FSIZE, &size);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty())
+    lines.push_back(line);
+  return lines;
+}
+
 } // namespace vx::test

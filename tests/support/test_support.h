@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ std::string ReadFile(const std::filesystem::path& path);
 // The source tree and the staged game folder, from the environment CTest sets.
 std::filesystem::path SourceDir();
 std::filesystem::path GameDir();
+
+// The lines of a text file's contents, without their line ends (LF or CRLF).
+std::vector<std::string> Lines(const std::string& text);
 
 // Sets (or, given std::nullopt, unsets) an environment variable for the
 // object's lifetime, then restores it.
