@@ -7,6 +7,7 @@
 
 #include "audio/sound_engine.h"
 #include "audio_test_util.h"
+#include "pulse_server.h"
 
 #include <gtest/gtest.h>
 
@@ -159,57 +160,12 @@ TEST(MicDelaySetting, IsReadFromTheSettingsInSeconds) {
 
 bool Executable(const char* path) { return ::access(path, X_OK) == 0; }
 
-// A sound server of our own whose only capture source is the sound of its
-// only output, stopped (by its process id) with the object.
-class LoopbackServer {
+// A sound server whose only capture source is the sound of its only output.
+class LoopbackServer : public test::TPulseServer {
 public:
-  explicit LoopbackServer(const std::filesystem::path& dir) : FDir(dir) {
-    const std::string socket = (dir / "pulse.sock").string();
-    std::vector<std::string> args = {
-        "/usr/bin/timeout",
-        "60",
-        "/usr/bin/pulseaudio",
-        "-n",
-        "--daemonize=no",
-        "--exit-idle-time=-1",
-        "--disable-shm=yes",
-        "--use-pid-file=no",
-        "-L",
-        "module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
-        "-L",
-        "module-null-sink sink_name=speakers",
-        "-L",
-        "module-remap-source source_name=loop master=speakers.monitor"
-        " source_properties=device.description=Loopback-Mic",
-    };
-    std::vector<char*> argv;
-    for (auto& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string log = (dir / "pulse.log").string();
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-      FPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500 && FPid > 0 && !std::filesystem::exists(dir / "pulse.sock"); ++i)
-      std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(200ms); // let the modules finish loading
-  }
-  ~LoopbackServer() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      int status = 0;
-      ::waitpid(FPid, &status, 0);
-    }
-  }
-  bool Running() const { return FPid > 0 && std::filesystem::exists(FDir / "pulse.sock"); }
-
-private:
-  std::filesystem::path FDir;
-  pid_t FPid = -1;
+  explicit LoopbackServer(const std::filesystem::path& dir)
+      : TPulseServer(dir, {"module-remap-source source_name=loop master=speakers.monitor"
+                           " source_properties=device.description=Loopback-Mic"}) {}
 };
 
 TEST(MicDelayCalibration, FindsTheDelayOfASoundServerLoopback) {

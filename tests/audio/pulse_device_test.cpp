@@ -5,6 +5,7 @@
 #include "audio/music.h"
 
 #include "audio_test_util.h"
+#include "pulse_server.h"
 
 #include <gtest/gtest.h>
 
@@ -31,62 +32,23 @@ using test::ScopedEnv;
 
 bool Executable(const char* path) { return ::access(path, X_OK) == 0; }
 
-// A sound server of our own, stopped (by its process id) with the object.
-class PulseServer {
-public:
-  explicit PulseServer(const std::filesystem::path& dir) : FDir(dir) {
-    const std::string socket = (dir / "pulse.sock").string();
-    std::vector<std::string> args = {
-        "/usr/bin/timeout",
-        "60",
-        "/usr/bin/pulseaudio",
-        "-n",
-        "--daemonize=no",
-        "--exit-idle-time=-1",
-        "--disable-shm=yes",
-        "--use-pid-file=no",
-        "-L",
-        "module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
-        "-L",
-        "module-null-sink sink_name=speakers",
-    };
-    for (const char* name : {"mic1", "mic2"}) {
-      args.push_back("-L");
-      args.push_back(std::string("module-pipe-source source_name=") + name +
-                     " file=" + (dir / name).string() +
-                     " format=s16le rate=44100 channels=2"
-                     " source_properties=device.description=Singing-Mic");
-    }
-    std::vector<char*> argv;
-    for (auto& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    setenv("HOME", dir.c_str(), 1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string log = (dir / "pulse.log").string();
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-      FPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500 && FPid > 0 && !std::filesystem::exists(dir / "pulse.sock"); ++i)
-      std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(200ms); // let the modules finish loading
-  }
-  ~PulseServer() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      int status = 0;
-      ::waitpid(FPid, &status, 0);
-    }
-  }
-  bool Running() const { return FPid > 0 && std::filesystem::exists(FDir / "pulse.sock"); }
+// Two singing microphones fed from pipes in `dir`; the server and its
+// clients keep their files in `dir` too.
+std::vector<std::string> PipeSources(const std::filesystem::path& dir) {
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  setenv("HOME", dir.c_str(), 1);
+  std::vector<std::string> modules;
+  for (const char* name : {"mic1", "mic2"})
+    modules.push_back(std::string("module-pipe-source source_name=") + name +
+                      " file=" + (dir / name).string() +
+                      " format=s16le rate=44100 channels=2"
+                      " source_properties=device.description=Singing-Mic");
+  return modules;
+}
 
-private:
-  std::filesystem::path FDir;
-  pid_t FPid = -1;
+class PulseServer : public test::TPulseServer {
+public:
+  explicit PulseServer(const std::filesystem::path& dir) : TPulseServer(dir, PipeSources(dir)) {}
 };
 
 // Writes a tone into a source's pipe at the pace of real time.
