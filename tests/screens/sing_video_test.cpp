@@ -119,6 +119,16 @@ TEST_F(SingVideo, TheNextSongDoesNotShowTheVideoBefore) {
   EXPECT_TRUE(Game.Sing().HasSongPicture());
 }
 
+TEST_F(SingVideo, LeavingTheScreenClosesTheVideoFile) {
+  Game.StartJukebox("Alpha");
+  Game.Play(0.5);
+  ASSERT_TRUE(Video->IsOpen());
+  Game.Game.Press(keys::Escape);
+  Game.FinishFade();
+  EXPECT_EQ(Game.Game.Current()->ScreenName(), "ScreenJukebox");
+  EXPECT_FALSE(Video->IsOpen());
+}
+
 TEST(SingVideoOwner, ThePlayerGoesWithTheScreen) {
   {
     TSingGame game{Songs()};
