@@ -168,7 +168,7 @@ def templates():
     T.add("Theme", Name=THEME_NAME, Creator="Vocalumen", Version="1.0.0", Hue=219)
     T.add("Colors", TextLight="242 244 250", TextDim="168 176 196", TextDark="30 32 40",
           Gold="255 214 102", Silver="206 214 228", Bronze="214 150 96", Black="0 0 0",
-          White="255 255 255", Panel="22 24 34", Glass="200 210 230")
+          White="255 255 255", Panel="22 24 34", Glass="200 210 230", Warning="255 128 112")
     T.add("Effect1", Enabled="Yes", Chance=18, X=400, XRandom=800, dX=0, dXRandom=12, Y=612,
           YRandom=20, dY=-26, dYRandom=-30, A=0.75, dA=-0.12, Color="ColorLightest",
           ColorRandom="Black", W=6, WS=6, H=6)
@@ -529,6 +529,8 @@ def score_screen():
     text("ScoreTextArtistTitle", 400, 460, "", size=6, align=1, color="TextDim", Visible=0)
     text("ScoreTextDifficultyLevel", 780, 70, "SING_DIFFICULTY", size=6.5, align=2,
          color="Gold")
+    # Shown only when a result could not be written to a singer's profile.
+    text("ScoreTextSaveError", 400, 534, "", size=7, align=1, color="Warning", z=0.9)
     # The per-player records of the older score layout: read, not shown.
     for n in range(1, 7):
         hidden_static("ScorePlayer%dStaticBox" % n)
