@@ -26,6 +26,11 @@ std::string T(const std::string& key) { return Language ? Language->Translate(ke
 
 int32_t DifficultySetting() { return Options ? Options->Settings.Difficulty : 0; }
 
+bool SameText(const TThemeText& a, const TThemeText& b) {
+  return a.Text == b.Text && a.X == b.X && a.XS == b.XS && a.Y == b.Y && a.Size == b.Size &&
+         a.Font == b.Font && a.Align == b.Align && a.Color == b.Color && a.Visible == b.Visible;
+}
+
 } // namespace
 
 std::string DifficultyKey(int32_t difficulty) {
@@ -40,11 +45,11 @@ TScreenScore::TScreenScore() : TScreen("ScreenScore") {
   try {
     const TThemeScore& theme = Theme->Score;
     LoadBasic(theme);
-    FTextArtist = AddText(theme.TextArtist);
-    FTextTitle = AddText(theme.TextTitle);
-    FTextArtistTitle = AddText(theme.TextArtistTitle);
-    FTextDifficultyLevel = AddText(theme.TextDifficultyLevel);
-    FTextSaveError = AddText(theme.TextSaveError);
+    FTextArtist = TextFor(theme.TextArtist);
+    FTextTitle = TextFor(theme.TextTitle);
+    FTextArtistTitle = TextFor(theme.TextArtistTitle);
+    FTextDifficultyLevel = TextFor(theme.TextDifficultyLevel);
+    FTextSaveError = TextFor(theme.TextSaveError);
     auto menu = std::make_unique<TMenuScore>(theme.MenuScore);
     FScoreMenu = menu.get();
     FMenuScore.push_back(std::move(menu));
@@ -56,6 +61,16 @@ TScreenScore::TScreenScore() : TScreen("ScreenScore") {
 }
 
 TScreenScore::~TScreenScore() = default;
+
+// The screen's basic texts hold every text section of the score screen, the
+// named ones among them: those are used from there, not drawn a second time.
+int32_t TScreenScore::TextFor(const TThemeText& themeText) {
+  const std::vector<TThemeText>& basic = pBasic->Text;
+  for (size_t i = 0; i < basic.size() && i < Text.size(); ++i)
+    if (SameText(basic[i], themeText))
+      return int32_t(i);
+  return AddText(themeText);
+}
 
 void TScreenScore::OnShow(bool fast) {
   TScreen::OnShow(fast);

@@ -37,6 +37,7 @@ public:
   const std::vector<std::string>& Unsaved() const { return FUnsaved; }
 
 private:
+  int32_t TextFor(const TThemeText& themeText);
   void SetTexts();
   void StoreScores();
   bool StoreScore(int32_t singer, int32_t total);

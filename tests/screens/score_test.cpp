@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -155,6 +156,11 @@ TEST_F(ScoreScreen, TheBoxShowsTheSingersPointsRatingAndLabel) {
   EXPECT_EQ(BoxText(0, kLabel), "P1");
   EXPECT_EQ(F.Score().TextOf(F.Score().FTextArtistTitle), "Mira Vale - Paper Lanterns");
   EXPECT_EQ(F.Score().TextOf(F.Score().FTextDifficultyLevel), "Difficulty: Easy");
+  // The named texts are among the screen's texts once, not drawn twice.
+  const auto& texts = F.Score().Text;
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const auto& t) { return t->FTextFull.find("Difficulty") == 0; }),
+            1);
   // Placed alone in the middle, in the first player's pictures.
   EXPECT_FLOAT_EQ(F.Boxes().Collections()[0]->FThemeCollection.X, 173);
   EXPECT_EQ(F.Boxes().Collections()[0]->FThemeCollection.Static[kCard].Tex, "ScoreCard1");
