@@ -2,6 +2,7 @@
 // result, then to the top five, which lists it, then back to the song
 // selection.
 #include "config/inifile.h"
+#include "core/vxtime.h"
 #include "game/players.h"
 #include "game/profile.h"
 #include "game/scores.h"
@@ -62,8 +63,10 @@ TEST(ScoreChain, ASungSongIsStoredListedAndLeadsBackToTheSongSelection) {
   game.Game.Show(game.SingSlot());
 
   ASSERT_TRUE(game.PlayUntilFade(2.0));
+  EXPECT_EQ(200, FPSLimit); // the song asked for as many frames as can be drawn
   EXPECT_EQ(game.FadingTo(), registry.ScreenScore.get());
   game.FinishFade();
+  EXPECT_EQ(60, FPSLimit); // and the menus for 60
   const auto ini = TIniFile::Load(profiles.ProfileFile(0));
   ASSERT_TRUE(ini);
   EXPECT_EQ(ini->Get("song00001", "scoreE1"), "10000");
