@@ -59,6 +59,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,18 @@ bool MakeSong(const fs::path& root, double seconds) {
   return true;
 }
 
+// The game's command-line switches from VX_BENCH_SING_SWITCHES: with
+// "-draweffectsoff" or "-drawfgoff" a run shows what the particles or the
+// screen's widgets (notes, scores, statics) cost.
+std::vector<std::string> Switches() {
+  std::vector<std::string> switches;
+  const char* value = std::getenv("VX_BENCH_SING_SWITCHES");
+  std::istringstream words(value ? value : "");
+  for (std::string word; words >> word;)
+    switches.push_back(word);
+  return switches;
+}
+
 // ---------------------------------------------------------------- the window
 
 // An 800 x 600 window with an OpenGL 2.1 context, one unit per pixel, y
@@ -314,8 +327,9 @@ private:
     if (!FSong.Part.IsNoteAtBeat(beat))
       return 0;
     const double pitch = FSong.Part.GetNotePitchAtBeat(beat);
-    // An octave above the tones' base, the singer's octave needs no match.
-    const double hz = 2 * 65.406 * std::pow(2.0, (std::fmod(pitch, 12.0) + 12) / 12.0);
+    // Scoring folds what it hears into the note's octave, so the singers
+    // keep to C4 .. B4 (or the octave below for notes under C).
+    const double hz = 130.81 * std::pow(2.0, (std::fmod(pitch, 12.0) + 12) / 12.0);
     FPhase = std::fmod(FPhase + 2 * M_PI * hz / kRate, 2 * M_PI);
     return float(std::sin(FPhase));
   }
@@ -490,7 +504,7 @@ public:
   // Before the harness, which frees the fonts and screens that use them.
   vx::test::TGLTextureDevice GLDevice;
   vx::TTextureManager GLTextures{&GLDevice};
-  vx::test::TScreenHarness Game;
+  vx::test::TScreenHarness Game{Switches()};
   vx::TGraphics Graphics;
   vx::test::ScopedGlobal<vx::TGraphics> GraphicsGlobal{vx::Graphics, &Graphics};
   vx::TPlayers Players;
@@ -723,6 +737,10 @@ int main() {
     const fs::path screenshot = work / "bench_sing_screenshot.jpg";
     const TSongRun run = SingTheSong(bench, window, screenshot);
     std::printf("song_seconds: %.0f\n", seconds);
+    std::string switches;
+    for (const std::string& s : Switches())
+      switches += " " + s;
+    std::printf("switches:%s\n", switches.empty() ? " none" : switches.c_str());
     std::printf("frames: %zu\n", run.FrameMs.size());
     PrintFigure("frame_median_ms", Percentile(run.FrameMs, 0.5));
     PrintFigure("frame_p99_ms", Percentile(run.FrameMs, 0.99));
