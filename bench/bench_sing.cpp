@@ -544,6 +544,8 @@ double Mean(const std::vector<double>& values) {
 struct TSongRun {
   std::vector<double> FrameMs;
   std::vector<double> FrameCpuMs;      // all threads
+  std::vector<bool> NewVideoFrame;     // a video frame was decoded and shown
+  std::vector<double> Particles;       // sparkles and stars alive after the frame
   std::vector<double> PositionErrorMs; // drawn minus played
   int32_t UnreadPositions = 0;
   int32_t PerfectLines = 0, Lines = 0;
@@ -587,22 +589,27 @@ TSongRun SingTheSong(TSingBench& bench, TBenchWindow& window, const fs::path& sc
 
     bench.Fill.VideoTexture = vx::Video ? vx::Video->Drawer().TextureIdx() : 0;
     bench.Fill.Reset();
+    const double videoFrame = vx::Video ? vx::Video->Decoder().FrameTime() : -1;
     const auto begin = TClock::now();
     const double cpu = ProcessCpuMs();
     bench.Game.Frame(1.0 / 60);
+    TClock::duration readBack{};
     if (!shot && played > total * 0.4) {
+      const auto read = TClock::now();
       vx::test::WriteFile(screenshot, vx::EncodeJpeg(window.Read(), 90));
+      readBack = TClock::now() - read;
       shot = true;
     }
     window.Swap();
     glFinish();
-    const double ms = Milliseconds(TClock::now() - begin);
-    const double cpuMs = ProcessCpuMs() - cpu;
+    const double ms = Milliseconds(TClock::now() - begin - readBack);
+    const double cpuMs = ProcessCpuMs() - cpu - Milliseconds(readBack);
 
     if (bench.Game.Display().Fading() || !bench.Sing().State.FSinging)
       break;
     run.FrameMs.push_back(ms);
     run.FrameCpuMs.push_back(cpuMs);
+    run.NewVideoFrame.push_back(vx::Video && vx::Video->Decoder().FrameTime() != videoFrame);
     run.VideoShown |= vx::Video && vx::Video->Config().HasFrame;
     double quads = 0;
     for (int k = 0; k < fkKinds; ++k) {
@@ -611,8 +618,9 @@ TSongRun SingTheSong(TSingBench& bench, TBenchWindow& window, const fs::path& sc
     }
     run.BlendedMp.push_back(bench.Fill.BlendedArea / 1e6);
     run.QuadCount.push_back(quads);
-    if (bench.Sing().Effects)
-      run.MostParticles = std::max(run.MostParticles, bench.Sing().Effects->EffectArray.size());
+    const size_t particles = bench.Sing().Effects ? bench.Sing().Effects->EffectArray.size() : 0;
+    run.Particles.push_back(double(particles));
+    run.MostParticles = std::max(run.MostParticles, particles);
     // The notes are drawn at the lyric beat of the frame.
     if (heard && vx::SingClock.MidBeat > 0) {
       const double drawn = vx::GetTimeFromBeat(song, vx::SingClock.MidBeat);
@@ -671,6 +679,27 @@ TVideoCost MeasureVideo(const std::string& file, int frames) {
 }
 
 void PrintFigure(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
+
+// What sets the slow frames apart: a new video frame (decoded, converted and
+// uploaded on the main thread) and the sparkles alive.
+void PrintSlowFrames(const TSongRun& run) {
+  std::vector<double> withVideo, without, slowParticles;
+  const double slow = Percentile(run.FrameCpuMs, 0.99);
+  int32_t slowWithVideo = 0;
+  for (size_t i = 0; i < run.FrameCpuMs.size(); ++i) {
+    (run.NewVideoFrame[i] ? withVideo : without).push_back(run.FrameCpuMs[i]);
+    if (run.FrameCpuMs[i] >= slow) {
+      slowParticles.push_back(run.Particles[i]);
+      slowWithVideo += run.NewVideoFrame[i];
+    }
+  }
+  PrintFigure("frame_cpu_median_with_new_video_frame_ms", Percentile(withVideo, 0.5));
+  PrintFigure("frame_cpu_median_without_new_video_frame_ms", Percentile(without, 0.5));
+  PrintFigure("particles_mean", Mean(run.Particles));
+  PrintFigure("particles_mean_in_slowest_1_percent", Mean(slowParticles));
+  std::printf("slowest_1_percent_with_new_video_frame: %d of %zu\n", slowWithVideo,
+              slowParticles.size());
+}
 
 // The textures that filled the most, by the name the texture manager knows
 // them by (fonts and the video are not in it).
@@ -747,6 +776,7 @@ int main() {
     PrintFigure("frame_max_ms", Percentile(run.FrameMs, 1.0));
     PrintFigure("frame_cpu_all_threads_median_ms", Percentile(run.FrameCpuMs, 0.5));
     PrintFigure("frame_cpu_all_threads_p99_ms", Percentile(run.FrameCpuMs, 0.99));
+    PrintSlowFrames(run);
     std::vector<double> absError;
     for (double e : run.PositionErrorMs)
       absError.push_back(std::fabs(e));
