@@ -11,11 +11,14 @@
 // the sound device has played by then, read back from the played samples
 // themselves (the song's music counts its own samples); and what one video
 // frame costs to decode and convert and to upload to its texture, for 720p
-// and 1080p.
+// and 1080p. To tell where a frame's time goes: the CPU time of all threads
+// (the software renderer draws on threads of its own), how many pixels each
+// kind of quad fills, and what sets the slowest frames apart.
 //
-// VX_BENCH_SING_SECONDS sets the song's length (90 s by default). The song
-// and its video are made once in a folder under the system's temporary
-// folder and reused.
+// VX_BENCH_SING_SECONDS sets the song's length (90 s by default);
+// VX_BENCH_SING_SWITCHES passes the game's switches ("-draweffectsoff",
+// "-drawfgoff"). The song and its video are made once in a folder under the
+// system's temporary folder and reused.
 
 #include "audio/backend_offline.h"
 #include "audio/music.h"
@@ -440,7 +443,6 @@ public:
     GLTextures.ResourceLookup = vx::Texture->ResourceLookup;
     vx::Texture = &GLTextures;
     vx::CreateText(4.0f / 3.0f);
-    vx::SetDrawTarget(nullptr);
     Graphics.SkinTextureFile = [](const std::string& name) {
       return vx::widget::SkinTextureFile(name);
     };
