@@ -351,6 +351,8 @@ void TScreenSing::DrawVideo() {
     Video->View();
 }
 
+bool TScreenSing::VideoCoversCanvas() { return Video && Video->CoversCanvas(); }
+
 // One song's background at a time: a jukebox left playing through a large
 // library would otherwise keep every picture it showed.
 void TScreenSing::ReleaseBackground() {
@@ -484,6 +486,13 @@ void DrawBackgroundBand(const TDrawObject& picture) {
 } // namespace
 
 void TScreenSing::DrawBG() {
+  // Under a video the background is never seen; a software renderer would
+  // still spend a whole screen of pixels on it every frame.
+  if (FShowFinish && FVideoLoaded && VideoCoversCanvas()) {
+    if (Display)
+      Display->Device().DisableDepthTest();
+    return;
+  }
   if (!FHasSongPicture) {
     TScreen::DrawBG();
     return;

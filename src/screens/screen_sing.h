@@ -92,6 +92,8 @@ protected:
   virtual bool LoadVideo();
   virtual void UpdateVideo(float songTime);
   virtual void DrawVideo();
+  // The video will be drawn this frame over the whole canvas.
+  virtual bool VideoCoversCanvas();
 
 private:
   void BuildFromTheme();
