@@ -46,6 +46,7 @@ public:
   void SetNearestFilter() override {}
   void SetWrapMode(vx::TWrapMode) override {}
   void DrawQuad(const vx::TQuad&) override { ++Quads; }
+  void DrawLineStrip(const std::vector<vx::TPoint2>&, const vx::TRGBA&) override {}
 };
 
 const std::string kLyricLine =

@@ -385,6 +385,9 @@ public:
   }
   void SetNearestFilter() override { FNext.SetNearestFilter(); }
   void SetWrapMode(vx::TWrapMode mode) override { FNext.SetWrapMode(mode); }
+  void DrawLineStrip(const std::vector<vx::TPoint2>& points, const vx::TRGBA& color) override {
+    FNext.DrawLineStrip(points, color);
+  }
   void DrawQuad(const vx::TQuad& quad) override {
     const double area = CoveredArea(quad);
     const TFillKind kind = Kind();
