@@ -274,6 +274,7 @@ void TSoundEngine::Mix(int16_t* out, int32_t frames) {
   }
   for (size_t i = 0; i < samples; ++i)
     out[i] = static_cast<int16_t>(std::clamp<int32_t>(FSum[i], INT16_MIN, INT16_MAX));
+  FMixedFrames += frames;
 }
 
 } // namespace vx
