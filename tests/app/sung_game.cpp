@@ -1,0 +1,198 @@
+#include "app/sung_game.h"
+
+#include "app/main_app.h"
+#include "audio/offline_audio.h"
+#include "game/profile.h"
+
+#include <chrono>
+#include <cmath>
+
+#if __has_include("screens/screen_score.h")
+#define VX_TEST_HAS_SCORE_SCREEN 1
+#else
+#define VX_TEST_HAS_SCORE_SCREEN 0
+#endif
+
+namespace vx::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSongFolder = "Vocalumen Tests - Steady Tone";
+
+// 60 BPM in the file: four quarter beats a second. Two lines of two notes,
+// every one an A, none golden; the last ends at beat 15 (4.25 s with the
+// GAP) and the song ends 0.55 s later.
+const char* const kSongText = "#TITLE:Steady Tone\n"
+                              "#ARTIST:Vocalumen Tests\n"
+                              "#CREATOR:Vocalumen\n"
+                              "#MP3:accompaniment.wav\n"
+                              "#BPM:60\n"
+                              "#GAP:500\n"
+                              "#END:4800\n"
+                              ": 0 3 9 Stea\n"
+                              ": 4 3 9 dy\n"
+                              "- 8\n"
+                              ": 8 3 9 to\n"
+                              ": 12 3 9 ne\n"
+                              "E\n";
+
+int16_t Sample(double value) { return int16_t(std::lrint(std::clamp(value, -1.0, 1.0) * 32767)); }
+
+// Ten milliseconds of a loud 2 kHz burst from frame `at`.
+void AddClick(TSungGame::TFrames& frames, int64_t at) {
+  const int64_t length = TSungGame::kRate / 100;
+  for (int64_t i = 0; i < length && 2 * (at + i) + 1 < int64_t(frames.size()); ++i) {
+    const int16_t v = Sample(0.8 * std::sin(2 * M_PI * 2000.0 * double(i) / TSungGame::kRate));
+    frames[size_t(2 * (at + i))] = frames[size_t(2 * (at + i) + 1)] = v;
+  }
+}
+
+} // namespace
+
+TSungGame::TSungGame() {
+  fs::copy(GameDir(), Game(), fs::copy_options::recursive | fs::copy_options::skip_symlinks);
+  for (const auto& entry : fs::directory_iterator(Game() / "Songs"))
+    fs::remove_all(entry.path());
+  fs::remove_all(Game() / "Profiles");
+  fs::create_directories(Game() / "Profiles");
+  fs::create_directories(Cwd());
+  AddSong();
+}
+
+void TSungGame::AddSong() {
+  const fs::path folder = Game() / "Songs" / kSongFolder;
+  fs::create_directories(folder);
+  WriteFile(folder / "Steady Tone.txt", kSongText);
+  WriteFile(folder / "accompaniment.wav", Wav(Accompaniment()));
+}
+
+void TSungGame::AddProfiles(const std::vector<std::string>& names) {
+  TProfile profiles;
+  profiles.SetFolder((Game() / "Profiles").string() + "/");
+  for (const std::string& name : names) {
+    ASSERT_TRUE(profiles.CreateProfile(name)) << name;
+    FProfiles.push_back(name);
+  }
+}
+
+void TSungGame::WriteConfig(const std::string& record) {
+  std::string text = "[Sound]\nThreshold=5%\nBeatClick=Off\nEcho=Off\nClickAssist=Off\n"
+                     "[Net]\nVersionCheck=Off\n[Name]\n";
+  for (size_t i = 0; i < FProfiles.size(); ++i)
+    text += "P" + std::to_string(i + 1) + "=" + FProfiles[i] + "\n";
+  text += record;
+  WriteFile(Game() / "config.ini", text);
+}
+
+std::string TSungGame::TwoMicrophonesOnOneCard() {
+  return "[Record]\nDeviceName1=Offline capture\nInput1=0\nChannelL1=1\nChannelR1=2\n";
+}
+
+TSungGame::TFrames TSungGame::SteadyVoice(double leadIn, double seconds) {
+  TFrames frames(size_t(std::lrint(seconds * kRate)) * 2, 0);
+  const int64_t start = std::llrint(leadIn * kRate);
+  for (int64_t i = start; 2 * i + 1 < int64_t(frames.size()); ++i)
+    frames[size_t(2 * i)] = frames[size_t(2 * i + 1)] =
+        Sample(kToneLevel * std::sin(2 * M_PI * kToneHz * double(i - start) / kRate));
+  AddClick(frames, start);
+  return frames;
+}
+
+TSungGame::TFrames TSungGame::Silence(double seconds) {
+  return TFrames(size_t(std::lrint(seconds * kRate)) * 2, 0);
+}
+
+TSungGame::TFrames TSungGame::Accompaniment() {
+  TFrames frames(size_t(std::lrint(kSongSeconds * kRate)) * 2, 0);
+  for (size_t i = 0; 2 * i + 1 < frames.size(); ++i)
+    frames[2 * i] = frames[2 * i + 1] =
+        Sample(0.05 * std::sin(2 * M_PI * 98.0 * double(i) / kRate));
+  AddClick(frames, 0);
+  return frames;
+}
+
+std::string TSungGame::Wav(const TFrames& frames) {
+  const auto dataBytes = uint32_t(frames.size() * 2);
+  std::string out;
+  auto u32 = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      out.push_back(char((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&out](uint16_t v) {
+    out.push_back(char(v & 0xff));
+    out.push_back(char(v >> 8));
+  };
+  out += "RIFF";
+  u32(36 + dataBytes);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(kRate);
+  u32(kRate * 4);
+  u16(4);
+  u16(16);
+  out += "data";
+  u32(dataBytes);
+  for (int16_t v : frames)
+    u16(uint16_t(v));
+  return out;
+}
+
+int64_t TSungGame::FirstLoudFrame(const TFrames& frames, double level, int64_t from) {
+  const double threshold = level * 32767;
+  for (int64_t i = std::max<int64_t>(from, 0); 2 * i < int64_t(frames.size()); ++i)
+    if (std::abs(double(frames[size_t(2 * i)])) >= threshold)
+      return i;
+  return -1;
+}
+
+std::string TSungGame::RunOffline(const std::string& script, const TFrames& voice) {
+  const fs::path recording = Root() / "voice.wav";
+  WriteFile(recording, Wav(voice));
+  return Run(script, {{TOfflineAudio::kEnvironmentVariable, recording.string()}});
+}
+
+std::string TSungGame::Run(const std::string& script,
+                           const std::vector<std::pair<const char*, std::string>>& environment) {
+  WriteFile(Root() / "script.txt", script);
+  ScopedCurrentDir cwd(Cwd());
+  ScopedEnv scriptFile("VX_INPUT_SCRIPT", (Root() / "script.txt").string());
+  std::vector<std::unique_ptr<ScopedEnv>> set;
+  for (const auto& [name, value] : environment)
+    set.push_back(std::make_unique<ScopedEnv>(name, value));
+  const auto started = std::chrono::steady_clock::now();
+  {
+    TMain app({"vocalumen", "-800x600"}, Game().string());
+    FExitCode = app.Run();
+  }
+  FSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(0, FExitCode) << "the script did not run to its end";
+  return ReadFile(Cwd() / "Vocalumen.log");
+}
+
+bool TSungGame::HasScoreScreen() { return VX_TEST_HAS_SCORE_SCREEN != 0; }
+
+std::string TSungGame::AfterTheSong() {
+  if (!HasScoreScreen())
+    return "wait-log \"TScreenSing: singer 1\"\n";
+  return "wait-screen ScreenScore\nwait 0.5\nkey Return\nwait-screen ScreenTop5\nwait 1\n"
+         "screenshot\nkey Return\n";
+}
+
+std::optional<fs::path> TSungGame::TopFiveScreenshot(int number) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "screenshot%04d.jpg", number);
+  const fs::path shot = Game() / "Screenshots" / name;
+  if (!fs::exists(shot))
+    return std::nullopt;
+  return shot;
+}
+
+fs::path TSungGame::ProfileFile(const std::string& name) const {
+  return Game() / "Profiles" / name / "profile.vxp";
+}
+
+} // namespace vx::test
