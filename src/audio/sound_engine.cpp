@@ -18,6 +18,10 @@ TSoundEngine::~TSoundEngine() {
 
 bool TSoundEngine::OpenOutput(int32_t bufferFrames) {
   FBufferFrames = bufferFrames;
+  // The count starts again with the new device (a file the output is
+  // written to starts again too).
+  FBackend->CloseOutput();
+  FMixedFrames = 0;
   return FBackend->OpenOutput(bufferFrames,
                               [this](int16_t* out, int32_t frames) { Mix(out, frames); });
 }

@@ -65,7 +65,7 @@ public:
 
   // The output callback: mixes every playing stream into `out`.
   void Mix(int16_t* out, int32_t frames);
-  // Frames mixed for the output since the engine began: where in what the
+  // Frames mixed for the output since it was opened: where in what the
   // listener hears something else happened (capture starting, for one).
   int64_t MixedFrames() const { return FMixedFrames.load(); }
 

@@ -141,6 +141,16 @@ std::string TSungGame::Wav(const TFrames& frames) {
   return out;
 }
 
+TSungGame::TFrames TSungGame::ReadWav(const fs::path& file) {
+  const std::string bytes = ReadFile(file);
+  constexpr size_t kHeader = 44;
+  TFrames frames(bytes.size() > kHeader ? (bytes.size() - kHeader) / 2 : 0);
+  for (size_t i = 0; i < frames.size(); ++i)
+    frames[i] = int16_t(uint16_t(uint8_t(bytes[kHeader + 2 * i])) |
+                        uint16_t(uint16_t(uint8_t(bytes[kHeader + 2 * i + 1])) << 8));
+  return frames;
+}
+
 int64_t TSungGame::FirstLoudFrame(const TFrames& frames, double level, int64_t from) {
   const double threshold = level * 32767;
   for (int64_t i = std::max<int64_t>(from, 0); 2 * i < int64_t(frames.size()); ++i)
@@ -165,7 +175,8 @@ std::string TSungGame::Run(const std::string& script,
     set.push_back(std::make_unique<ScopedEnv>(name, value));
   const auto started = std::chrono::steady_clock::now();
   {
-    TMain app({"vocalumen", "-800x600"}, Game().string());
+    // No menu sounds: the output holds nothing but the music.
+    TMain app({"vocalumen", "-nosfx", "-800x600"}, Game().string());
     FExitCode = app.Run();
   }
   FSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -50,6 +50,8 @@ public:
   // The accompaniment: a click at its very start, then a soft low hum.
   static TFrames Accompaniment();
   static std::string Wav(const TFrames& frames);
+  // The frames of a WAV file that Wav wrote.
+  static TFrames ReadWav(const std::filesystem::path& file);
   // The first frame from `from` on whose left sample reaches `level` of
   // full scale, or -1.
   static int64_t FirstLoudFrame(const TFrames& frames, double level, int64_t from = 0);
