@@ -179,5 +179,75 @@ TEST(SungSong, AToneSungThroughSdlsDiskCaptureIsStoredAsAPerfectEasyResult) {
       << ")";
 }
 
+// A party of three on two microphones at Easy: the rounds' singers from the
+// table, every round announced, then the song chosen and sung.
+std::string PartyScript(int rounds) {
+  std::string script = R"(timeout 60
+wait-screen ScreenMain
+key Return
+wait-screen ScreenMode
+key Right
+key Return
+wait-screen ScreenMicrophoneCount
+key Right
+key Return
+wait-screen ScreenPlayerCount
+key Return
+wait-screen ScreenName
+key Return
+wait-screen ScreenLevel
+key Return
+)";
+  for (int round = 0; round < rounds; ++round)
+    script += R"(wait-screen ScreenNowPlaying
+key Return
+wait-screen ScreenSong
+wait 0.5
+key Return
+wait 0.3
+key Return
+wait-screen ScreenSing
+)" + TSungGame::AfterTheSong();
+  return script + (TSungGame::HasScoreScreen() ? "wait-screen ScreenMain\nquit\n"
+                                               : "wait-screen ScreenSong\nquit\n");
+}
+
+TEST(SungSong, APartyOfThreeOnTwoMicrophonesSingsEveryRoundAndEndsInTheMainMenu) {
+  TSungGame game;
+  game.AddProfiles({"Ada", "Bea", "Cyd"});
+  game.WriteConfig(TSungGame::TwoMicrophonesOnOneCard());
+  // Without the score screen nothing leads on to the next round.
+  const int rounds = TSungGame::HasScoreScreen() ? 3 : 1;
+  const std::string log = game.RunOffline(PartyScript(rounds), TSungGame::SteadyVoice(0));
+  RecordProperty("seconds", std::to_string(game.Seconds()));
+
+  ExpectNoError(log);
+  // Two of three sing in each round: 1 and 2, 1 and 3, 2 and 3.
+  const char* const pairs[3][2] = {{"Ada", "Bea"}, {"Ada", "Cyd"}, {"Bea", "Cyd"}};
+  size_t at = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string announced = "TScreenNowPlaying: round " + std::to_string(round + 1) +
+                                  "/3: \"" + pairs[round][0] + "\", \"" + pairs[round][1] + "\"";
+    at = log.find(announced, at);
+    ASSERT_NE(std::string::npos, at) << announced << " (in order)\n" << log;
+    for (int singer = 0; singer < 2; ++singer) {
+      const std::string sang = "TScreenSing: singer " + std::to_string(singer + 1) + " \"" +
+                               pairs[round][singer] + "\" scored 10000 (";
+      at = log.find(sang, at);
+      ASSERT_NE(std::string::npos, at) << sang << " in round " << round + 1 << "\n" << log;
+    }
+  }
+  if (!TSungGame::HasScoreScreen())
+    GTEST_SKIP() << "no score screen in this build: the party cannot go past its first round";
+  EXPECT_EQ(std::string::npos, log.find("TScreenNowPlaying: round 4/")) << log;
+  EXPECT_NE(std::string::npos, log.find("TScreen.ShowFinish (Name = \"ScreenMain\")", at)) << log;
+  for (const char* name : {"Ada", "Bea", "Cyd"}) {
+    const auto song = StoredSong(game.ProfileFile(name));
+    ASSERT_TRUE(song) << name;
+    EXPECT_EQ("2", song->TimesPlayedE) << name;
+    EXPECT_EQ("10000", song->ScoreE1) << name;
+  }
+}
+
 } // namespace
 } // namespace vx
