@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -12,34 +11,52 @@ namespace vx::test {
 
 namespace {
 
-// What the capture reads in one go (10 ms), and what the singer writes.
+constexpr int64_t kRate = 44100;
+// The card's period: 10 ms, what the capture reads in one go.
 constexpr int64_t kChunkFrames = 441;
 constexpr int64_t kChunkBytes = kChunkFrames * 4;
+// The output's pipe is small, so what the game plays is heard soon; the
+// microphone's holds about 90 ms, the buffer of a card, so a capture held up
+// by a slow frame finds what it missed meanwhile.
+constexpr int kOutputPipeBytes = 4096;
+constexpr int kMicrophonePipeBytes = 16384;
 // The accompaniment's click against its soft hum.
 constexpr double kClickLevel = 0.5;
 
+int OpenPipe(const std::filesystem::path& path, int size) {
+  if (mkfifo(path.c_str(), 0600) != 0)
+    return -1;
+  // Open for reading and writing, so neither end waits for the other and a
+  // device opened again finds the pipe as it was.
+  const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
+  if (fd >= 0)
+    fcntl(fd, F_SETPIPE_SZ, size);
+  return fd;
+}
+
+int Pending(int fd) {
+  int bytes = 0;
+  ioctl(fd, FIONREAD, &bytes);
+  return bytes;
+}
+
 } // namespace
 
-TDiskSinger::TDiskSinger(std::filesystem::path fifo, std::filesystem::path output,
-                         std::vector<int16_t> voice)
-    : FFifo(std::move(fifo)), FOutput(std::move(output)), FVoice(std::move(voice)) {}
+TDiskSinger::TDiskSinger(std::filesystem::path folder, std::vector<int16_t> voice)
+    : FFolder(std::move(folder)), FVoice(std::move(voice)) {}
 
 TDiskSinger::~TDiskSinger() {
   Stop();
-  if (FPipe >= 0)
-    close(FPipe);
+  for (int fd : {FOutput, FMicrophone})
+    if (fd >= 0)
+      close(fd);
 }
 
 bool TDiskSinger::Start() {
-  if (mkfifo(FFifo.c_str(), 0600) != 0)
+  FOutput = OpenPipe(OutputPipe(), kOutputPipeBytes);
+  FMicrophone = OpenPipe(MicrophonePipe(), kMicrophonePipeBytes);
+  if (FOutput < 0 || FMicrophone < 0)
     return false;
-  // Opened for reading too, so neither end waits for the other and the
-  // capture never sees the pipe's end between two songs.
-  FPipe = open(FFifo.c_str(), O_RDWR | O_NONBLOCK);
-  if (FPipe < 0)
-    return false;
-  // The smallest pipe: what the singer wrote reaches the capture soon.
-  fcntl(FPipe, F_SETPIPE_SZ, 4096);
   FThread = std::thread([this] { Run(); });
   return true;
 }
@@ -55,79 +72,74 @@ TDiskSinger::TResult TDiskSinger::Result() const {
   return FResult;
 }
 
-int64_t TDiskSinger::OutputFrames() const {
-  std::error_code error;
-  const auto bytes = std::filesystem::file_size(FOutput, error);
-  return error ? 0 : int64_t(bytes / 4);
-}
-
-int64_t TDiskSinger::FindClick(int64_t& from) const {
-  FILE* file = std::fopen(FOutput.c_str(), "rb");
-  if (!file)
-    return -1;
-  int64_t found = -1;
-  if (std::fseek(file, long(from * 4), SEEK_SET) == 0) {
-    int16_t frame[2];
-    for (; std::fread(frame, sizeof frame, 1, file) == 1; ++from) {
-      if (std::abs(double(frame[0])) >= kClickLevel * 32767) {
-        found = from;
-        break;
+void TDiskSinger::Listen(int64_t due) {
+  uint8_t bytes[kOutputPipeBytes];
+  while (FHeard < due) {
+    const int64_t want =
+        std::min<int64_t>((due - FHeard) * 4, kOutputPipeBytes) - int64_t(FPartial.size());
+    const ssize_t got = want > 0 ? read(FOutput, bytes, size_t(want)) : 0;
+    if (got <= 0)
+      return; // the game has nothing ready: its output is late
+    FPartial.insert(FPartial.end(), bytes, bytes + got);
+    const size_t frames = FPartial.size() / 4;
+    for (size_t i = 0; i < frames; ++i, ++FHeard) {
+      const auto left = int16_t(uint16_t(FPartial[4 * i]) | uint16_t(FPartial[4 * i + 1] << 8));
+      if (FSung < 0 && FCaptureFrom >= 0 && std::abs(double(left)) >= kClickLevel * 32767) {
+        FSung = 0;
+        FVoiceFrom = FWritten;
+        std::lock_guard lock(FMutex);
+        FResult.HeardAt = FHeard;
       }
     }
+    FPartial.erase(FPartial.begin(), FPartial.begin() + std::ptrdiff_t(frames * 4));
   }
-  std::fclose(file);
-  return found;
+}
+
+void TDiskSinger::Sing() {
+  std::vector<int16_t> chunk(size_t(kChunkFrames) * 2, 0);
+  for (int64_t i = 0; FSung >= 0 && i < kChunkFrames; ++i) {
+    const auto at = size_t(2 * (FSung + i));
+    if (at + 1 < FVoice.size()) {
+      chunk[size_t(2 * i)] = FVoice[at];
+      chunk[size_t(2 * i + 1)] = FVoice[at + 1];
+    }
+  }
+  if (FSung >= 0)
+    FSung += kChunkFrames;
+  if (Pending(FMicrophone) + kChunkBytes <= kMicrophonePipeBytes &&
+      write(FMicrophone, chunk.data(), size_t(kChunkBytes)) == kChunkBytes) {
+    FWritten += kChunkFrames;
+    return;
+  }
+  if (FCaptureFrom >= 0)
+    FLost += kChunkFrames;
 }
 
 void TDiskSinger::Run() {
-  std::vector<int16_t> chunk(size_t(kChunkFrames) * 2);
-  int64_t written = 0;     // frames into the pipe
-  int64_t listenFrom = -1; // output frames looked at for the song's click
-  int64_t startedAt = -1;  // the output frame at which the capture started
-  int64_t sung = -1;       // voice frames sung, -1 before the song is heard
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  int64_t periods = 0;
   while (!FStop) {
-    int pending = 0;
-    ioctl(FPipe, FIONREAD, &pending);
-    const int64_t taken = written - pending / 4;
-    const int64_t now = OutputFrames();
-    if (startedAt < 0 && taken > 0)
-      listenFrom = startedAt = now;
+    const auto now = clock::now();
+    const int64_t due = int64_t(std::chrono::duration<double>(now - start).count() * double(kRate));
+    Listen(due);
+    for (; (periods + 1) * kChunkFrames <= due; ++periods)
+      Sing();
+    const int64_t taken = FWritten - Pending(FMicrophone) / 4;
     {
       std::lock_guard lock(FMutex);
-      if (startedAt >= 0) {
+      if (FCaptureFrom < 0 && taken > 0) {
+        FCaptureFrom = FHeard;
         FResult.CaptureStarted = true;
-        // While the capture reads: after the song nothing does.
-        if (taken != FResult.CapturedFrames) {
-          FResult.CapturedFrames = taken;
-          FResult.OutputFramesMeanwhile = now - startedAt;
-        }
       }
-      if (FResult.SangFrom >= 0 && FResult.VoiceTakenAt < 0 && taken > FResult.SangFrom)
-        FResult.VoiceTakenAt = now;
-    }
-    if (listenFrom >= 0 && sung < 0) {
-      if (const int64_t click = FindClick(listenFrom); click >= 0) {
-        sung = 0;
-        std::lock_guard lock(FMutex);
-        FResult.HeardAt = click;
-        FResult.SangFrom = written;
+      // Counted while the capture reads: after the song nothing does.
+      if (FCaptureFrom >= 0 && taken != FResult.CapturedFrames) {
+        FResult.CapturedFrames = taken;
+        FResult.OutputFramesMeanwhile = FHeard - FCaptureFrom;
+        FResult.LostFrames = FLost;
       }
-    }
-    while (pending < kChunkBytes) {
-      std::fill(chunk.begin(), chunk.end(), int16_t(0));
-      for (int64_t i = 0; sung >= 0 && i < kChunkFrames; ++i) {
-        const auto at = size_t(2 * (sung + i));
-        if (at + 1 < FVoice.size()) {
-          chunk[size_t(2 * i)] = FVoice[at];
-          chunk[size_t(2 * i + 1)] = FVoice[at + 1];
-        }
-      }
-      if (write(FPipe, chunk.data(), size_t(kChunkBytes)) != kChunkBytes)
-        break;
-      written += kChunkFrames;
-      pending += int(kChunkBytes);
-      if (sung >= 0)
-        sung += kChunkFrames;
+      if (FVoiceFrom >= 0 && FResult.VoiceTakenAt < 0 && taken > FVoiceFrom)
+        FResult.VoiceTakenAt = FHeard;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -1,10 +1,12 @@
 #pragma once
-// The singer of a game run on SDL's disk audio driver: listens to the output
-// file as the game writes it and, at the first loud sound after the capture
-// has started (the accompaniment's click), starts singing a recording into
-// the named pipe the capture reads. Until then it feeds silence, a few
-// milliseconds ahead of the capture, so the capture never runs dry and the
-// voice goes in almost as soon as the song is heard.
+// The listener and singer of a game run on SDL's disk audio driver, and the
+// clock of its sound: the output file and the capture file are named pipes,
+// and with SDL_DISKAUDIODELAY at 0 neither device waits by itself, so both
+// go at the pace of this object, which takes in the output and gives out
+// the microphone's signal 441 frames every 10 ms of real time, as a sound
+// card does. The microphone is silent until the song's first sound (the
+// accompaniment's click) comes out of the output; from then on it carries
+// the voice. What the capture does not read in time is lost, as on a card.
 
 #include <atomic>
 #include <cstdint>
@@ -17,48 +19,61 @@ namespace vx::test {
 
 class TDiskSinger {
 public:
-  // Interleaved 44100 Hz stereo 16-bit frames.
-  TDiskSinger(std::filesystem::path fifo, std::filesystem::path output, std::vector<int16_t> voice);
+  // `voice`: interleaved 44100 Hz stereo 16-bit frames.
+  TDiskSinger(std::filesystem::path folder, std::vector<int16_t> voice);
   ~TDiskSinger();
   TDiskSinger(const TDiskSinger&) = delete;
   TDiskSinger& operator=(const TDiskSinger&) = delete;
 
-  // Makes the pipe and starts listening; false when the pipe cannot be made.
+  // Makes both pipes and starts the clock; false when a pipe cannot be made.
   bool Start();
+  // Only once the game has closed its devices: until then the output would
+  // wait for a listener for ever.
   void Stop();
+  std::filesystem::path OutputPipe() const { return FFolder / "output.fifo"; }
+  std::filesystem::path MicrophonePipe() const { return FFolder / "microphone.fifo"; }
 
   struct TResult {
     bool CaptureStarted = false;
-    // The frame of the output file at which the song was heard (its click),
-    // -1 when it never was.
+    // The output frame at which the song was heard (its click), -1 when it
+    // never was.
     int64_t HeardAt = -1;
-    // The frame of the capture's stream at which the voice begins, -1 when
-    // the singer never sang.
-    int64_t SangFrom = -1;
-    // The output frame written when the capture took in the voice's first
+    // The output frame heard when the capture took in the voice's first
     // frame, -1 when it never did.
     int64_t VoiceTakenAt = -1;
-    // Frames the capture took in and frames the output wrote while it ran:
-    // a capture that keeps pace takes in as many as the output plays.
+    // Frames the capture took in and frames the output played while the
+    // capture ran: a capture that keeps pace takes in as many.
     int64_t CapturedFrames = 0;
     int64_t OutputFramesMeanwhile = 0;
+    // Microphone frames lost while the capture ran, because it had not read
+    // the earlier ones in time.
+    int64_t LostFrames = 0;
   };
   TResult Result() const;
 
 private:
   void Run();
-  int64_t OutputFrames() const;
-  // The first loud frame of the output from `from` on, or -1; `from`
-  // moves past what was looked at.
-  int64_t FindClick(int64_t& from) const;
+  // Takes in what the output has ready, up to frame `due`; true when it
+  // held the song's click.
+  void Listen(int64_t due);
+  // Gives out the microphone's next 10 ms.
+  void Sing();
 
-  std::filesystem::path FFifo, FOutput;
+  std::filesystem::path FFolder;
   std::vector<int16_t> FVoice;
-  int FPipe = -1;
+  int FOutput = -1, FMicrophone = -1;
   std::atomic<bool> FStop{false};
   std::thread FThread;
   mutable std::mutex FMutex;
   TResult FResult;
+  // Used by the clock's thread only.
+  std::vector<uint8_t> FPartial; // bytes of a frame not yet complete
+  int64_t FHeard = 0;            // output frames taken in
+  int64_t FWritten = 0;          // microphone frames put into the pipe
+  int64_t FCaptureFrom = -1;     // output frame at which the capture started
+  int64_t FVoiceFrom = -1;       // microphone frame at which the voice begins
+  int64_t FSung = -1;            // voice frames given out, -1 before the song
+  int64_t FLost = 0;             // microphone frames lost since the capture started
 };
 
 } // namespace vx::test

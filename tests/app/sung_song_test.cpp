@@ -126,32 +126,31 @@ std::optional<int64_t> CaptureStartFrame(const std::string& log) {
   return std::stoll(match[1].str());
 }
 
-// SDL's disk driver plays into a file and captures from one; here the
-// capture reads a pipe into which a singer sings the steady tone as soon as
-// it hears the song's first sound in the output file. Both devices keep their
-// own pace (one buffer per buffer's length of time: SDL_DISKAUDIODELAY, which
-// would give both the same delay whatever their buffers, stays unset).
+// SDL's disk driver writes its output to a file and captures from one: here
+// both are named pipes, and with SDL_DISKAUDIODELAY at 0 (the one pace
+// setting of both devices) they go at the pace of the test's sound card,
+// which listens to the output in real time and sings the steady tone into the
+// capture from the moment the song's first sound comes out.
 TEST(SungSong, AToneSungThroughSdlsDiskCaptureIsStoredAsAPerfectEasyResult) {
   TSungGame game;
   game.AddProfiles({"Ada"});
   game.WriteConfig(TSungGame::OneMicrophone());
-  const fs::path voice = game.Root() / "voice.wav", output = game.Root() / "output.raw";
+  const fs::path voice = game.Root() / "voice.wav";
   test::WriteFile(voice, TSungGame::Wav(TSungGame::SteadyVoice(0)));
-  test::TDiskSinger singer(game.Root() / "microphone.fifo", output, TSungGame::ReadWav(voice));
-  ASSERT_TRUE(singer.Start());
-  test::ScopedEnv ownPace("SDL_DISKAUDIODELAY", std::nullopt);
-  const std::string log = game.Run(
-      OneSingerScript(), {{"SDL_AUDIODRIVER", "disk"},
-                          {"SDL_DISKAUDIOFILE", output.string()},
-                          {"SDL_DISKAUDIOFILEIN", (game.Root() / "microphone.fifo").string()}});
-  singer.Stop();
+  test::TDiskSinger card(game.Root(), TSungGame::ReadWav(voice));
+  ASSERT_TRUE(card.Start());
+  const std::string log =
+      game.Run(OneSingerScript(), {{"SDL_AUDIODRIVER", "disk"},
+                                   {"SDL_DISKAUDIODELAY", "0"},
+                                   {"SDL_DISKAUDIOFILE", card.OutputPipe().string()},
+                                   {"SDL_DISKAUDIOFILEIN", card.MicrophonePipe().string()}});
+  card.Stop();
   RecordProperty("seconds", std::to_string(game.Seconds()));
 
   ExpectNoError(log);
-  const test::TDiskSinger::TResult sung = singer.Result();
+  const test::TDiskSinger::TResult sung = card.Result();
   ASSERT_TRUE(sung.CaptureStarted) << log;
   ASSERT_GE(sung.HeardAt, 0) << "the song was never heard in the output";
-  ASSERT_GE(sung.SangFrom, 0);
   ASSERT_GE(sung.VoiceTakenAt, 0) << "the capture never took in the voice";
   EXPECT_TRUE(CaptureStartFrame(log)) << log;
   EXPECT_NE(std::string::npos, log.find("TScreenSing: singer 1 \"Ada\" scored 10000 (")) << log;
@@ -159,24 +158,19 @@ TEST(SungSong, AToneSungThroughSdlsDiskCaptureIsStoredAsAPerfectEasyResult) {
     ExpectOnePerfectEasyResult(game.ProfileFile("Ada"));
 
   // Where the voice lands against the song: the capture took in its first
-  // frame this long after the output played the song's first one.
+  // frame this long after the song's first frame was heard.
   const double offsetMs = double(sung.VoiceTakenAt - sung.HeardAt) * 1000.0 / TSungGame::kRate;
   const double pace = double(sung.CapturedFrames) / double(sung.OutputFramesMeanwhile);
   RecordProperty("voice_offset_ms", std::to_string(offsetMs));
   RecordProperty("capture_pace", std::to_string(pace));
-  std::printf("disk driver: voice %.1f ms after the song, capture at %.2f of the output's pace\n",
-              offsetMs, pace);
-  // The disk capture sleeps 10 ms before every read and then waits in the
-  // game's callback for the frame to end: with frames much slower than that
-  // it falls behind the output for good, and no voice can land in time.
-  if (pace < 0.9)
-    GTEST_SKIP() << "the disk capture kept only " << pace
-                 << " of the output's pace (frames too slow); the voice landed " << offsetMs
-                 << " ms after the song";
+  std::printf("disk driver: voice %.1f ms after the song, capture at %.3f of the output's pace, "
+              "%lld microphone frames lost\n",
+              offsetMs, pace, static_cast<long long>(sung.LostFrames));
   EXPECT_LE(std::abs(offsetMs), 50.0)
       << "the voice lands " << offsetMs << " ms after the song's start (song heard at output "
       << "frame " << sung.HeardAt << ", voice taken in at output frame " << sung.VoiceTakenAt
       << ")";
+  EXPECT_NEAR(1.0, pace, 0.05) << "the capture did not keep the output's pace";
 }
 
 // A party of three on two microphones at Easy: the rounds' singers from the
