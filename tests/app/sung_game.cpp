@@ -3,6 +3,7 @@
 #include "app/main_app.h"
 #include "audio/offline_audio.h"
 #include "game/profile.h"
+#include "render/image.h"
 
 #include <chrono>
 #include <cmath>
@@ -193,13 +194,29 @@ std::string TSungGame::AfterTheSong() {
          "screenshot\nkey Return\n";
 }
 
-std::optional<fs::path> TSungGame::TopFiveScreenshot(int number) const {
+int TSungGame::TopFiveRows(int number, const std::string& keepAs) const {
   char name[32];
   std::snprintf(name, sizeof name, "screenshot%04d.jpg", number);
   const fs::path shot = Game() / "Screenshots" / name;
   if (!fs::exists(shot))
-    return std::nullopt;
-  return shot;
+    return -1;
+  fs::copy_file(shot, fs::current_path() / keepAs, fs::copy_options::overwrite_existing);
+  const std::optional<TImage> image = DecodeJpeg(ReadFile(shot));
+  if (!image || image->Width != 800 || image->Height != 600)
+    return -1;
+  auto brightness = [&](int x, int y) {
+    const size_t i = (size_t(y) * size_t(image->Width) + size_t(x)) * 3;
+    return int(image->Pixels[i]) + image->Pixels[i + 1] + image->Pixels[i + 2];
+  };
+  // Each row's light badge stands at the list's left edge (x 150 to 190),
+  // 50 units below the one before, over the screen's dark background.
+  int rows = 0;
+  for (int row = 0; row < 5; ++row) {
+    const int y = 212 + 50 * row;
+    if (brightness(170, y) > brightness(140, y) + 120)
+      ++rows;
+  }
+  return rows;
 }
 
 fs::path TSungGame::ProfileFile(const std::string& name) const {

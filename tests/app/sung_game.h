@@ -67,8 +67,10 @@ public:
   static bool HasScoreScreen();
   // The script's lines from the sing screen's end to the song selection.
   static std::string AfterTheSong();
-  // The screenshot of the top five taken by AfterTheSong, when there is one.
-  std::optional<std::filesystem::path> TopFiveScreenshot(int number = 1) const;
+  // How many result rows the `number`-th top five that AfterTheSong
+  // photographed shows (its screenshot is kept beside the tests as
+  // `keepAs`); -1 without a readable screenshot.
+  int TopFiveRows(int number, const std::string& keepAs) const;
 
   std::filesystem::path Root() const { return FDir.path(); }
   std::filesystem::path Game() const { return FDir.path() / "game"; }

@@ -100,7 +100,7 @@ TEST(SungSong, AToneSungOnTheOfflineMicrophoneIsStoredAsAPerfectEasyResult) {
   if (!game.HasScoreScreen())
     GTEST_SKIP() << "no score screen in this build: nothing stores the result";
   ExpectOnePerfectEasyResult(game.ProfileFile("Ada"));
-  // TODO top five
+  EXPECT_EQ(1, game.TopFiveRows(1, "sung_top_five.jpg")) << "the top five lists the result";
 }
 
 TEST(SungSong, SilenceOnTheOfflineMicrophoneStoresNothing) {
@@ -115,6 +115,8 @@ TEST(SungSong, SilenceOnTheOfflineMicrophoneStoresNothing) {
                      "golden notes 0)"))
       << log;
   EXPECT_FALSE(StoredSong(game.ProfileFile("Ada"))) << test::ReadFile(game.ProfileFile("Ada"));
+  if (game.HasScoreScreen())
+    EXPECT_EQ(0, game.TopFiveRows(1, "silent_top_five.jpg")) << "the top five lists nothing";
 }
 
 // The output frame at which the game's capture started, from its log.
@@ -235,6 +237,12 @@ TEST(SungSong, APartyOfThreeOnTwoMicrophonesSingsEveryRoundAndEndsInTheMainMenu)
     GTEST_SKIP() << "no score screen in this build: the party cannot go past its first round";
   EXPECT_EQ(std::string::npos, log.find("TScreenNowPlaying: round 4/")) << log;
   EXPECT_NE(std::string::npos, log.find("TScreen.ShowFinish (Name = \"ScreenMain\")", at)) << log;
+  // Each round's two results join the list: 2, 4, then the best 5 of 6.
+  const int rows[3] = {2, 4, 5};
+  for (int round = 0; round < 3; ++round)
+    EXPECT_EQ(rows[round],
+              game.TopFiveRows(round + 1, "party_top_five_" + std::to_string(round + 1) + ".jpg"))
+        << "round " << round + 1;
   for (const char* name : {"Ada", "Bea", "Cyd"}) {
     const auto song = StoredSong(game.ProfileFile(name));
     ASSERT_TRUE(song) << name;
