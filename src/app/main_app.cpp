@@ -22,6 +22,7 @@
 #include "render/graphics.h"
 #include "render/texture.h"
 #include "render/window.h"
+#include "screens/game_element_factory.h"
 #include "screens/screen_popup.h"
 #include "screens/screen_registry.h"
 #include "screens/screens.h"
@@ -213,7 +214,9 @@ void TMain::CreateThemeAndSkin() {
   Publish(FSkin, Skin);
   FSkin->LoadList(FPath->SkinsPath);
   Publish(FColors, Colors);
-  Publish(FElementFactory, vx::ElementFactory);
+  // The game's factory: it also builds the top-five list.
+  FElementFactory = std::make_unique<TGameElementFactory>();
+  vx::ElementFactory = FElementFactory.get();
   Publish(FScoring, vx::Scoring);
 
   Publish(FTheme, Theme);

@@ -20,10 +20,12 @@
 #include "screens/screen_options_themes.h"
 #include "screens/screen_player_count.h"
 #include "screens/screen_popup.h"
+#include "screens/screen_score.h"
 #include "screens/screen_sing.h"
 #include "screens/screen_song.h"
 #include "screens/screen_song_loading.h"
 #include "screens/screen_song_menu.h"
+#include "screens/screen_top5.h"
 #include "screens/screen_welcome.h"
 #include "theme/skin.h"
 #include "ui/display.h"
@@ -45,6 +47,8 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(20, [] { return std::make_unique<TScreenJukebox>(); });
   screens.SetCreator(21, [] { return std::make_unique<TScreenSongLoading>(); });
   screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
+  screens.SetCreator(23, [] { return std::make_unique<TScreenScore>(); });
+  screens.SetCreator(24, [] { return std::make_unique<TScreenTop5>(); });
   screens.SetCreator(33, [] { return std::make_unique<TScreenOptions>(); });
   screens.SetCreator(34, [] { return std::make_unique<TScreenOptionsGame>(); });
   screens.SetCreator(35, [] { return std::make_unique<TScreenOptionsGraphics>(); });

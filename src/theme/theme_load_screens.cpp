@@ -245,6 +245,7 @@ void TTheme::LoadSingScreens() {
   ThemeLoadText(Score.TextTitle, "ScoreTextTitle");
   ThemeLoadText(Score.TextArtistTitle, "ScoreTextArtistTitle");
   ThemeLoadText(Score.TextDifficultyLevel, "ScoreTextDifficultyLevel");
+  ThemeLoadText(Score.TextSaveError, "ScoreTextSaveError");
   for (int n = 1; n <= 6; ++n) {
     const int i = n - 1;
     ThemeLoadStatics(Score.PlayerStatic[i], "ScorePlayer" + Num(n) + "Static");

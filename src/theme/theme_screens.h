@@ -164,6 +164,8 @@ struct TThemeSing : TThemeBasic {
 struct TThemeScore : TThemeBasic {
   TThemeMenuScore MenuScore;
   TThemeText TextArtist, TextTitle, TextArtistTitle, TextDifficultyLevel;
+  // Names the singers whose result could not be stored.
+  TThemeText TextSaveError;
   std::array<std::vector<TThemeStatic>, 6> PlayerStatic;
   std::array<TThemeText, 6> TextName, TextScore, TextNotes, TextNotesScore, TextLineBonus,
       TextLineBonusScore, TextGoldenNotes, TextGoldenNotesScore, TextTotal, TextTotalScore;

@@ -144,8 +144,7 @@ TEST_F(SongMenu, TopFiveShowsTheSelectedSongsBestScores) {
   EXPECT_EQ(sing.AfterQuit, 0);
   EXPECT_FALSE(sing.Modes); // not a song start
   EXPECT_EQ(CurrentSong, F.Cat.Entry(screen.Inter));
-  // The top five is not built yet: nothing to fade to.
-  EXPECT_FALSE(F.Game.Display().Fading());
+  EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenTop5);
 }
 
 TEST_F(SongMenu, TheGamesSingScreenTakesTheModesOfEachWayIn) {

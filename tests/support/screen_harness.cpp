@@ -15,6 +15,7 @@
 #include "render/particles.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "screens/game_element_factory.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
 #include "support/test_support.h"
@@ -99,7 +100,7 @@ TScreenHarness::TScreenHarness(std::vector<std::string> args) : FSaved(std::make
   Skin = FSkin.get();
   FSkin->LoadList(DataFolder("Skins"));
   FSkin->LoadSkin("Lumen");
-  FFactory = std::make_unique<TElementFactory>();
+  FFactory = std::make_unique<TGameElementFactory>();
   ElementFactory = FFactory.get();
   FMusic = std::make_unique<TMusic>();
   FMusic->UseBackend(std::make_unique<TOfflineAudioBackend>());

@@ -168,7 +168,7 @@ def templates():
     T.add("Theme", Name=THEME_NAME, Creator="Vocalumen", Version="1.0.0", Hue=219)
     T.add("Colors", TextLight="242 244 250", TextDim="168 176 196", TextDark="30 32 40",
           Gold="255 214 102", Silver="206 214 228", Bronze="214 150 96", Black="0 0 0",
-          White="255 255 255", Panel="22 24 34", Glass="200 210 230")
+          White="255 255 255", Panel="22 24 34", Glass="200 210 230", Warning="255 128 112")
     T.add("Effect1", Enabled="Yes", Chance=18, X=400, XRandom=800, dX=0, dXRandom=12, Y=612,
           YRandom=20, dY=-26, dYRandom=-30, A=0.75, dA=-0.12, Color="ColorLightest",
           ColorRandom="Black", W=6, WS=6, H=6)
@@ -507,9 +507,10 @@ def score_box_collection(name, w, h):
              ("", bar_x - 12, row(1), dict(size=size, align=2)),
              ("", bar_x - 12, row(2), dict(size=size, align=2)),
              ("", bar_x - 12, row(3) + 6, dict(size=size + 3, font=BOLD, align=2))]
-    for i, caption in enumerate(("SING_SCORE", "POPUP_GOOD", "POPUP_PERFECT")):
+    for i, caption in enumerate(("SING_SCORE_NOTES", "SING_SCORE_LINE_BONUS",
+                                 "SING_SCORE_GOLDEN_NOTES")):
         texts.append((caption, 14, row(i), dict(size=6, color="TextDim")))
-    texts.append(("SING_SCORE", 14, row(3) + 10, dict(size=6, color="TextLight")))
+    texts.append(("SING_SCORE_TOTAL", 14, row(3) + 10, dict(size=6, color="TextLight")))
     texts.append(("P", 36 if compact else 40, 24, dict(size=8, align=1, font=BOLD)))
     collection(name, 0, 0, z=1, statics=statics, texts=texts)
 
@@ -524,11 +525,14 @@ def score_screen():
     score_box_collection("ScoreScoreCollection3", 360, 380)
     score_box_collection("ScoreScoreCollection4", 240, 380)
     score_box_collection("ScoreScoreCollection5", 240, 210)
-    text("ScoreTextArtist", 780, 24, "", size=7, align=2, color="TextDim")
-    text("ScoreTextTitle", 780, 44, "", size=9, font=BOLD, align=2)
+    # Above the vignette, which would darken them in their corner.
+    text("ScoreTextArtist", 780, 24, "", size=7, align=2, color="TextDim", z=0.5)
+    text("ScoreTextTitle", 780, 44, "", size=9, font=BOLD, align=2, z=0.5)
     text("ScoreTextArtistTitle", 400, 460, "", size=6, align=1, color="TextDim", Visible=0)
     text("ScoreTextDifficultyLevel", 780, 70, "SING_DIFFICULTY", size=6.5, align=2,
-         color="Gold")
+         color="Gold", z=0.5)
+    # Shown only when a result could not be written to a singer's profile.
+    text("ScoreTextSaveError", 400, 534, "", size=7, align=1, color="Warning", z=0.9)
     # The per-player records of the older score layout: read, not shown.
     for n in range(1, 7):
         hidden_static("ScorePlayer%dStaticBox" % n)
