@@ -8,12 +8,6 @@
 #include <chrono>
 #include <cmath>
 
-#if __has_include("screens/screen_score.h")
-#define VX_TEST_HAS_SCORE_SCREEN 1
-#else
-#define VX_TEST_HAS_SCORE_SCREEN 0
-#endif
-
 namespace vx::test {
 
 namespace fs = std::filesystem;
@@ -185,11 +179,7 @@ std::string TSungGame::Run(const std::string& script,
   return ReadFile(Cwd() / "Vocalumen.log");
 }
 
-bool TSungGame::HasScoreScreen() { return VX_TEST_HAS_SCORE_SCREEN != 0; }
-
 std::string TSungGame::AfterTheSong() {
-  if (!HasScoreScreen())
-    return "wait-log \"TScreenSing: singer 1\"\n";
   return "wait-screen ScreenScore\nwait 0.5\nkey Return\nwait-screen ScreenTop5\nwait 1\n"
          "screenshot\nkey Return\n";
 }
@@ -208,12 +198,13 @@ int TSungGame::TopFiveRows(int number, const std::string& keepAs) const {
     const size_t i = (size_t(y) * size_t(image->Width) + size_t(x)) * 3;
     return int(image->Pixels[i]) + image->Pixels[i + 1] + image->Pixels[i + 2];
   };
-  // Each row's light badge stands at the list's left edge (x 150 to 190),
-  // 50 units below the one before, over the screen's dark background.
+  // Each row's light round badge stands at the list's left edge (x 154 to
+  // 186, its rank in the middle), 50 units below the one before, over the
+  // screen's dark background.
   int rows = 0;
   for (int row = 0; row < 5; ++row) {
-    const int y = 212 + 50 * row;
-    if (brightness(170, y) > brightness(140, y) + 120)
+    const int y = 211 + 50 * row;
+    if (brightness(160, y) > brightness(140, y) + 120)
       ++rows;
   }
   return rows;

@@ -63,9 +63,8 @@ public:
   std::string Run(const std::string& script,
                   const std::vector<std::pair<const char*, std::string>>& environment);
 
-  // Whether this build has the score screen, which stores the results.
-  static bool HasScoreScreen();
-  // The script's lines from the sing screen's end to the song selection.
+  // The script's lines from the sing screen's end through the score screen
+  // and a screenshot of the top five to the screen after it.
   static std::string AfterTheSong();
   // How many result rows the `number`-th top five that AfterTheSong
   // photographed shows (its screenshot is kept beside the tests as

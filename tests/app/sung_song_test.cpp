@@ -97,8 +97,6 @@ TEST(SungSong, AToneSungOnTheOfflineMicrophoneIsStoredAsAPerfectEasyResult) {
   ExpectNoError(log);
   EXPECT_NE(std::string::npos, log.find("TScreenLevel: difficulty Easy")) << log;
   EXPECT_NE(std::string::npos, log.find("TScreenSing: singer 1 \"Ada\" scored 10000 (")) << log;
-  if (!game.HasScoreScreen())
-    GTEST_SKIP() << "no score screen in this build: nothing stores the result";
   ExpectOnePerfectEasyResult(game.ProfileFile("Ada"));
   EXPECT_EQ(1, game.TopFiveRows(1, "sung_top_five.jpg")) << "the top five lists the result";
 }
@@ -115,8 +113,7 @@ TEST(SungSong, SilenceOnTheOfflineMicrophoneStoresNothing) {
                      "golden notes 0)"))
       << log;
   EXPECT_FALSE(StoredSong(game.ProfileFile("Ada"))) << test::ReadFile(game.ProfileFile("Ada"));
-  if (game.HasScoreScreen())
-    EXPECT_EQ(0, game.TopFiveRows(1, "silent_top_five.jpg")) << "the top five lists nothing";
+  EXPECT_EQ(0, game.TopFiveRows(1, "silent_top_five.jpg")) << "the top five lists nothing";
 }
 
 // The output frame at which the game's capture started, from its log.
@@ -156,8 +153,7 @@ TEST(SungSong, AToneSungThroughSdlsDiskCaptureIsStoredAsAPerfectEasyResult) {
   ASSERT_GE(sung.VoiceTakenAt, 0) << "the capture never took in the voice";
   EXPECT_TRUE(CaptureStartFrame(log)) << log;
   EXPECT_NE(std::string::npos, log.find("TScreenSing: singer 1 \"Ada\" scored 10000 (")) << log;
-  if (game.HasScoreScreen())
-    ExpectOnePerfectEasyResult(game.ProfileFile("Ada"));
+  ExpectOnePerfectEasyResult(game.ProfileFile("Ada"));
 
   // Where the voice lands against the song: the capture took in its first
   // frame this long after the song's first frame was heard.
@@ -204,16 +200,14 @@ wait 0.3
 key Return
 wait-screen ScreenSing
 )" + TSungGame::AfterTheSong();
-  return script + (TSungGame::HasScoreScreen() ? "wait-screen ScreenMain\nquit\n"
-                                               : "wait-screen ScreenSong\nquit\n");
+  return script + "wait-screen ScreenMain\nquit\n";
 }
 
 TEST(SungSong, APartyOfThreeOnTwoMicrophonesSingsEveryRoundAndEndsInTheMainMenu) {
   TSungGame game;
   game.AddProfiles({"Ada", "Bea", "Cyd"});
   game.WriteConfig(TSungGame::TwoMicrophonesOnOneCard());
-  // Without the score screen nothing leads on to the next round.
-  const int rounds = TSungGame::HasScoreScreen() ? 3 : 1;
+  const int rounds = 3;
   const std::string log = game.RunOffline(PartyScript(rounds), TSungGame::SteadyVoice(0));
   RecordProperty("seconds", std::to_string(game.Seconds()));
 
@@ -233,8 +227,6 @@ TEST(SungSong, APartyOfThreeOnTwoMicrophonesSingsEveryRoundAndEndsInTheMainMenu)
       ASSERT_NE(std::string::npos, at) << sang << " in round " << round + 1 << "\n" << log;
     }
   }
-  if (!TSungGame::HasScoreScreen())
-    GTEST_SKIP() << "no score screen in this build: the party cannot go past its first round";
   EXPECT_EQ(std::string::npos, log.find("TScreenNowPlaying: round 4/")) << log;
   EXPECT_NE(std::string::npos, log.find("TScreen.ShowFinish (Name = \"ScreenMain\")", at)) << log;
   // Each round's two results join the list: 2, 4, then the best 5 of 6.
