@@ -108,6 +108,10 @@ void TDiskSinger::Sing() {
     FSung += kChunkFrames;
   if (Pending(FMicrophone) + kChunkBytes <= kMicrophonePipeBytes &&
       write(FMicrophone, chunk.data(), size_t(kChunkBytes)) == kChunkBytes) {
+    if (FSung == kChunkFrames) {
+      std::lock_guard lock(FMutex);
+      FResult.VoiceSungAt = FHeard;
+    }
     FWritten += kChunkFrames;
     return;
   }

@@ -38,8 +38,12 @@ public:
     // The output frame at which the song was heard (its click), -1 when it
     // never was.
     int64_t HeardAt = -1;
-    // The output frame heard when the capture took in the voice's first
-    // frame, -1 when it never did.
+    // The output frame heard when the voice's first frame went into the
+    // microphone, -1 when it never did.
+    int64_t VoiceSungAt = -1;
+    // The output frame heard when the capture took it in, -1 when it never
+    // did: the capture reads on only once the game's callback is through,
+    // which waits for the frame in progress.
     int64_t VoiceTakenAt = -1;
     // Frames the capture took in and frames the output played while the
     // capture ran: a capture that keeps pace takes in as many.

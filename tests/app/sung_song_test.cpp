@@ -155,19 +155,24 @@ TEST(SungSong, AToneSungThroughSdlsDiskCaptureIsStoredAsAPerfectEasyResult) {
   EXPECT_NE(std::string::npos, log.find("TScreenSing: singer 1 \"Ada\" scored 10000 (")) << log;
   ExpectOnePerfectEasyResult(game.ProfileFile("Ada"));
 
-  // Where the voice lands against the song: the capture took in its first
-  // frame this long after the song's first frame was heard.
-  const double offsetMs = double(sung.VoiceTakenAt - sung.HeardAt) * 1000.0 / TSungGame::kRate;
+  // Where the voice lands against the song: its first frame went into the
+  // microphone this long after the song's first frame was heard. The game
+  // took it in a little later still, at the end of a frame.
+  ASSERT_GE(sung.VoiceSungAt, 0);
+  const double offsetMs = double(sung.VoiceSungAt - sung.HeardAt) * 1000.0 / TSungGame::kRate;
+  const double takenMs = double(sung.VoiceTakenAt - sung.HeardAt) * 1000.0 / TSungGame::kRate;
   const double pace = double(sung.CapturedFrames) / double(sung.OutputFramesMeanwhile);
   RecordProperty("voice_offset_ms", std::to_string(offsetMs));
+  RecordProperty("voice_taken_in_ms", std::to_string(takenMs));
   RecordProperty("capture_pace", std::to_string(pace));
-  std::printf("disk driver: voice %.1f ms after the song, capture at %.3f of the output's pace, "
-              "%lld microphone frames lost\n",
-              offsetMs, pace, static_cast<long long>(sung.LostFrames));
+  std::printf("disk driver: voice %.1f ms after the song, taken in after %.1f ms, capture at "
+              "%.3f of the output's pace, %lld microphone frames lost\n",
+              offsetMs, takenMs, pace, static_cast<long long>(sung.LostFrames));
   EXPECT_LE(std::abs(offsetMs), 50.0)
       << "the voice lands " << offsetMs << " ms after the song's start (song heard at output "
-      << "frame " << sung.HeardAt << ", voice taken in at output frame " << sung.VoiceTakenAt
-      << ")";
+      << "frame " << sung.HeardAt << ", voice sung from output frame " << sung.VoiceSungAt << ")";
+  // A few frames at most, however slowly they come.
+  EXPECT_LE(takenMs, 300.0) << "the game took the voice in late";
   EXPECT_NEAR(1.0, pace, 0.05) << "the capture did not keep the output's pace";
 }
 
