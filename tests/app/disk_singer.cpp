@@ -16,10 +16,10 @@ constexpr int64_t kRate = 44100;
 constexpr int64_t kChunkFrames = 441;
 constexpr int64_t kChunkBytes = kChunkFrames * 4;
 // The output's pipe is small, so what the game plays is heard soon; the
-// microphone's holds about 90 ms, the buffer of a card, so a capture held up
+// microphone's holds about 370 ms, the buffer of a card, so a capture held up
 // by a slow frame finds what it missed meanwhile.
 constexpr int kOutputPipeBytes = 4096;
-constexpr int kMicrophonePipeBytes = 16384;
+constexpr int kMicrophonePipeBytes = 65536;
 // The accompaniment's click against its soft hum.
 constexpr double kClickLevel = 0.5;
 

@@ -35,7 +35,8 @@ const char* const kSongText = "#TITLE:Steady Tone\n"
 
 int16_t Sample(double value) { return int16_t(std::lrint(std::clamp(value, -1.0, 1.0) * 32767)); }
 
-// Ten milliseconds of a loud 2 kHz burst from frame `at`.
+// The accompaniment's first sound: ten milliseconds of a loud 2 kHz burst
+// from frame `at`.
 void AddClick(TSungGame::TFrames& frames, int64_t at) {
   const int64_t length = TSungGame::kRate / 100;
   for (int64_t i = 0; i < length && 2 * (at + i) + 1 < int64_t(frames.size()); ++i) {
@@ -85,13 +86,11 @@ std::string TSungGame::TwoMicrophonesOnOneCard() {
   return "[Record]\nDeviceName1=Offline capture\nInput1=0\nChannelL1=1\nChannelR1=2\n";
 }
 
-TSungGame::TFrames TSungGame::SteadyVoice(double leadIn, double seconds) {
+TSungGame::TFrames TSungGame::SteadyVoice(double seconds) {
   TFrames frames(size_t(std::lrint(seconds * kRate)) * 2, 0);
-  const int64_t start = std::llrint(leadIn * kRate);
-  for (int64_t i = start; 2 * i + 1 < int64_t(frames.size()); ++i)
-    frames[size_t(2 * i)] = frames[size_t(2 * i + 1)] =
-        Sample(kToneLevel * std::sin(2 * M_PI * kToneHz * double(i - start) / kRate));
-  AddClick(frames, start);
+  for (size_t i = 0; 2 * i + 1 < frames.size(); ++i)
+    frames[2 * i] = frames[2 * i + 1] =
+        Sample(kToneLevel * std::sin(2 * M_PI * kToneHz * double(i) / kRate));
   return frames;
 }
 
@@ -144,14 +143,6 @@ TSungGame::TFrames TSungGame::ReadWav(const fs::path& file) {
     frames[i] = int16_t(uint16_t(uint8_t(bytes[kHeader + 2 * i])) |
                         uint16_t(uint16_t(uint8_t(bytes[kHeader + 2 * i + 1])) << 8));
   return frames;
-}
-
-int64_t TSungGame::FirstLoudFrame(const TFrames& frames, double level, int64_t from) {
-  const double threshold = level * 32767;
-  for (int64_t i = std::max<int64_t>(from, 0); 2 * i < int64_t(frames.size()); ++i)
-    if (std::abs(double(frames[size_t(2 * i)])) >= threshold)
-      return i;
-  return -1;
 }
 
 std::string TSungGame::RunOffline(const std::string& script, const TFrames& voice) {

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +25,6 @@ public:
   // The song: GAP 0.5 s, four notes at 60 BPM (a quarter beat is 0.25 s),
   // the last ending at 4.25 s, the song's end at 4.8 s, 5.5 s of audio.
   static constexpr double kSongSeconds = 5.5;
-  static constexpr double kGapSeconds = 0.5;
 
   TSungGame();
 
@@ -43,18 +40,14 @@ public:
 
   // Interleaved stereo frames at 44100 Hz.
   using TFrames = std::vector<int16_t>;
-  // A click, then the steady tone on both channels to the end of the song,
-  // all `leadIn` seconds late.
-  static TFrames SteadyVoice(double leadIn, double seconds = kSongSeconds + 1);
+  // The steady tone on both channels, longer than the song.
+  static TFrames SteadyVoice(double seconds = kSongSeconds + 1);
   static TFrames Silence(double seconds = kSongSeconds + 1);
   // The accompaniment: a click at its very start, then a soft low hum.
   static TFrames Accompaniment();
   static std::string Wav(const TFrames& frames);
   // The frames of a WAV file that Wav wrote.
   static TFrames ReadWav(const std::filesystem::path& file);
-  // The first frame from `from` on whose left sample reaches `level` of
-  // full scale, or -1.
-  static int64_t FirstLoudFrame(const TFrames& frames, double level, int64_t from = 0);
 
   // Runs the whole game with `script` on the offline sound, the microphone
   // hearing `voice`; returns the log.
