@@ -8,6 +8,7 @@
 #include "config/language.h"
 #include "config/options.h"
 #include "core/commandline.h"
+#include "core/files.h"
 #include "core/helper.h"
 #include "core/log.h"
 #include "core/numbers.h"
@@ -62,6 +63,17 @@ template <typename T> void Release(std::unique_ptr<T>& owner, T*& global) {
   global = nullptr;
   owner.reset();
 }
+// Makes every folder; returns those that could not be made.
+std::vector<std::string> MakeFolders(const std::vector<std::string>& folders) {
+  std::vector<std::string> unmade;
+  for (const auto& folder : folders) {
+    std::error_code ec;
+    fs::create_directories(Utf8ToPath(folder), ec);
+    if (ec)
+      unmade.push_back("\"" + folder + "\": " + ec.message());
+  }
+  return unmade;
+}
 } // namespace
 
 TMain* MainApp() { return gMainApp; }
@@ -105,10 +117,20 @@ bool TMain::InputScriptFailed() const {
 }
 
 bool TMain::Start() {
-  // Each run has a log of its own in the current folder, also when a process
-  // runs the game more than once (tests).
-  Log().StartNewFile();
+  // The folders come first: an installed game keeps even its log in the
+  // player's folder. Each run has a log of its own, also when a process runs
+  // the game more than once (tests).
+  FPath = std::make_unique<TPath>(
+      DetectPath(FGamePath.empty() ? PathToUtf8(ExecutablePath().parent_path()) : FGamePath));
+  const std::vector<std::string> unmade = MakeFolders(FPath->FoldersToCreate());
+  Log().SetFileName(FPath->LogFileName());
   Log().Info("TMain.Run");
+  Log().Info(FPath->Describe());
+  if (FPath->Mode == TPathMode::Installed &&
+      (FPath->ConfigPath.empty() || FPath->StatePath.empty()))
+    Log().Error("TMain.Run: no home folder, the player's files go to the current folder");
+  for (const auto& folder : unmade)
+    Fail("Cannot create the folder " + folder);
   const auto started = std::chrono::steady_clock::now();
   std::srand(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
 
@@ -156,12 +178,13 @@ void TMain::CreateCoreServices() {
   Publish(FHelper, Helper);
   Publish(FCommandLine, CommandLine, FArgs);
   Publish(FTime, VXTime);
-  Publish(FPath, Path, FGamePath);
+  // Made by Start, before the log.
+  Path = FPath.get();
   Publish(FEvents, Events);
   FEvents->OnQuitRequested = [this] { SetDone(); };
 
   Publish(FOptions, Options);
-  FOptions->SetPath(FPath->GamePath);
+  FOptions->SetPath(FPath->ConfigPath);
   FOptions->LoadAll();
   ApplySongsFolder();
 }
@@ -306,6 +329,7 @@ bool TMain::CreateLibraryAndScreens() {
   FCategoryCovers->SetFolder(FPath->CoversPath);
   FCategoryCovers->Load();
   Publish(FCovers, Covers);
+  FCovers->SetPath(FPath->StatePath);
   FCovers->LoadList();
 
   Publish(FSongs, Songs);

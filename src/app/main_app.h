@@ -40,7 +40,6 @@ public:
 
   int32_t FrameCount() const { return FFrameCount; }
   const TFrameStats& FrameStats() const { return FStats; }
-  int32_t FPSLimit = 60;
   bool QualityReduced = false;
 
   TMusicVocalumen* MusicVocalumen() const { return FMusicVocalumen.get(); }

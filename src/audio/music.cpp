@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -220,7 +221,8 @@ bool TMusicBass::StartRecord(uint8_t deviceNum, uint8_t playerLeft, uint8_t play
   if (deviceNum >= FSoundCards.size())
     return false;
   auto& card = FSoundCards[deviceNum];
-  FCaptureWords[deviceNum] = playerLeft + 256u * playerRight;
+  // Atomic: a capture that runs already reads the word without any lock.
+  std::atomic_ref(FCaptureWords[deviceNum]).store(playerLeft + 256u * playerRight);
   if (card.BassRecordStream != 0) {
     // A device captures once: a second capture would deliver every sample
     // twice and the first could never be stopped. The running one goes on

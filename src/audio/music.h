@@ -31,7 +31,8 @@ struct TMusicBassSoundCard {
 class TMusicBass {
 public:
   // Capture words live for the whole run; the engine hands a pointer to one
-  // to every capture callback.
+  // to every capture callback, which reads it atomically (so does the
+  // writer, StartRecord).
   static constexpr size_t kMaxCaptureDevices = 64;
 
   explicit TMusicBass(std::unique_ptr<IAudioBackend> backend);

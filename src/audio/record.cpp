@@ -4,10 +4,10 @@
 #include "audio/pitch.h"
 
 #include "config/options.h"
-#include "core/platform.h"
 #include "core/singletons.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,24 +41,6 @@ float WithinOctave(double tone) {
 int16_t Saturate16(int32_t value) {
   return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
-
-// The global mutex of the running game; nothing to take in tests.
-class TGlobalLock {
-public:
-  TGlobalLock() : FMutex(GlobalMutex()) {
-    if (FMutex)
-      FMutex->Lock();
-  }
-  ~TGlobalLock() {
-    if (FMutex)
-      FMutex->Unlock();
-  }
-  TGlobalLock(const TGlobalLock&) = delete;
-  TGlobalLock& operator=(const TGlobalLock&) = delete;
-
-private:
-  TGlobalMutex* FMutex;
-};
 
 } // namespace
 
@@ -245,12 +227,17 @@ void TRecord::UnlockBuffers() {
 // --- callbacks -------------------------------------------------------------
 
 bool CaptureCallback(uint32_t /*handle*/, const void* buffer, uint32_t length, void* user) {
+  // Never the global mutex: the main thread holds it for a whole frame, and
+  // a callback waiting for it hands the voice over up to a frame late (a
+  // device that paces itself by its callback falls further behind with every
+  // wait). Only each singer's buffer lock is taken. The record and its
+  // buffers stay put while any capture runs (they outlive TMusic, which
+  // stops every capture); the word can change under a running capture, so
+  // it is read atomically, and the settings read by ProcessNewBuffer change
+  // only on the options screens, never during a song.
   const auto* samples = static_cast<const int16_t*>(buffer);
   const uint32_t frames = length / 4;
-  TGlobalLock global;
-  // Read under the global mutex: a capture that is started again while it
-  // runs gets new singers from the main thread.
-  const uint32_t word = user ? *static_cast<const uint32_t*>(user) : 0;
+  const uint32_t word = user ? std::atomic_ref(*static_cast<uint32_t*>(user)).load() : 0;
   TRecord* record = Record;
   if (!record || !samples)
     return true;

@@ -104,6 +104,8 @@ public:
   TRecord(const TRecord&) = delete;
   TRecord& operator=(const TRecord&) = delete;
 
+  // Makes the six buffers anew: only while no capture runs (the constructor
+  // does), as the capture callback holds on to them with their own locks only.
   void Init();
   void ClearForNewSong();
   // Recorded samples not yet echoed, the least over the singing buffers.
@@ -129,7 +131,8 @@ void SetSingerCountSource(std::function<int32_t()> source);
 int32_t SingerCount();
 
 // Callback for every capture device: `user` points at the device's word
-// (left singer + 256 x right singer, 0 = nobody). Always returns true.
+// (left singer + 256 x right singer, 0 = nobody), read atomically. Takes only
+// the singers' buffer locks, never the global mutex. Always returns true.
 bool CaptureCallback(uint32_t handle, const void* buffer, uint32_t length, void* user);
 // Fill callback of the echo stream: 16-bit mono, returns the bytes written.
 uint32_t EchoStreamCallback(uint32_t handle, void* buffer, uint32_t length, void* user);

@@ -26,6 +26,12 @@ void TLog::StartNewFile() {
   FLineCount = 0;
 }
 
+void TLog::SetFileName(std::string fileName) {
+  StartNewFile();
+  std::lock_guard lock(FMutex);
+  FFileName = std::move(fileName);
+}
+
 int32_t TLog::LineCount() const {
   std::lock_guard lock(FMutex);
   return FLineCount;

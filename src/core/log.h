@@ -39,6 +39,8 @@ public:
   TLogLevel Level() const { return FLevel; }
   void SetLevel(TLogLevel level) { FLevel = level; }
   const std::string& FileName() const { return FFileName; }
+  // Closes the file; the next line starts `fileName` anew.
+  void SetFileName(std::string fileName);
   int32_t LineCount() const;
   // Closes the file; the next line empties and opens it anew (relative to
   // the current folder then), as at the start of a run.

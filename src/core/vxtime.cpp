@@ -5,6 +5,7 @@
 namespace vx {
 
 double TimeSkip = 0;
+int32_t FPSLimit = 60;
 
 namespace {
 int64_t MonotonicNanoseconds() {

@@ -10,6 +10,11 @@ namespace vx {
 // must move nothing (after a screen change, during loading).
 extern double TimeSkip;
 
+// The frame rate the current screen asks for: 60 in the menus, 200 while a
+// song is sung, so the beats are read as often as the machine allows. The
+// loop does not wait to meet it.
+extern int32_t FPSLimit;
+
 class TVXTime {
 public:
   TVXTime();

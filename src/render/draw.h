@@ -4,6 +4,7 @@
 // coloured quads for text; plain rectangles.
 
 #include "render/colors.h"
+#include "render/draw_target.h"
 
 #include <array>
 #include <string_view>
@@ -12,9 +13,6 @@ namespace vx {
 
 struct TDrawObject;
 
-struct TPoint2 {
-  float X = 0, Y = 0;
-};
 // Corners in the order top-left, bottom-left, bottom-right, top-right.
 using TCorners = std::array<TPoint2, 4>;
 

@@ -41,6 +41,13 @@ public:
     }
     glEnd();
   }
+  void DrawLineStrip(const std::vector<TPoint2>& points, const TRGBA& color) override {
+    glColor4f(color.R, color.G, color.B, color.A);
+    glBegin(GL_LINE_STRIP);
+    for (const TPoint2& p : points)
+      glVertex2f(p.X, p.Y);
+    glEnd();
+  }
 };
 
 TGLDrawTarget& GLTarget() {

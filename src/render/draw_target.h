@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vx {
 
@@ -33,6 +34,10 @@ using TQuad = std::array<TQuadVertex, 4>;
 
 enum class TWrapMode { ClampToEdge, ClampToBorder };
 
+struct TPoint2 {
+  float X = 0, Y = 0;
+};
+
 class TDrawTarget {
 public:
   virtual ~TDrawTarget() = default;
@@ -44,6 +49,8 @@ public:
   virtual void SetNearestFilter() = 0;
   virtual void SetWrapMode(TWrapMode mode) = 0;
   virtual void DrawQuad(const TQuad& quad) = 0;
+  // One connected line through `points`, one pixel wide, in one colour.
+  virtual void DrawLineStrip(const std::vector<TPoint2>& points, const TRGBA& color) = 0;
 };
 
 // The current target: the OpenGL one unless a test installed another.

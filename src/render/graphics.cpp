@@ -298,7 +298,7 @@ std::string TGraphics::Initialize() {
 void TGraphics::InitializeTextures() {
   FTextureManager = std::make_unique<TTextureManager>(this);
   if (CommandLine && CommandLine->FirstArg() == "-export" && Path)
-    FTextureManager->ExportFolder = Path->GamePath + "temp/textury/";
+    FTextureManager->ExportFolder = Path->ExportPath;
   Texture = FTextureManager.get();
   LoadBasicTextures();
   if (SDL_WasInit(SDL_INIT_VIDEO))

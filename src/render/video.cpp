@@ -135,6 +135,8 @@ void TVideo::View() {
   FVideoDraw->Draw(m.ScreenAspectW * (4.0f / 3.0f));
 }
 
+bool TVideo::CoversCanvas() { return IsOpen() && FVideoDraw->Ready(); }
+
 void TVideo::Close() {
   FDecoder->Close();
   FVideoConfig.Reset();

@@ -49,6 +49,9 @@ public:
   void Update(float time);
   // Draws the current frame over the canvas.
   void View();
+  // True when View will draw a frame (uploaded now if one waits): it hides
+  // everything drawn under it, which then need not be drawn.
+  bool CoversCanvas();
   // The video stands still while no updates come.
   void Pause() {}
   void Close();

@@ -62,11 +62,15 @@ TVideoTexRect TVideoDraw::TexRect(float screenAspect) const {
                       screenAspect);
 }
 
-void TVideoDraw::Draw(float screenAspect) {
+bool TVideoDraw::Ready() {
   if (!FDevice)
-    return;
+    return false;
   UploadFrame();
-  if (!FConfig.HasFrame || FTexture == 0)
+  return FConfig.HasFrame && FTexture != 0;
+}
+
+void TVideoDraw::Draw(float screenAspect) {
+  if (!Ready())
     return;
   FConfig.CropH = 0;
   const TVideoTexRect r = TexRect(screenAspect);

@@ -24,6 +24,9 @@ public:
   // for a screen of aspect `screenAspect` (nothing before the open video's
   // first frame).
   void Draw(float screenAspect);
+  // Uploads a waiting frame; true when Draw will show a frame, which covers
+  // the whole canvas.
+  bool Ready();
   // The part of the texture drawn for `screenAspect`.
   TVideoTexRect TexRect(float screenAspect) const;
 

@@ -46,15 +46,19 @@ bool GrilleCovers(TVec p) {
 
 } // namespace
 
-TImage DrawWindowIcon() {
+TImage DrawWindowIcon() { return DrawIcon(kWindowIconSize); }
+
+TImage DrawIcon(int32_t size) {
   constexpr int kSamples = 4;
-  TImage icon(kWindowIconSize, kWindowIconSize, 3);
+  // The picture is laid out on the window icon's grid.
+  const float scale = float(kWindowIconSize) / float(size);
+  TImage icon(size, size, 3);
   for (int32_t y = 0; y < icon.Height; ++y)
     for (int32_t x = 0; x < icon.Width; ++x) {
       float sum[3] = {0, 0, 0};
       for (int sy = 0; sy < kSamples; ++sy)
         for (int sx = 0; sx < kSamples; ++sx) {
-          TVec p{x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples};
+          TVec p{(x + (sx + 0.5f) / kSamples) * scale, (y + (sy + 0.5f) / kSamples) * scale};
           const float fy = p.Y / kWindowIconSize;
           float c[3] = {20 + 20 * fy, 24 - 8 * fy, 60 + 10 * fy};
           const float glow = std::max(0.0f, 1 - Distance(p, kCentre) / 21);

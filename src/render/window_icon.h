@@ -12,6 +12,8 @@ constexpr int32_t kWindowIconSize = 48;
 
 // 48 x 48 RGB.
 TImage DrawWindowIcon();
+// The same picture drawn at `size` x `size` (launchers' icon sizes).
+TImage DrawIcon(int32_t size);
 // The icon as a 24-bit Windows bitmap, the form the window loads it in.
 std::string WindowIconBmp();
 

@@ -4,6 +4,7 @@
 #include "config/options.h"
 #include "core/log.h"
 #include "core/singletons.h"
+#include "core/vxtime.h"
 #include "game/game_mode.h"
 #include "screens/screen_song_menu.h"
 #include "screens/sing_start.h"
@@ -80,7 +81,10 @@ void TScreenJukebox::OnShow(bool fast) {
   ShowLegendOfDisplay(*this, CollectionLegendChessboard);
 }
 
-void TScreenJukebox::OnShowFinish() { TScreen::OnShowFinish(); }
+void TScreenJukebox::OnShowFinish() {
+  TScreen::OnShowFinish();
+  FPSLimit = 60;
+}
 
 bool TScreenJukebox::OnEscape() {
   if (Music) {

@@ -174,7 +174,8 @@ void TScreenLoading::LoadSongs() {
       SetLoadedSongsText(loaded);
       PresentProgress();
     });
-    Songs->LoadSongsFromDir(Path->SongPath);
+    // An installed game scans the player's folder and the songs it comes with.
+    Songs->LoadSongsFromDirs(WithoutNestedFolders(Path->SongFolders()));
     Songs->SetProgress(nullptr);
     SetLoadedSongsText(Songs->GetCount());
   }

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/singletons.h"
 #include "core/text.h"
+#include "core/vxtime.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "game/profile.h"
@@ -155,6 +156,7 @@ void TScreenScore::ShowUnsaved() {
 
 void TScreenScore::OnShowFinish() {
   TScreen::OnShowFinish();
+  FPSLimit = 60;
   if (!Music || !CurrentSong)
     return;
   // The song just sung plays on from its preview point.

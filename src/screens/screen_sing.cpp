@@ -46,7 +46,7 @@ const std::set<std::string>& NamedStatics() {
 
 } // namespace
 
-TScreenSing::TScreenSing() : TScreen("ScreenSing") {
+TScreenSing::TScreenSing() : TScreen("ScreenSing"), FHelpBar(std::make_unique<TMenuHelpBar>()) {
   Log().Info("TScreenSing.Create");
   // A finished line shows each singer's rating of it, and sparkles for a
   // line sung perfectly.
@@ -253,7 +253,17 @@ TSingDrawState TScreenSing::NotesState() const {
 void TScreenSing::OnShowFinish() {
   Log().Info("TScreenSing.OnShowFinish");
   TScreen::OnShowFinish();
+  FPSLimit = 200;
   State.StartMusic();
+}
+
+void TScreenSing::OnHideFinish() {
+  TScreen::OnHideFinish();
+  if (Video && Video == FVideoPlayer.get())
+    Video->Close();
+  FVideoLoaded = false;
+  ReleaseBackground();
+  FHasSongPicture = false;
 }
 
 void TScreenSing::ShowSongInfo() {
@@ -341,6 +351,8 @@ void TScreenSing::DrawVideo() {
     Video->View();
 }
 
+bool TScreenSing::VideoCoversCanvas() { return Video && Video->CoversCanvas(); }
+
 // One song's background at a time: a jukebox left playing through a large
 // library would otherwise keep every picture it showed.
 void TScreenSing::ReleaseBackground() {
@@ -362,14 +374,40 @@ bool TScreenSing::Draw() {
   const TCommandLineSettings* switches = CommandLine ? &CommandLine->Settings : nullptr;
   if (!switches || !switches->DrawFGOff)
     DrawFGSorted(0);
-  if (FLyricsShown)
+  if (FLyricsShown) {
+    DrawHelpBar();
     FLyrics.Draw();
+  }
   DrawSinging();
   DrawLineBonuses();
   if (!switches || !switches->DrawEffectsOff)
     Effects->Draw(1);
   DrawDebug();
   return true;
+}
+
+// Before a line's first note a bar slides towards the line's first word, so
+// the singer sees when to come in.
+void TScreenSing::DrawHelpBar() {
+  const int32_t line = FLyrics.Line();
+  const auto& sentences = CurrentSong ? CurrentSong->Part.Sentences : std::vector<TSentence>{};
+  TMenuHelpBar& bar = *FHelpBar;
+  bar.FHasSentence = State.ModLyrics && line >= 0 && size_t(line) < sentences.size() &&
+                     !sentences[size_t(line)].Notes.empty();
+  if (!bar.FHasSentence)
+    return;
+  const TSentence& sentence = sentences[size_t(line)];
+  bar.FFirstSentence = line == 0;
+  bar.FFirstBeat = sentence.ExtData.FirstBeat;
+  bar.FStartBeat = sentence.Start;
+  bar.FMidBeat = SingClock.MidBeat;
+  TElementData& e = bar.ElementData;
+  e.ColR = FLyrics.Main.ColSR;
+  e.ColG = FLyrics.Main.ColSG;
+  e.ColB = FLyrics.Main.ColSB;
+  e.X = 20;
+  e.W = FLyrics.Main.ClientX() - 20;
+  bar.ViewBar();
 }
 
 void TScreenSing::ModelFrame() {
@@ -418,7 +456,43 @@ void TScreenSing::UpdateTimeBar() {
   bar.TexX2 = f;
 }
 
+namespace {
+
+// The picture across the whole width in rows 110..490, each row showing the
+// picture's row at the same height, and softened into the black over its top
+// and bottom 20 rows so the lyrics and notes stay clear above and below.
+void DrawBackgroundBand(const TDrawObject& picture) {
+  TTextureEntry* entry =
+      Texture ? Texture->FindTextureEntry(picture.Name, picture.FromCache) : nullptr;
+  if (!entry || !entry->HasGraphicsTexture())
+    return;
+  TDrawTarget& target = DrawTarget();
+  target.BindTexture(uint32_t(entry->GrTexNum));
+  const float s = entry->TexW(), t = entry->TexH();
+  constexpr float kRows[] = {110, 130, 470, 490};
+  constexpr float kAlpha[] = {0, 1, 1, 0};
+  for (size_t i = 0; i + 1 < std::size(kRows); ++i) {
+    const float y1 = kRows[i], y2 = kRows[i + 1];
+    const TRGBA top{1, 1, 1, kAlpha[i]}, bottom{1, 1, 1, kAlpha[i + 1]};
+    TQuad quad;
+    quad[0] = {0, y1, 0, 0, t * y1 / 600, top};
+    quad[1] = {0, y2, 0, 0, t * y2 / 600, bottom};
+    quad[2] = {800, y2, 0, s, t * y2 / 600, bottom};
+    quad[3] = {800, y1, 0, s, t * y1 / 600, top};
+    target.DrawQuad(quad);
+  }
+}
+
+} // namespace
+
 void TScreenSing::DrawBG() {
+  // Under a video the background is never seen; a software renderer would
+  // still spend a whole screen of pixels on it every frame.
+  if (FShowFinish && FVideoLoaded && VideoCoversCanvas()) {
+    if (Display)
+      Display->Device().DisableDepthTest();
+    return;
+  }
   if (!FHasSongPicture) {
     TScreen::DrawBG();
     return;
@@ -431,14 +505,10 @@ void TScreenSing::DrawBG() {
   picture.Alpha = 1;
   picture.ColR = picture.ColG = picture.ColB = 1;
   if (size == 0) {
-    // A band across the middle, the lyrics and notes free above and below.
-    picture.X = 0;
-    picture.W = 800;
-    picture.Y = 110;
-    picture.H = 380;
-    picture.TexY1 = 110.0f / 600;
-    picture.TexY2 = 490.0f / 600;
-  } else if (size == 1) {
+    DrawBackgroundBand(picture);
+    return;
+  }
+  if (size == 1) {
     const TDrawMetrics& m = DrawMetrics();
     FitBackground(picture, m.ScreenAspectW * (4.0f / 3.0f), m.ScreenAspectW);
   } else {

@@ -22,6 +22,7 @@
 
 namespace vx {
 
+class TMenuHelpBar;
 class TVideo;
 
 class TScreenSing : public TScreen, public TSingModeTarget, public TPopupSingActions {
@@ -41,6 +42,8 @@ public:
 
   void OnShow(bool fast) override;
   void OnShowFinish() override;
+  // Leaving lets go of the song's video file and background picture.
+  void OnHideFinish() override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   bool ParseMouseRightClick() override;
@@ -73,6 +76,8 @@ public:
   bool LyricsShown() const { return FLyricsShown; }
   // The singers' notes frames (null without a theme).
   TMenuSingNotes* Notes() { return FNotes; }
+  // The singers' score boxes (null without a theme).
+  TMenuSingData* SingData() { return FData; }
 
 protected:
   // --- hooks of the singing ------------------------------------------------
@@ -87,6 +92,8 @@ protected:
   virtual bool LoadVideo();
   virtual void UpdateVideo(float songTime);
   virtual void DrawVideo();
+  // The video will be drawn this frame over the whole canvas.
+  virtual bool VideoCoversCanvas();
 
 private:
   void BuildFromTheme();
@@ -107,6 +114,7 @@ private:
   void FadeLyrics();
   void PlaceLineBonuses();
   void DrawLineBonuses() const;
+  void DrawHelpBar();
   void SetUpNotes();
   TSingDrawState NotesState() const;
   bool ChangeNoteModifier(uint32_t key);
@@ -120,6 +128,7 @@ private:
   TMenuSingNotes* FNotes = nullptr; // one of FSingNotes
   TMenuSingData* FData = nullptr;   // one of FSingData
   TToneSource* FToneSource = nullptr;
+  std::unique_ptr<TMenuHelpBar> FHelpBar;
   bool FLyricsShown = false;
 
   // The video player, made on the first song with a video and published as

@@ -5,6 +5,7 @@
 #include "config/options.h"
 #include "core/log.h"
 #include "core/singletons.h"
+#include "core/vxtime.h"
 #include "game/game_mode.h"
 #include "game/note_mods.h"
 #include "game/profile.h"
@@ -140,6 +141,7 @@ void TScreenSong::OnShow(bool fast) {
 
 void TScreenSong::OnShowFinish() {
   TScreen::OnShowFinish();
+  FPSLimit = 60;
   Log().Debug("SAMPLING ON");
   if (GameMode)
     GameMode->SetSingers(GameMode->Microphones());

@@ -122,7 +122,12 @@ void TSingBeats::NewBeatDetected(int32_t beat, bool pastPausePoint) {
 }
 
 void TSingBeats::SentenceEnd(int32_t line, bool pastPausePoint) {
-  if (pastPausePoint && Players && FSingers > 0) {
+  // A line ending again in the stretch replayed after a pause was rated
+  // before it: its pop-up would restart the next line's rating from the
+  // points that line already earned.
+  if (!pastPausePoint)
+    return;
+  if (Players && FSingers > 0) {
     GiveEveryPlayerTheLine(line);
     Players->CalculateLineBonusAllPlayers(line);
   }

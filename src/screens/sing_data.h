@@ -1,8 +1,10 @@
 #pragma once
 // The sing screen's score boxes: one collection per singer (the box, the
-// default avatar, the running score and the player label), placed by each
-// notes frame's layout on the monitor being drawn.
+// singer's avatar or the theme's with a player label, and the running
+// score), placed by each notes frame's layout on the monitor being drawn,
+// with an optional oscilloscope of each singer's microphone.
 
+#include "render/draw_target.h"
 #include "theme/theme_records.h"
 #include "ui/screen.h"
 
@@ -25,10 +27,18 @@ public:
 
   const std::vector<std::unique_ptr<TMenuCollection>>& Collections() const { return FCollections; }
 
+  // The newest samples of singer `singer`'s microphone as the scope draws
+  // them: copied under the capture buffer's lock, boosted like the
+  // detection, in the box's rectangle. Empty without capture.
+  static std::vector<TPoint2> OscilloscopePoints(int32_t singer, float left, float top);
+
 private:
   void PlaceBox(int32_t player, int32_t type, float x, float y, int32_t frameNum);
   void ArrangeBox(TMenuCollection& c, const TThemeCollection& theme, int32_t type);
   void SetScoreAllPlayers();
+  void SetUpAvatars();
+  void SetUpAvatar(int32_t player);
+  void DrawAllOscilloscopes();
 
   TThemeSingData FThemeSingData;
   std::vector<std::unique_ptr<TMenuCollection>> FCollections;

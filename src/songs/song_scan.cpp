@@ -79,6 +79,15 @@ void TSongs::LoadSongsFromDir(const std::string& dir) {
   CloseIndex();
 }
 
+void TSongs::LoadSongsFromDirs(const std::vector<std::string>& dirs) {
+  const std::string indexFile = FIndexFile;
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    FIndexFile = i == 0 ? indexFile : std::string();
+    LoadSongsFromDir(dirs[i]);
+  }
+  FIndexFile = indexFile;
+}
+
 void TSongs::OpenIndex(const std::string& realRoot) {
   FIndexing = !FIndexFile.empty();
   FIndexDirty = false;

@@ -40,6 +40,10 @@ public:
   // Appends every song found below `dir`: the files of a folder before its
   // sub-folders, each listing sorted by name so that runs repeat.
   void LoadSongsFromDir(const std::string& dir);
+  // The same for each folder in turn. Only the first, the player's library,
+  // keeps the song index: the index remembers one folder, and the others
+  // (the songs that come with the game) are a handful.
+  void LoadSongsFromDirs(const std::vector<std::string>& dirs);
   int32_t GetCount() const { return static_cast<int32_t>(Songs.size()); }
   void Clear() { Songs.clear(); }
   // Reorders Songs (stable); see TSortOrder.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -66,6 +67,46 @@ private:
   ScopedGlobal<TOptions> FOptionsGlobal{Options, &FOptions};
   ScopedGlobal<TRecord> FRecordGlobal{Record, &FRecord};
 };
+
+// A voice of `frames` stereo frames: on the left a click every 50 ms, each
+// a little louder than the one before (so that none is like its neighbours),
+// silence between; nothing on the right.
+inline std::vector<int16_t> ClickVoice(int frames) {
+  std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
+  for (int i = 0, k = 0; i < frames; i += 2205, ++k)
+    out[2 * static_cast<size_t>(i)] = static_cast<int16_t>(4000 + (k * 97) % 20000);
+  return out;
+}
+
+// How far the voice captured for singer 1 trails the music, in seconds, as a
+// frame of the sing screen sees it (under the buffers' locks). Needs the
+// recording (SavePlayback or Echo) on: its length is how much arrived. The
+// music is read on both sides of it; a reading the scheduler tore apart (the
+// music moved on by more than 2 ms meanwhile) is taken again.
+inline double VoiceLag(TRecord& record, TMusic& music) {
+  for (;;) {
+    const double before = music.Position();
+    record.LockBuffers();
+    const double captured = static_cast<double>(record.Buffer[0]->BufferFinal.Size()) / 44100.0;
+    record.UnlockBuffers();
+    const double after = music.Position();
+    if (after - before <= 0.002)
+      return (before + after) / 2 - captured;
+  }
+}
+
+// Whether `buffer` recorded the left channel of the stereo `voice` from its
+// start, nothing lost, repeated or out of order.
+inline bool RecordedInOrder(TBuffer& buffer, const std::vector<int16_t>& voice) {
+  std::lock_guard lock(buffer.Mutex);
+  const auto& recorded = buffer.BufferFinal.Data();
+  if (recorded.size() * 2 > voice.size())
+    return false;
+  for (size_t i = 0; i < recorded.size(); ++i)
+    if (recorded[i] != voice[2 * i])
+      return false;
+  return true;
+}
 
 inline std::string SoundsFolder() { return (AudioSourceRoot() / "data/Sounds").string() + "/"; }
 

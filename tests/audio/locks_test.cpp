@@ -1,5 +1,5 @@
-// Who waits for the global mutex: the capture callback does, the output
-// (with the echo) never does, and stopping capture lets go of it while it
+// Who waits for the global mutex: neither the capture callback nor the
+// output (with the echo) does, and stopping capture lets go of it while it
 // waits for the device.
 
 #include "audio/backend_offline.h"
@@ -60,30 +60,29 @@ TEST_F(GlobalMutexHeld, OutputAndEchoRunWhileTheMainThreadHoldsIt) {
   Music.CaptureStop();
 }
 
-TEST_F(GlobalMutexHeld, CaptureWaitsForTheFrameToEnd) {
+TEST_F(GlobalMutexHeld, CaptureGoesOnDuringTheFrame) {
   Globals.Settings().CardList = {{"Mic", 0, 1, 0, true}};
   Music.StartRecord();
   auto stereo = test::Stereo(test::Sine(440, 0.5, 441), {});
   auto capture =
       std::async(std::launch::async, [&] { return Devices->Deliver(0, stereo.data(), 441); });
-  EXPECT_EQ(capture.wait_for(100ms), std::future_status::timeout);
-  Mutex.Unlock(); // the 1 ms pause at the end of the frame
-  ASSERT_EQ(capture.wait_for(2s), std::future_status::ready);
-  EXPECT_TRUE(capture.get());
-  Mutex.Lock();
+  // The frame goes on holding the mutex: the voice arrives all the same.
+  const bool arrived = capture.wait_for(2s) == std::future_status::ready;
+  EXPECT_TRUE(arrived) << "the capture waits for the frame";
   EXPECT_NE(Globals.Rec().Buffer[0]->BufferArray[4095], 0);
-  Music.CaptureStop();
+  Music.CaptureStop(); // lets a waiting capture finish
+  EXPECT_TRUE(capture.get());
 }
 
 TEST_F(GlobalMutexHeld, StoppingCaptureLetsACallbackInProgressFinish) {
   Globals.Settings().CardList = {{"Mic", 0, 1, 0, true}};
   Music.StartRecord();
-  // A capture callback is waiting for the mutex when the song ends.
+  // A capture callback may still be running when the song ends.
   auto stereo = test::Stereo(test::Sine(440, 0.5, 441), {});
   auto capture =
       std::async(std::launch::async, [&] { return Devices->Deliver(0, stereo.data(), 441); });
   std::this_thread::sleep_for(50ms);
-  Music.CaptureStop(); // would hang if it kept the mutex while closing
+  Music.CaptureStop(); // closing waits for it
   ASSERT_EQ(capture.wait_for(2s), std::future_status::ready);
   EXPECT_FALSE(Devices->CaptureOpen(0));
   // The main thread holds the mutex again afterwards.

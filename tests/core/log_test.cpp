@@ -82,6 +82,23 @@ TEST(Log, CreationIsRetriedWithTheNextLine) {
   EXPECT_NE(std::string::npos, lines[0].find("kept"));
 }
 
+TEST(Log, ANewFileNameStartsThatFileAndLeavesTheOldOneWhole) {
+  test::TempDir dir;
+  TLog log((dir / "portable.log").string());
+  log.Info("one");
+  // An installed game moves its log into the player's folder before it writes.
+  log.SetFileName((dir / "installed.log").string());
+  log.Info("two");
+  EXPECT_EQ((dir / "installed.log").string(), log.FileName());
+  EXPECT_EQ(1, log.LineCount());
+  auto old = Lines(test::ReadFile(dir / "portable.log"));
+  auto now = Lines(test::ReadFile(dir / "installed.log"));
+  ASSERT_EQ(1u, old.size());
+  ASSERT_EQ(1u, now.size());
+  EXPECT_NE(std::string::npos, old[0].find("one"));
+  EXPECT_NE(std::string::npos, now[0].find("two"));
+}
+
 TEST(Log, LinesFromSeveralThreadsStayWhole) {
   test::TempDir dir;
   auto file = (dir / "threads.log").string();

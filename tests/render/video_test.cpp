@@ -214,6 +214,39 @@ TEST_F(VideoPlayer, AFrameIsUploadedInPlaceAndDrawnOverTheCanvas) {
   EXPECT_TRUE(Device.Deleted.empty());
 }
 
+// What lies under the video is left undrawn only when a frame of it will
+// really be drawn over the whole canvas.
+TEST_F(VideoPlayer, ItCoversTheCanvasOnlyWhenAFrameWillBeDrawn) {
+  EXPECT_FALSE(Video.CoversCanvas()); // nothing open
+  ASSERT_TRUE(Video.Open(VideoFixture("colours.mp4")));
+  Video.Seek(0);
+  EXPECT_FALSE(Video.CoversCanvas()); // no frame yet
+  Video.Update(0.5f);
+  EXPECT_TRUE(Video.CoversCanvas());
+  // The frame went up for the question; drawing it uploads nothing more.
+  EXPECT_EQ(Device.SubUploads.size(), 1u);
+  Video.View();
+  EXPECT_EQ(Device.SubUploads.size(), 1u);
+  EXPECT_TRUE(test::DrewQuadAt(Target, 0, 0, 800, 600));
+  Video.Close();
+  EXPECT_FALSE(Video.CoversCanvas());
+
+  // A frame larger than the graphics card's textures is never drawn.
+  Device.MaxSize = 64;
+  TVideo small{nullptr, &Device};
+  ASSERT_TRUE(small.Open(VideoFixture("colours.mp4")));
+  small.Update(0.5f);
+  EXPECT_FALSE(small.CoversCanvas());
+  Target.Clear();
+  small.View();
+  EXPECT_TRUE(Target.Quads.empty());
+  // Nor is one without a texture device.
+  TVideo headless{nullptr, nullptr};
+  ASSERT_TRUE(headless.Open(VideoFixture("colours.mp4")));
+  headless.Update(0.5f);
+  EXPECT_FALSE(headless.CoversCanvas());
+}
+
 TEST_F(VideoPlayer, TheNextSongNeverShowsThePreviousSongsFrame) {
   ASSERT_TRUE(Video.Open(VideoFixture("colours.avi")));
   Video.Seek(0);

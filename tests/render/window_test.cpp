@@ -87,6 +87,29 @@ TEST(Window, IconIsOurOwn48PixelBitmapThatSdlReads) {
   EXPECT_GT(bright, 60);
 }
 
+TEST(Window, LauncherIconsAreTheSamePictureAtEverySize) {
+  // Share of the square that the bright microphone covers.
+  auto brightShare = [](const TImage& icon) {
+    int bright = 0;
+    for (int32_t y = 0; y < icon.Height; ++y)
+      for (int32_t x = 0; x < icon.Width; ++x) {
+        const uint8_t* p = icon.Pixel(x, y);
+        bright += p[0] + p[1] + p[2] > 600;
+      }
+    return double(bright) / (icon.Width * icon.Height);
+  };
+  const TImage window = DrawWindowIcon();
+  EXPECT_EQ(window.Pixels, DrawIcon(kWindowIconSize).Pixels);
+  for (int32_t size : {16, 32, 64, 128, 256}) {
+    const TImage icon = DrawIcon(size);
+    ASSERT_EQ(size, icon.Width);
+    ASSERT_EQ(size, icon.Height);
+    EXPECT_NEAR(brightShare(window), brightShare(icon), 0.04) << size;
+    const uint8_t* corner = icon.Pixel(size - 1, 0);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 200) << size;
+  }
+}
+
 // Each runs in a fresh copy of the test program, so this one's SDL and X
 // connection are not touched.
 [[noreturn]] void OpenWithoutVideo() {

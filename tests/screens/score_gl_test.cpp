@@ -28,6 +28,16 @@ std::array<double, 3> MeanColour(const TImage& image, const TRect& r) {
   return sum;
 }
 
+TImage GoldPicture() {
+  TImage picture(64, 64, 3);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = picture.Pixel(x, y);
+      p[0] = 250, p[1] = 200, p[2] = 60;
+    }
+  return picture;
+}
+
 int BrightPixels(const TImage& image, const TRect& r, int level) {
   int n = 0;
   for (int y = r.Top; y < r.Bottom; ++y)
@@ -88,13 +98,7 @@ TEST_F(ScoreScreensGL, TwoSingersBarsRiseToTheirLevels) {
   test::ScoreFixture& F = G->F;
   F.MakeProfiles({"Anna", "Björn"});
   // Anna's own picture: a bright square; Björn keeps the default avatar.
-  TImage picture(64, 64, 3);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      uint8_t* p = picture.Pixel(x, y);
-      p[0] = 250, p[1] = 200, p[2] = 60;
-    }
-  test::WriteFile(F.Profiles.ProfileFolder(0) / "me.jpg", EncodeJpeg(picture, 95));
+  test::WriteFile(F.Profiles.ProfileFolder(0) / "me.jpg", EncodeJpeg(GoldPicture(), 95));
   F.Profiles.Profile[0].AvatarName = "me.jpg";
   F.Sing({7500, 3000}, 0);
   F.ShowScore();
@@ -136,9 +140,14 @@ TEST_F(ScoreScreensGL, TheTopFiveShowsItsRows) {
     F.TheScores.AddScore(p, h.Artist, h.Title, h.Creator, 3, scores[p]);
     ASSERT_TRUE(F.TheScores.SaveScoresForProfile(p));
   }
+  // Anna's golden picture takes the place of her rank.
+  test::WriteFile(F.Profiles.ProfileFolder(0) / "me.jpg", EncodeJpeg(GoldPicture(), 95));
+  F.Profiles.Profile[0].AvatarName = "me.jpg";
   F.ShowTop5();
   G->Game.Tick(1.5);
   const TImage image = Shoot("top5");
+  const auto badge = MeanColour(image, {158, 300, 182, 324});
+  EXPECT_GT(badge[0], badge[2] + 60) << badge[0] << " " << badge[2];
   // The list stands at (150, 190); rows 50 apart; names from x 212, scores
   // end at x 634.
   for (int row = 0; row < 3; ++row) {

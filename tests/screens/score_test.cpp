@@ -5,6 +5,7 @@
 
 #include "config/inifile.h"
 #include "net/log_capture.h"
+#include "render/draw_target.h"
 #include "render/particles.h"
 #include "theme/theme.h"
 #include "ui/input.h"
@@ -239,6 +240,48 @@ TEST_F(ScoreScreen, WithThreeBoxesTheBarsStandStillAtTheirLevel) {
   // Each bar shows its own level, not a full one.
   EXPECT_LT(BoxStatic(0, kBarFill).H, BoxStatic(1, kBarFill).H);
   EXPECT_LT(BoxStatic(1, kBarFill).H, BoxStatic(2, kBarFill).H);
+}
+
+TEST_F(ScoreScreen, TwoMonitorsWithOneSingerShowTheSameBoxOnBoth) {
+  F.MakeProfiles({"Anna"});
+  F.Sing({5000}, 0);
+  F.ShowScore();
+  TMenuScore& boxes = F.Boxes();
+  boxes.Initialize(2, 1, 0);
+  ASSERT_EQ(boxes.Collections().size(), 1u);
+  Effects->Clear();
+  boxes.Model(0.1f);
+  auto onScreen = [](int32_t screen) {
+    return std::count_if(Effects->EffectArray.begin(), Effects->EffectArray.end(),
+                         [&](const TEffect& e) { return e.Screen == screen; });
+  };
+  EXPECT_GT(onScreen(0), 0);
+  EXPECT_EQ(onScreen(1), onScreen(0));
+  const int32_t saved = DrawMetrics().ScreenCur;
+  DrawMetrics().ScreenCur = 1;
+  boxes.View();
+  DrawMetrics().ScreenCur = saved;
+  EXPECT_TRUE(boxes.Collections()[0]->FThemeCollection.Visible);
+}
+
+TEST_F(ScoreScreen, TwoMonitorsShareTheSingersBoxes) {
+  F.MakeProfiles({"A", "B", "C", "D"});
+  F.Sing({1000, 2000, 3000, 4000}, 0);
+  F.ShowScore();
+  TMenuScore& boxes = F.Boxes();
+  boxes.Initialize(2, 4, 0);
+  ASSERT_EQ(boxes.PlayersCount(0), 2);
+  ASSERT_EQ(boxes.PlayersCount(1), 2);
+  ASSERT_EQ(boxes.Collections().size(), 4u);
+  EXPECT_FLOAT_EQ(boxes.Collections()[2]->FThemeCollection.X, 18);
+  EXPECT_FLOAT_EQ(boxes.Collections()[3]->FThemeCollection.X, 387);
+  const int32_t saved = DrawMetrics().ScreenCur;
+  DrawMetrics().ScreenCur = 1;
+  boxes.View();
+  DrawMetrics().ScreenCur = saved;
+  const bool visible[] = {false, false, true, true};
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(boxes.Collections()[i]->FThemeCollection.Visible, visible[i]) << i;
 }
 
 TEST_F(ScoreScreen, TheBarTargetStaysWithinEmptyAndFull) {

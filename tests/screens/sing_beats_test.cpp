@@ -21,8 +21,10 @@ class TPerfectSinger : public TToneSource {
 public:
   bool Silent = false;
   int32_t Asked = 0;
+  std::vector<int32_t> AskedAt; // the detection beats listened at
   TDetectedTone DetectTone(int32_t) override {
     ++Asked;
+    AskedAt.push_back(SingClock.CurrentBeatD);
     if (Silent || !CurrentSong)
       return {};
     const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
@@ -90,6 +92,61 @@ TEST_F(SingBeats, TheStretchReplayedAfterAPauseIsNotScoredTwice) {
   Game.Sing().HandleUnpause();
   ASSERT_TRUE(Game.PlayUntilFade(3.0));
   EXPECT_EQ(10000, Total());
+}
+
+// At 200 frames a second a beat lasts ten frames: each beat is still
+// listened to exactly once, and none is missed.
+TEST_F(SingBeats, ShortFramesListenOncePerDetectionBeat) {
+  Start(1);
+  for (int i = 0; i < 240 && !Game.Game.Display().Fading(); ++i)
+    Game.Frame(0.005);
+  const std::vector<int32_t>& beats = Singer.AskedAt;
+  ASSERT_FALSE(beats.empty());
+  EXPECT_TRUE(std::is_sorted(beats.begin(), beats.end()));
+  EXPECT_EQ(std::adjacent_find(beats.begin(), beats.end()), beats.end()) << "a beat heard twice";
+  for (int32_t noteBeat : {0, 1, 2, 3, 8, 9, 10, 11})
+    EXPECT_NE(std::find(beats.begin(), beats.end(), noteBeat), beats.end()) << noteBeat;
+  EXPECT_EQ(10000, Total());
+}
+
+// A pause at 42 s goes on from 39 s; the three seconds heard again score
+// nothing more, what follows them scores as usual.
+TEST(SingBeatsPause, ResumingReplaysThreeSecondsWithoutScoringThemAgain) {
+  // Notes from 38 s to 44 s (20 beats a second).
+  TSingGame game{{{"Late", "Pause", 46.0, "audio", false, false, "",
+                   ": 760 40 0 la\n- 800\n: 800 40 0 la\n- 840\n: 840 40 0 la\n"}}};
+  TPlayers players;
+  TScoring scoring;
+  test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
+  test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
+  TPerfectSinger singer;
+  game.Mode.SetSingers(1);
+  game.Sing().State.ModJukebox = false;
+  game.Sing().State.ModLyrics = true;
+  game.Sing().UseToneSource(&singer);
+  game.Cat.Selected = 0;
+  game.Game.Show(game.SingSlot());
+  while (SingClock.CurrentTime < 37.5)
+    game.Frame(0.1);
+  while (SingClock.CurrentTime < 42.0)
+    game.Frame();
+  const int32_t atPause = players.Player(0)->Score.ScoreTotalI();
+  EXPECT_GT(atPause, 0);
+  game.Sing().HandlePause();
+  game.Play(0.5);
+  game.Sing().HandleUnpause();
+  game.Frame();
+  EXPECT_NEAR(Music->Position(), 39.0, 0.1);
+  const auto scoreNow = [&] { return players.Player(0)->Score.ScoreTotalI(); };
+  while (SingClock.CurrentTime < 41.9)
+    game.Frame();
+  EXPECT_EQ(atPause, scoreNow()) << "the replayed stretch scored again";
+  ASSERT_TRUE(game.PlayUntilFade(5.0));
+  EXPECT_GT(scoreNow(), atPause);
+  EXPECT_EQ(10000, scoreNow());
+  // The line the pause fell in is rated on everything sung in it.
+  for (const TPlayerSentence& line : players.Player(0)->Sentence)
+    EXPECT_EQ(8, line.LineBonusStage);
 }
 
 TEST_F(SingBeats, EverySingerGetsAPlayerAndEachIsScored) {

@@ -52,6 +52,7 @@ struct TTestSong {
   std::string Audio = "audio";
   bool Background = false, Cover = false;
   std::string ExtraHeader = {}; // more "#TAG:value" lines
+  std::string Notes = ": 0 4 0 la\n: 8 4 2 la\n";
 };
 
 // Writes one folder per song below `root`.
@@ -71,7 +72,7 @@ inline void WriteSongs(const std::filesystem::path& root, const std::vector<TTes
       WriteFile(dir / "cover.jpg", TwoColourJpeg(128, 128, {40, 200, 40}, {40, 200, 40}));
     }
     text += s.ExtraHeader;
-    text += ": 0 4 0 la\n: 8 4 2 la\nE\n";
+    text += s.Notes + "E\n";
     WriteFile(dir / "song.txt", text);
     if (s.Audio == "audio")
       WriteFile(dir / "music.wav", SineWav(s.Seconds, 330 + 110 * n));
@@ -137,10 +138,11 @@ public:
     Game.Show(SingSlot());
   }
 
-  // One frame of 1/60 s: the sound devices play it, then the game draws it.
-  void Frame() {
-    Devices->Render(735);
-    Game.Frame(1.0 / 60);
+  // One frame (1/60 s unless given): the sound devices play it, then the
+  // game draws it.
+  void Frame(double seconds = 1.0 / 60) {
+    Devices->Render(int32_t(std::lrint(seconds * 44100)));
+    Game.Frame(seconds);
   }
   void Play(double seconds) {
     for (int i = 0; i < int(std::lrint(seconds * 60)); ++i)

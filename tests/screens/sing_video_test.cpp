@@ -62,6 +62,22 @@ protected:
     Game.Game.ClearDrawing();
     Game.Frame();
   }
+  // Quads the last frame drew with the theme's background picture.
+  int BackgroundQuads() {
+    const TDrawObject& bg = Game.Sing().FBackgroundTexture;
+    const TTextureEntry* entry = Texture->FindTextureEntry(bg.Name, bg.FromCache);
+    if (!entry || !entry->HasGraphicsTexture())
+      return -1;
+    const std::string bind = "bind " + std::to_string(entry->GrTexNum);
+    int quads = 0;
+    bool bound = false;
+    for (const std::string& event : Game.Game.Target().Events) {
+      if (event.rfind("bind ", 0) == 0)
+        bound = event == bind;
+      quads += bound && event == "quad";
+    }
+    return quads;
+  }
 
   TSingGame Game{Songs()};
   std::vector<std::string> Lines;
@@ -84,6 +100,21 @@ TEST_F(SingVideo, TheVideoFollowsTheMusicMovedByTheVideoGap) {
   // One texture, replaced in place frame by frame.
   EXPECT_EQ(Textures().SubUploads.back().Texture, Video->Drawer().TextureIdx());
   EXPECT_GT(Textures().SubUploads.size(), 10u);
+}
+
+// The theme's background is hidden under a frame of the video and not drawn
+// then; once no frame covers it, it shows again.
+TEST_F(SingVideo, TheBackgroundIsLeftOutOnlyWhileAVideoFrameCoversIt) {
+  Game.StartJukebox("Alpha");
+  ASSERT_FALSE(Game.Sing().HasSongPicture());
+  Game.Play(0.3);
+  Frame();
+  ASSERT_TRUE(DrewVideo());
+  EXPECT_EQ(BackgroundQuads(), 0);
+  Video->Close(); // as a file that breaks on the way closes
+  Frame();
+  EXPECT_FALSE(DrewVideo());
+  EXPECT_GT(BackgroundQuads(), 0);
 }
 
 TEST_F(SingVideo, AVideoThatCannotBePlayedLeavesTheSongWithItsPicture) {
@@ -117,6 +148,16 @@ TEST_F(SingVideo, TheNextSongDoesNotShowTheVideoBefore) {
   EXPECT_FALSE(Video->IsOpen());
   EXPECT_FALSE(DrewVideo());
   EXPECT_TRUE(Game.Sing().HasSongPicture());
+}
+
+TEST_F(SingVideo, LeavingTheScreenClosesTheVideoFile) {
+  Game.StartJukebox("Alpha");
+  Game.Play(0.5);
+  ASSERT_TRUE(Video->IsOpen());
+  Game.Game.Press(keys::Escape);
+  Game.FinishFade();
+  EXPECT_EQ(Game.Game.Current()->ScreenName(), "ScreenJukebox");
+  EXPECT_FALSE(Video->IsOpen());
 }
 
 TEST(SingVideoOwner, ThePlayerGoesWithTheScreen) {

@@ -1,3 +1,4 @@
+#include "songs/song_index.h"
 #include "songs/songs.h"
 #include "support/test_support.h"
 
@@ -75,6 +76,31 @@ TEST(SongScan, MissingFolderGivesNothing) {
   TSongs songs;
   songs.LoadSongsFromDir((dir / "none").string());
   EXPECT_EQ(songs.GetCount(), 0);
+}
+
+TEST(SongScan, SeveralFoldersKeepTheIndexForTheFirstOnly) {
+  test::TempDir dir;
+  WriteSong(dir / "mine" / "a.txt", "mine-a");
+  WriteSong(dir / "bundled" / "Demo" / "d.txt", "demo-d");
+  const std::string index = (dir / "songs.index").string();
+  const std::vector<std::string> folders{(dir / "mine").string(), (dir / "bundled").string()};
+
+  TSongs first;
+  first.SetIndexFile(index);
+  first.LoadSongsFromDirs(folders);
+  EXPECT_EQ(Titles(first), (std::vector<std::string>{"mine-a", "demo-d"}));
+  EXPECT_EQ(index, first.IndexFile());
+  TSongIndex saved;
+  ASSERT_TRUE(saved.Load(index));
+  // The player's folder stays indexed: the second folder did not replace it.
+  EXPECT_EQ(fs::canonical(dir / "mine").string(), saved.Root);
+  ASSERT_EQ(1u, saved.Entries().size());
+
+  TSongs second;
+  second.SetIndexFile(index);
+  second.LoadSongsFromDirs(folders);
+  EXPECT_EQ(Titles(second), (std::vector<std::string>{"mine-a", "demo-d"}));
+  EXPECT_EQ(1, second.LastScan().Read); // the bundled song: it has no index
 }
 
 } // namespace

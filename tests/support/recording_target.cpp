@@ -27,8 +27,14 @@ void TRecordingTarget::DrawQuad(const TQuad& quad) {
   Events.push_back("quad");
 }
 
+void TRecordingTarget::DrawLineStrip(const std::vector<TPoint2>& points, const TRGBA& color) {
+  LineStrips.push_back({points, color});
+  Events.push_back("lines");
+}
+
 void TRecordingTarget::Clear() {
   Quads.clear();
+  LineStrips.clear();
   Bound.clear();
   Events.clear();
 }

@@ -18,6 +18,7 @@ public:
   void SetNearestFilter() override;
   void SetWrapMode(TWrapMode mode) override;
   void DrawQuad(const TQuad& quad) override;
+  void DrawLineStrip(const std::vector<TPoint2>& points, const TRGBA& color) override;
 
   // Whether `event` was recorded at all.
   bool Has(const std::string& event) const;
@@ -25,9 +26,14 @@ public:
   void Clear();
 
   std::vector<TQuad> Quads;
+  struct TLineStrip {
+    std::vector<TPoint2> Points;
+    TRGBA Color;
+  };
+  std::vector<TLineStrip> LineStrips;
   std::vector<uint32_t> Bound; // textures, in the order they were bound
   // Everything, in order: "bind <texture>", "texturing on|off", "blend on|off",
-  // "nearest", "wrap border|edge" and "quad".
+  // "nearest", "wrap border|edge", "quad" and "lines".
   std::vector<std::string> Events;
 };
 
