@@ -106,7 +106,10 @@ void TDiskSinger::Sing() {
   }
   if (FSung >= 0)
     FSung += kChunkFrames;
-  if (Pending(FMicrophone) + kChunkBytes <= kMicrophonePipeBytes &&
+  // Before the capture starts only the latest 10 ms wait for it: what it
+  // reads first is what the card heard just then.
+  const int room = FCaptureFrom < 0 ? int(kChunkBytes) : kMicrophonePipeBytes;
+  if (Pending(FMicrophone) + kChunkBytes <= room &&
       write(FMicrophone, chunk.data(), size_t(kChunkBytes)) == kChunkBytes) {
     if (FSung == kChunkFrames) {
       std::lock_guard lock(FMutex);

@@ -105,6 +105,7 @@ TEST(SungSong, AToneSungOnTheOfflineMicrophoneIsStoredAsAPerfectEasyResult) {
   ExpectNoError(log);
   EXPECT_NE(std::string::npos, log.find("TScreenLevel: difficulty Easy")) << log;
   EXPECT_NE(std::string::npos, log.find("TScreenSing: singer 1 \"Ada\" scored 10000 (")) << log;
+  EXPECT_EQ(1u, Count(log, "TScreenScore.OnShow: score 10000 stored for Ada")) << log;
   ExpectOnePerfectEasyResult(game.ProfileFile("Ada"));
   EXPECT_EQ(1, game.TopFiveRows(1, "sung_top_five.jpg")) << "the top five lists the result";
 }
@@ -120,6 +121,7 @@ TEST(SungSong, SilenceOnTheOfflineMicrophoneStoresNothing) {
             log.find("TScreenSing: singer 1 \"Ada\" scored 0 (notes 0, line bonus 0, "
                      "golden notes 0)"))
       << log;
+  EXPECT_EQ(0u, Count(log, "stored for")) << log;
   EXPECT_FALSE(StoredSong(game.ProfileFile("Ada"))) << test::ReadFile(game.ProfileFile("Ada"));
   EXPECT_EQ(0, game.TopFiveRows(1, "silent_top_five.jpg")) << "the top five lists nothing";
 }
@@ -174,7 +176,7 @@ TEST(SungSong, AToneSungThroughSdlsDiskCaptureIsStoredAsAPerfectEasyResult) {
     return;
   // A few frames at most.
   EXPECT_LE(takenMs, 300.0) << "the game took the voice in late";
-  EXPECT_NEAR(1.0, pace, 0.1) << "the capture did not keep the output's pace";
+  EXPECT_NEAR(1.0, pace, 0.05) << "the capture did not keep the output's pace";
 }
 
 // A party of three on two microphones at Easy: the rounds' singers from the
@@ -231,6 +233,12 @@ TEST(SungSong, APartyOfThreeOnTwoMicrophonesSingsEveryRoundAndEndsInTheMainMenu)
                                pairs[round][singer] + "\" scored 10000 (";
       at = log.find(sang, at);
       ASSERT_NE(std::string::npos, at) << sang << " in round " << round + 1 << "\n" << log;
+    }
+    for (int singer = 0; singer < 2; ++singer) {
+      const std::string stored =
+          std::string("TScreenScore.OnShow: score 10000 stored for ") + pairs[round][singer];
+      at = log.find(stored, at);
+      ASSERT_NE(std::string::npos, at) << stored << " in round " << round + 1 << "\n" << log;
     }
   }
   EXPECT_EQ(std::string::npos, log.find("TScreenNowPlaying: round 4/")) << log;
