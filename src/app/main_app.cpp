@@ -3,6 +3,7 @@
 #include "app/cover_link.h"
 #include "app/menu_music_link.h"
 #include "audio/music.h"
+#include "audio/offline_audio.h"
 #include "audio/record.h"
 #include "config/language.h"
 #include "config/options.h"
@@ -194,6 +195,7 @@ void TMain::CreateAudio() {
   SetSingerCountSource([] { return GameMode ? GameMode->Singers() : 0; });
   Publish(FMusic, Music);
   FMusic->SetSoundsPath(FPath->SoundPath);
+  UseOfflineAudioIfAsked();
   FMusic->Init();
   Publish(FMusicVocalumen, vx::MusicVocalumen);
   ConnectMenuMusic();
@@ -204,6 +206,23 @@ void TMain::CreateAudio() {
     return music->GetSoundCardInputCount(card);
   };
   FOptions->LoadSoundCards();
+}
+
+// An automated run can sing without sound hardware: the music is rendered
+// frame by frame and the microphone hears a recording in step with it.
+void TMain::UseOfflineAudioIfAsked() {
+  const char* recording = std::getenv(TOfflineAudio::kEnvironmentVariable);
+  if (!recording || !*recording)
+    return;
+  std::string error;
+  FOfflineAudio = TOfflineAudio::FromFile(recording, &error);
+  if (!FOfflineAudio) {
+    Log().Error(std::string("TMain.Run: the offline microphone ") + recording +
+                " cannot be read: " + error);
+    return;
+  }
+  FMusic->UseBackend(FOfflineAudio->TakeBackend());
+  Log().Info(std::string("TMain.Run: offline sound, the microphone hears ") + recording);
 }
 
 void TMain::CreateProfiles() {
@@ -550,6 +569,9 @@ void TMain::DoFrame() {
   ++FFrameCount;
   if (FTime)
     FTime->NextFrame();
+  if (FOfflineAudio)
+    FOfflineAudio->Advance(TimeSkip,
+                           [] { return Music && !Music->Finished() ? Music->Position() : -1.0; });
   FStats.Update(TimeSkip, TVXTime::GetTime());
   if (!FDisplay->Fading())
     FEvents->CheckEvents();
@@ -598,6 +620,7 @@ void TMain::FreeObj() {
   Release(FProfile, Profile);
   TMusicVocalumen::SetMenuMusicSource(nullptr);
   Release(FMusicVocalumen, vx::MusicVocalumen);
+  FOfflineAudio.reset();
   Release(FMusic, Music);
   Release(FRecord, Record);
   Release(FGameMode, GameMode);

@@ -12,6 +12,7 @@
 namespace vx {
 
 class TGlobalMutex;
+class TOfflineAudio;
 
 class TMain {
 public:
@@ -50,6 +51,7 @@ private:
   bool StartUp();
   void CreateCoreServices();
   void CreateAudio();
+  void UseOfflineAudioIfAsked();
   void CreateProfiles();
   void CreateThemeAndSkin();
   bool StartVideo();
@@ -99,6 +101,9 @@ private:
   std::unique_ptr<TOptions> FOptions;
   std::unique_ptr<TGameMode> FGameMode;
   std::unique_ptr<TMusic> FMusic;
+  // Sound without hardware, when the environment names a recording as the
+  // microphone (automated runs).
+  std::unique_ptr<TOfflineAudio> FOfflineAudio;
   std::unique_ptr<TMusicVocalumen> FMusicVocalumen;
   std::unique_ptr<TRecord> FRecord;
   std::unique_ptr<TProfile> FProfile;

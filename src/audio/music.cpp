@@ -237,6 +237,12 @@ bool TMusicBass::StartRecord(uint8_t deviceNum, uint8_t playerLeft, uint8_t play
   if (handle == 0)
     return false;
   card.BassRecordStream = handle;
+  // Where the voice falls against the music: the capture's first sample
+  // came in as the output had this many frames behind it.
+  Log().Info("TMusicBass.StartRecord: device " + std::to_string(deviceNum) + " (" +
+             card.Description + ") captures for singers " + std::to_string(playerLeft) + "/" +
+             std::to_string(playerRight) + " from output frame " +
+             std::to_string(FEngine->MixedFrames()));
   return true;
 }
 

@@ -18,6 +18,10 @@ TSoundEngine::~TSoundEngine() {
 
 bool TSoundEngine::OpenOutput(int32_t bufferFrames) {
   FBufferFrames = bufferFrames;
+  // The count starts again with the new device (a file the output is
+  // written to starts again too).
+  FBackend->CloseOutput();
+  FMixedFrames = 0;
   return FBackend->OpenOutput(bufferFrames,
                               [this](int16_t* out, int32_t frames) { Mix(out, frames); });
 }
@@ -274,6 +278,7 @@ void TSoundEngine::Mix(int16_t* out, int32_t frames) {
   }
   for (size_t i = 0; i < samples; ++i)
     out[i] = static_cast<int16_t>(std::clamp<int32_t>(FSum[i], INT16_MIN, INT16_MAX));
+  FMixedFrames += frames;
 }
 
 } // namespace vx

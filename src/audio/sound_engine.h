@@ -5,6 +5,7 @@
 
 #include "audio/backend.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,6 +65,9 @@ public:
 
   // The output callback: mixes every playing stream into `out`.
   void Mix(int16_t* out, int32_t frames);
+  // Frames mixed for the output since it was opened: where in what the
+  // listener hears something else happened (capture starting, for one).
+  int64_t MixedFrames() const { return FMixedFrames.load(); }
 
 private:
   struct TChannel {
@@ -89,6 +93,7 @@ private:
   std::map<uint32_t, TChannel> FChannels;
   uint32_t FNextHandle = 1;
   int32_t FBufferFrames = kDefaultBufferFrames;
+  std::atomic<int64_t> FMixedFrames{0};
   // Mixing space, used only by the output thread.
   std::vector<int32_t> FSum;
   std::vector<int16_t> FPart;

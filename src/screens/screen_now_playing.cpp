@@ -66,6 +66,11 @@ void TScreenNowPlaying::OnShow(bool fast) {
   const int32_t rounds = GameMode ? GameMode->Rounds() : 1;
   SetText(FTextRound,
           T("SING_NOW_PLAYING_ROUND") + " " + std::to_string(round) + "/" + std::to_string(rounds));
+  std::string who;
+  for (int32_t i = 0; i < singers; ++i)
+    who += std::string(i ? ", " : "") + "\"" + GameMode->GetPlayerNowPlayingName(i) + "\"";
+  Log().Info("TScreenNowPlaying: round " + std::to_string(round) + "/" + std::to_string(rounds) +
+             ": " + who);
 }
 
 std::string TScreenNowPlaying::PlayerText(int32_t index) const {

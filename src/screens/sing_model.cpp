@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/singletons.h"
 #include "game/game_mode.h"
+#include "game/players.h"
 #include "screens/songs_display.h"
 #include "songs/song.h"
 #include "songs/songs.h"
@@ -44,8 +45,8 @@ void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, doub
   clock.MidBeatC = float(GetMidBeat(song, currentTime - gap));
   clock.CurrentBeatC = int32_t(std::floor(clock.MidBeatC));
   clock.OldBeatD = clock.CurrentBeatD;
-  clock.MidBeatD = float(
-      GetMidBeat(song, currentTime - (song.Header.GAP + 46 + 60) / 1000.0 - micDelay) - 0.5);
+  clock.MidBeatD =
+      float(GetMidBeat(song, currentTime - (song.Header.GAP + 46 + 60) / 1000.0 - micDelay) - 0.5);
   clock.CurrentBeatD = int32_t(std::floor(clock.MidBeatD));
   clock.FracBeatD = clock.MidBeatD - float(clock.CurrentBeatD);
 }
@@ -195,8 +196,26 @@ TSingExit TSingModel::FinishSong() {
               (!Music || Music->Finished() ? "True" : "False"));
   if (ModJukebox)
     return JukeboxNextSong();
+  LogResults();
   OnSongFinish();
   return LeaveScreen();
+}
+
+// What each singer made of the song, as it ends by itself.
+void TSingModel::LogResults() const {
+  if (!Players)
+    return;
+  for (int32_t i = 0; i < CurrentSingers(); ++i) {
+    const TPlayer* player = Players->Player(i);
+    if (!player)
+      continue;
+    const TPlayerScore& s = player->Score;
+    const std::string name = GameMode ? GameMode->GetPlayerNowPlayingName(i) : std::string();
+    Log().Info("TScreenSing: singer " + std::to_string(i + 1) + " \"" + name + "\" scored " +
+               std::to_string(s.ScoreTotalI()) + " (notes " + std::to_string(s.ScoreI()) +
+               ", line bonus " + std::to_string(s.ScoreLineI()) + ", golden notes " +
+               std::to_string(s.ScoreGoldenI()) + ")");
+  }
 }
 
 void TSingModel::OnSongFinish() {

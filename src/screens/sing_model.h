@@ -97,6 +97,8 @@ public:
   // The end of a song reached by itself: the next song in the jukebox,
   // otherwise the way out. None while the screen is already leaving.
   TSingExit FinishSong();
+  // Logs every singer's total and its parts.
+  void LogResults() const;
   // Stops the capture (with singers) and the music.
   void OnSongFinish();
   // The next or previous visible song of the jukebox; the screen fades to
