@@ -1,15 +1,6 @@
 #pragma once
-// The singing view.
-// Foundation stage: the singletons exist and draw nothing.
+// The singing view's shared drawing and the song browser, as the
+// application object creates and publishes them.
 
+#include "screens/sing_draw.h"
 #include "screens/songs_display.h"
-
-namespace vx {
-
-class TSingDraw {
-public:
-  TSingDraw() = default;
-  virtual ~TSingDraw() = default;
-};
-
-} // namespace vx
