@@ -107,34 +107,12 @@ std::string LoadAverage() {
 // tells which part of the music it was.
 std::string CountingWav(double seconds) {
   const uint32_t frames = uint32_t(std::lrint(seconds * kRate));
-  const uint32_t dataBytes = frames * 4;
-  std::string out;
-  out.reserve(44 + dataBytes);
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      out.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  auto u16 = [&](uint32_t v) {
-    out.push_back(char(v & 0xFF));
-    out.push_back(char((v >> 8) & 0xFF));
-  };
-  out += "RIFF";
-  u32(36 + dataBytes);
-  out += "WAVEfmt ";
-  u32(16);
-  u16(1); // PCM
-  u16(2);
-  u32(kRate);
-  u32(kRate * 4);
-  u16(4);
-  u16(16);
-  out += "data";
-  u32(dataBytes);
+  std::vector<int16_t> samples(size_t(frames) * 2);
   for (uint32_t i = 0; i < frames; ++i) {
-    u16(i & 0x7FFF);
-    u16((i >> 15) & 0x7FFF);
+    samples[2 * i] = int16_t(i & 0x7FFF);
+    samples[2 * i + 1] = int16_t((i >> 15) & 0x7FFF);
   }
-  return out;
+  return vx::test::StereoWav(samples, kRate);
 }
 
 // The music position after the last frame of `stereo`, or nothing when the

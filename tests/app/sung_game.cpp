@@ -107,33 +107,7 @@ TSungGame::TFrames TSungGame::Accompaniment() {
   return frames;
 }
 
-std::string TSungGame::Wav(const TFrames& frames) {
-  const auto dataBytes = uint32_t(frames.size() * 2);
-  std::string out;
-  auto u32 = [&out](uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      out.push_back(char((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&out](uint16_t v) {
-    out.push_back(char(v & 0xff));
-    out.push_back(char(v >> 8));
-  };
-  out += "RIFF";
-  u32(36 + dataBytes);
-  out += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(2);
-  u32(kRate);
-  u32(kRate * 4);
-  u16(4);
-  u16(16);
-  out += "data";
-  u32(dataBytes);
-  for (int16_t v : frames)
-    u16(uint16_t(v));
-  return out;
-}
+std::string TSungGame::Wav(const TFrames& frames) { return StereoWav(frames, kRate); }
 
 TSungGame::TFrames TSungGame::ReadWav(const fs::path& file) {
   const std::string bytes = ReadFile(file);

@@ -51,10 +51,7 @@ protected:
     GL.emplace();
     if (!GL->Ok())
       return false;
-    GLTextures.ResourceLookup = vx::Texture->ResourceLookup;
-    vx::Texture = &GLTextures;
-    CreateText(4.0f / 3.0f);
-    SetDrawTarget(nullptr);
+    test::UseGLTextures(GLTextures);
     return true;
   }
 

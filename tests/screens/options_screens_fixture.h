@@ -71,12 +71,8 @@ public:
   // now and draw there.
   explicit OptionsScreensFixture(std::vector<TFakeMusic::TDevice> devices = {},
                                  std::vector<TSoundCard> cards = {}, bool glTextures = false) {
-    if (glTextures) {
-      FGLTextures.ResourceLookup = vx::Texture->ResourceLookup;
-      vx::Texture = &FGLTextures;
-      CreateText(4.0f / 3.0f);
-      SetDrawTarget(nullptr);
-    }
+    if (glTextures)
+      UseGLTextures(FGLTextures);
     Audio.Devices = std::move(devices);
     Options().Settings.CardList = std::move(cards);
     Options().SetPath(Dir.path().string());

@@ -3,6 +3,7 @@
 #include "options_screens_fixture.h"
 
 #include "render/image.h"
+#include "support/pixels.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -10,16 +11,7 @@
 namespace vx {
 namespace {
 
-// Pixels of the rectangle brighter than `level` (sum of the channels).
-int BrightPixels(const TImage& image, const TRect& r, int level) {
-  int n = 0;
-  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, 600); ++y)
-    for (int x = std::max(r.Left, 0); x < std::min(r.Right, 800); ++x) {
-      const uint8_t* p = image.Pixel(x, y);
-      n += p[0] + p[1] + p[2] > level;
-    }
-  return n;
-}
+using test::BrightPixels;
 
 // The caption half and the options half of a select.
 TRect CaptionArea(const TSelect& s) {

@@ -19,17 +19,6 @@
 namespace vx {
 namespace {
 
-// Sings every note exactly.
-class TPerfectSinger : public TToneSource {
-public:
-  TDetectedTone DetectTone(int32_t) override {
-    if (!CurrentSong)
-      return {};
-    const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
-    return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
-  }
-};
-
 TEST(ScoreChain, ASungSongIsStoredListedAndLeadsBackToTheSongSelection) {
   test::TSingGame game{{{"Alpha", "Sung", 1.2}}};
   TPlayers players;
@@ -52,7 +41,7 @@ TEST(ScoreChain, ASungSongIsStoredListedAndLeadsBackToTheSongSelection) {
   game.Mode.SetPlayers(1);
   game.Mode.SetPlayerData(0, 0, "Anna");
   game.Mode.ModeReady();
-  TPerfectSinger singer;
+  test::TExactSinger singer;
   TSingModel& s = game.Sing().State;
   s.ModJukebox = false;
   s.ModLyrics = true;

@@ -8,6 +8,7 @@
 #include "render/text.h"
 #include "render/texture.h"
 #include "support/gl_context.h"
+#include "support/pixels.h"
 
 #include <array>
 #include <epoxy/gl.h>
@@ -38,15 +39,7 @@ TImage GoldPicture() {
   return picture;
 }
 
-int BrightPixels(const TImage& image, const TRect& r, int level) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      const uint8_t* p = image.Pixel(x, y);
-      n += p[0] + p[1] + p[2] > level;
-    }
-  return n;
-}
+using test::BrightPixels;
 
 // The screens built on the OpenGL context: pictures and fonts go to the
 // graphics card and the drawing goes there.
@@ -58,10 +51,7 @@ struct TGLGame {
   test::ScoreFixture F{Game};
 
   bool UseGL() {
-    GLTextures.ResourceLookup = vx::Texture->ResourceLookup;
-    vx::Texture = &GLTextures;
-    CreateText(4.0f / 3.0f);
-    SetDrawTarget(nullptr);
+    test::UseGLTextures(GLTextures);
     return true;
   }
 };

@@ -7,6 +7,7 @@
 #include "render/image.h"
 #include "screens/screen_now_playing.h"
 #include "screens/screen_song_loading.h"
+#include "support/pixels.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -16,16 +17,7 @@ namespace {
 
 using TSlot = std::unique_ptr<TScreen> TScreens::*;
 
-// Pixels of the rectangle brighter than `level` (sum of the channels).
-int BrightPixels(const TImage& image, const TRect& r, int level) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      const uint8_t* p = image.Pixel(x, y);
-      n += p[0] + p[1] + p[2] > level;
-    }
-  return n;
-}
+using test::BrightPixels;
 
 class SetupScreensGL : public ::testing::Test {
 protected:

@@ -16,22 +16,6 @@ namespace {
 using test::TSingGame;
 using test::TTestSong;
 
-// A singer who sings every note exactly, or stays silent.
-class TPerfectSinger : public TToneSource {
-public:
-  bool Silent = false;
-  int32_t Asked = 0;
-  std::vector<int32_t> AskedAt; // the detection beats listened at
-  TDetectedTone DetectTone(int32_t) override {
-    ++Asked;
-    AskedAt.push_back(SingClock.CurrentBeatD);
-    if (Silent || !CurrentSong)
-      return {};
-    const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
-    return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
-  }
-};
-
 class SingBeats : public ::testing::Test {
 protected:
   TSingGame Game{{{"Alpha", "Sung", 1.2}}};
@@ -39,7 +23,7 @@ protected:
   TScoring TheScoring;
   test::ScopedGlobal<TPlayers> PlayersGlobal{Players, &ThePlayers};
   test::ScopedGlobal<TScoring> ScoringGlobal{Scoring, &TheScoring};
-  TPerfectSinger Singer;
+  test::TExactSinger Singer;
 
   void Start(int32_t singers, bool freeplay = false) {
     Game.Mode.SetSingers(singers);
@@ -119,7 +103,7 @@ TEST(SingBeatsPause, ResumingReplaysThreeSecondsWithoutScoringThemAgain) {
   TScoring scoring;
   test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
   test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
-  TPerfectSinger singer;
+  test::TExactSinger singer;
   game.Mode.SetSingers(1);
   game.Sing().State.ModJukebox = false;
   game.Sing().State.ModLyrics = true;

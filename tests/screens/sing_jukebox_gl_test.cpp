@@ -4,6 +4,7 @@
 // screenshot next to the tests for a person to look at.
 
 #include "sing_test_support.h"
+#include "support/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,7 @@ std::array<int, 3> PixelAt(const TImage& image, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-// Pixels of the rectangle brighter than `level` (sum of the channels).
-int BrightPixels(const TImage& image, int x0, int y0, int x1, int y1, int level) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const auto c = PixelAt(image, x, y);
-      n += c[0] + c[1] + c[2] > level;
-    }
-  return n;
-}
+using test::BrightPixels;
 
 TEST(JukeboxGL, TheBackgroundPictureFillsTheScreenAndTheTitleShowsOverIt) {
   test::TGLTestContext context;
@@ -57,9 +49,9 @@ TEST(JukeboxGL, TheBackgroundPictureFillsTheScreenAndTheTitleShowsOverIt) {
   }
   // The title's light letters in the panel below the middle, not there
   // before the song's information fades in.
-  const int title = BrightPixels(shown, 250, 322, 550, 352, 450);
+  const int title = BrightPixels(shown, {250, 322, 550, 352}, 450);
   EXPECT_GT(title, 150);
-  EXPECT_EQ(BrightPixels(early, 250, 322, 550, 352, 450), 0);
+  EXPECT_EQ(BrightPixels(early, {250, 322, 550, 352}, 450), 0);
   EXPECT_EQ(game.Sing().TextOf(game.Sing().TextTitle), "Harbour Lights");
 }
 

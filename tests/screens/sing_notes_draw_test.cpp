@@ -30,18 +30,6 @@ int32_t QuadsAt(const TRecordingTarget& t, float left, float top, float right, f
   return n;
 }
 
-// Sings every note of the song exactly, or nothing.
-class TExactSinger : public TToneSource {
-public:
-  bool Silent = false;
-  TDetectedTone DetectTone(int32_t) override {
-    if (Silent || !CurrentSong)
-      return {};
-    const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
-    return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
-  }
-};
-
 // The test song: one line of notes at beats 0..3 (tone 0) and 8..11 (tone
 // 2), 0.05 s a beat. One singer at Easy: notes 22 high, 60 units a beat.
 class SingNotesScreen : public ::testing::Test {
@@ -51,7 +39,7 @@ protected:
   TScoring TheScoring;
   test::ScopedGlobal<TPlayers> PlayersGlobal{Players, &ThePlayers};
   test::ScopedGlobal<TScoring> ScoringGlobal{Scoring, &TheScoring};
-  TExactSinger Singer;
+  test::TExactSinger Singer;
 
   void Start(int32_t singers) {
     Game.Mode.SetSingers(singers);

@@ -8,6 +8,7 @@
 #include "game/scoring.h"
 #include "render/graphics.h"
 #include "sing_test_support.h"
+#include "support/pixels.h"
 #include "ui/widget_support.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Brightness(const TImage& image, int x, int y) {
-  const uint8_t* p = image.Pixel(x, y);
-  return p[0] + p[1] + p[2];
-}
-
-// The mean brightness of a rectangle.
-double MeanBrightness(const TImage& image, int x0, int y0, int x1, int y1) {
-  double sum = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      sum += Brightness(image, x, y);
-  return sum / double((x1 - x0) * (y1 - y0));
-}
-
-class TExactSinger : public TToneSource {
-public:
-  TDetectedTone DetectTone(int32_t) override {
-    if (!CurrentSong)
-      return {};
-    const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
-    return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
-  }
-};
+using test::MeanBrightness;
 
 TEST(SingNotesGL, TheLinesNotesShowOnTheSingersFrameOverThePitchLines) {
   test::TGLTestContext context;
@@ -58,7 +37,7 @@ TEST(SingNotesGL, TheLinesNotesShowOnTheSingersFrameOverThePitchLines) {
   TScoring scoring;
   test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
   test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
-  TExactSinger singer;
+  test::TExactSinger singer;
   test::TOffscreen frame(800, 600, true);
   ASSERT_TRUE(frame.Complete());
 
@@ -75,17 +54,17 @@ TEST(SingNotesGL, TheLinesNotesShowOnTheSingersFrameOverThePitchLines) {
   test::WriteFile(fs::current_path() / "sing_notes_screenshot.jpg", EncodeJpeg(shown, 90));
 
   // Around the bars, above the highest pitch line: the background only.
-  const double background = MeanBrightness(shown, 100, 300, 700, 320);
+  const double background = MeanBrightness(shown, {100, 300, 700, 320});
   // The first note (x 40..280, y 439..461) and the second (x 520..760, one
   // line higher) stand out.
-  EXPECT_GT(MeanBrightness(shown, 80, 446, 240, 454), background + 40);
-  EXPECT_GT(MeanBrightness(shown, 560, 426, 720, 434), background + 40);
+  EXPECT_GT(MeanBrightness(shown, {80, 446, 240, 454}), background + 40);
+  EXPECT_GT(MeanBrightness(shown, {560, 426, 720, 434}), background + 40);
   // Nothing between them.
-  EXPECT_LT(MeanBrightness(shown, 330, 440, 470, 446), background + 40);
+  EXPECT_LT(MeanBrightness(shown, {330, 440, 470, 446}), background + 40);
   // The pitch line below the base line (y 469..471) is lighter than the
   // rows beside it.
-  EXPECT_GT(MeanBrightness(shown, 300, 469, 500, 471),
-            MeanBrightness(shown, 300, 460, 500, 462) + 20);
+  EXPECT_GT(MeanBrightness(shown, {300, 469, 500, 471}),
+            MeanBrightness(shown, {300, 460, 500, 462}) + 20);
 }
 
 } // namespace

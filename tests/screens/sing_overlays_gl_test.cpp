@@ -9,6 +9,7 @@
 #include "render/graphics.h"
 #include "screens/sing_data.h"
 #include "sing_test_support.h"
+#include "support/pixels.h"
 #include "ui/widget_support.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double MeanBrightness(const TImage& image, int x0, int y0, int x1, int y1) {
-  double sum = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = image.Pixel(x, y);
-      sum += p[0] + p[1] + p[2];
-    }
-  return sum / double((x1 - x0) * (y1 - y0));
-}
+using test::MeanBrightness;
 
 int DifferentPixels(const TImage& a, const TImage& b, int x0, int y0, int x1, int y1) {
   int n = 0;
@@ -74,15 +67,16 @@ TEST(SingOverlaysGL, BandBackgroundLeadInBarAndScope) {
   test::WriteFile(fs::current_path() / "sing_overlays_screenshot.jpg", EncodeJpeg(shown, 90));
 
   // The band's first rows fade in from black; its middle is the picture.
-  EXPECT_LT(MeanBrightness(shown, 0, 110, 400, 113), MeanBrightness(shown, 0, 140, 400, 150) / 3);
-  EXPECT_GT(MeanBrightness(shown, 0, 140, 400, 150), 150);
+  EXPECT_LT(MeanBrightness(shown, {0, 110, 400, 113}),
+            MeanBrightness(shown, {0, 140, 400, 150}) / 3);
+  EXPECT_GT(MeanBrightness(shown, {0, 140, 400, 150}), 150);
   // The lead-in bar: bright at its right end, nothing just left of it.
   const TMenuLyrics& line = game.Sing().Lyrics().Main;
   const float p = (SingClock.MidBeat + 30) / 30;
   const int barLeft = int(p * (line.ClientX() - 70) + 20);
   ASSERT_GT(barLeft, 30);
-  EXPECT_GT(MeanBrightness(shown, barLeft + 38, 502, barLeft + 48, 524),
-            MeanBrightness(shown, barLeft - 20, 502, barLeft - 5, 524) + 60);
+  EXPECT_GT(MeanBrightness(shown, {barLeft + 38, 502, barLeft + 48, 524}),
+            MeanBrightness(shown, {barLeft - 20, 502, barLeft - 5, 524}) + 60);
 
   // The scope: the same frame without it differs along the wave.
   settings.Oscilloscope = 0;

@@ -45,6 +45,23 @@ inline std::string TwoColourJpeg(int32_t w, int32_t h, std::array<uint8_t, 3> le
   return EncodeJpeg(image, 90);
 }
 
+// A singer who sings every note exactly at the beat being scored, or stays
+// silent; it keeps the beats it was listened at.
+class TExactSinger : public TToneSource {
+public:
+  bool Silent = false;
+  int32_t Asked = 0;
+  std::vector<int32_t> AskedAt;
+  TDetectedTone DetectTone(int32_t) override {
+    ++Asked;
+    AskedAt.push_back(SingClock.CurrentBeatD);
+    if (Silent || !CurrentSong)
+      return {};
+    const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
+    return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
+  }
+};
+
 struct TTestSong {
   std::string Artist, Title;
   double Seconds = 1.0;
@@ -88,12 +105,8 @@ public:
   // With `glTextures` the screens are built on the OpenGL context current
   // now: pictures and fonts go to the graphics card and drawing goes there.
   explicit TSingGame(const std::vector<TTestSong>& songs, bool glTextures = false) {
-    if (glTextures) {
-      GLTextures.ResourceLookup = vx::Texture->ResourceLookup;
-      vx::Texture = &GLTextures;
-      CreateText(4.0f / 3.0f);
-      SetDrawTarget(nullptr);
-    }
+    if (glTextures)
+      UseGLTextures(GLTextures);
     WriteSongs(Folder.path(), songs);
     Game.UseLibrary(Folder.path().string());
     Game.Songs().LoadSongsFromDir(Folder.path().string());

@@ -4,6 +4,7 @@
 #include "song_screens_fixture.h"
 
 #include "render/image.h"
+#include "support/pixels.h"
 #include "ui/input.h"
 
 #include <epoxy/gl.h>
@@ -12,16 +13,7 @@
 namespace vx {
 namespace {
 
-// Pixels of the rectangle brighter than `level` (sum of the channels).
-int BrightPixels(const TImage& image, const TRect& r, int level) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      const uint8_t* p = image.Pixel(x, y);
-      n += p[0] + p[1] + p[2] > level;
-    }
-  return n;
-}
+using test::BrightPixels;
 
 // The band of a text's line across the left half, where the chessboard
 // puts the song's details.

@@ -60,12 +60,8 @@ public:
   // screens are built on the OpenGL context current now and draw there.
   explicit SongScreensFixture(const std::string& songFolder = "", int32_t songs = kSongs,
                               bool glTextures = false) {
-    if (glTextures) {
-      FGLTextures.ResourceLookup = vx::Texture->ResourceLookup;
-      vx::Texture = &FGLTextures;
-      CreateText(4.0f / 3.0f);
-      SetDrawTarget(nullptr);
-    }
+    if (glTextures)
+      UseGLTextures(FGLTextures);
     std::string folder = songFolder;
     if (folder.empty()) {
       WriteLibrary(FDir.path(), songs);

@@ -1,5 +1,9 @@
 #include "support/gl_context.h"
 
+#include "core/singletons.h"
+#include "render/draw_target.h"
+#include "render/text.h"
+
 namespace vx::test {
 
 TGLTestContext::TGLTestContext() {
@@ -121,6 +125,13 @@ void TGLTextureDevice::UpdateSubTexture(uint32_t texture, int32_t x, int32_t y, 
 void TGLTextureDevice::DeleteTexture(uint32_t texture) {
   GLuint name = texture;
   glDeleteTextures(1, &name);
+}
+
+void UseGLTextures(TTextureManager& textures) {
+  textures.ResourceLookup = vx::Texture->ResourceLookup;
+  vx::Texture = &textures;
+  CreateText(4.0f / 3.0f);
+  SetDrawTarget(nullptr);
 }
 
 } // namespace vx::test

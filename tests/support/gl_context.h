@@ -70,4 +70,10 @@ public:
   int32_t MaxTextureSize() const override { return 4096; }
 };
 
+// Builds what follows on the current context: `textures` (whose device
+// should be a TGLTextureDevice) becomes the game's texture manager, finding
+// pictures where the one before did, the fonts are made on the card, and
+// drawing goes to OpenGL.
+void UseGLTextures(TTextureManager& textures);
+
 } // namespace vx::test

@@ -83,11 +83,11 @@ private:
 // there the virtual display is always there, so a missing one is a fault).
 bool GLRequired();
 
-// A 44100 Hz stereo 16-bit WAV file of a sine of `freq` Hz.
-inline std::string SineWav(double seconds, double freq) {
-  const uint32_t frames = uint32_t(std::lrint(seconds * 44100));
-  const uint32_t dataBytes = frames * 4;
+// A stereo 16-bit WAV file of interleaved samples (left, right, left ...).
+inline std::string StereoWav(const std::vector<int16_t>& samples, uint32_t rate = 44100) {
+  const auto dataBytes = uint32_t(samples.size() * 2);
   std::string out;
+  out.reserve(44 + dataBytes);
   auto u32 = [&out](uint32_t v) {
     for (int i = 0; i < 4; ++i)
       out.push_back(char((v >> (8 * i)) & 0xff));
@@ -100,20 +100,27 @@ inline std::string SineWav(double seconds, double freq) {
   u32(36 + dataBytes);
   out += "WAVEfmt ";
   u32(16);
-  u16(1);
+  u16(1); // PCM
   u16(2);
-  u32(44100);
-  u32(44100 * 4);
+  u32(rate);
+  u32(rate * 4);
   u16(4);
   u16(16);
   out += "data";
   u32(dataBytes);
-  for (uint32_t i = 0; i < frames; ++i) {
-    const auto v = int16_t(std::lrint(8000 * std::sin(2 * M_PI * freq * i / 44100.0)));
+  for (int16_t v : samples)
     u16(uint16_t(v));
-    u16(uint16_t(v));
-  }
   return out;
+}
+
+// A 44100 Hz stereo 16-bit WAV file of a sine of `freq` Hz.
+inline std::string SineWav(double seconds, double freq) {
+  const uint32_t frames = uint32_t(std::lrint(seconds * 44100));
+  std::vector<int16_t> samples(size_t(frames) * 2);
+  for (uint32_t i = 0; i < frames; ++i)
+    samples[2 * i] = samples[2 * i + 1] =
+        int16_t(std::lrint(8000 * std::sin(2 * M_PI * freq * i / 44100.0)));
+  return StereoWav(samples);
 }
 
 } // namespace vx::test
