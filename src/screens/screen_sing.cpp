@@ -390,13 +390,13 @@ bool TScreenSing::Draw() {
 // the singer sees when to come in.
 void TScreenSing::DrawHelpBar() {
   const int32_t line = FLyrics.Line();
-  const auto& sentences = CurrentSong ? CurrentSong->Part.Sentences : std::vector<TSentence>{};
   TMenuHelpBar& bar = *FHelpBar;
-  bar.FHasSentence = State.ModLyrics && line >= 0 && size_t(line) < sentences.size() &&
-                     !sentences[size_t(line)].Notes.empty();
+  bar.FHasSentence = State.ModLyrics && CurrentSong && line >= 0 &&
+                     size_t(line) < CurrentSong->Part.Sentences.size() &&
+                     !CurrentSong->Part.Sentences[size_t(line)].Notes.empty();
   if (!bar.FHasSentence)
     return;
-  const TSentence& sentence = sentences[size_t(line)];
+  const TSentence& sentence = CurrentSong->Part.Sentences[size_t(line)];
   bar.FFirstSentence = line == 0;
   bar.FFirstBeat = sentence.ExtData.FirstBeat;
   bar.FStartBeat = sentence.Start;
