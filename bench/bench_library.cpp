@@ -23,11 +23,9 @@
 #include "ui/display.h"
 #include "ui/input.h"
 
-#if __has_include("screens/screen_song.h")
 #include "config/options.h"
-#include "screens/screen_song.h"
-#include "screens/songs_display.h"
-#endif
+#include "screens/browser/screen_song.h"
+#include "screens/browser/songs_display.h"
 
 #include <epoxy/gl.h>
 
@@ -261,7 +259,6 @@ std::vector<double> Scroll(vx::TScreen& screen, uint32_t key, int32_t steps, int
   return times;
 }
 
-#if __has_include("screens/screen_song.h")
 TSongScreenFigures MeasureSongScreen(vx::TMain&) {
   TSongScreenFigures figures;
   auto* screen =
@@ -305,13 +302,6 @@ TSongScreenFigures MeasureSongScreen(vx::TMain&) {
   figures.Measured = true;
   return figures;
 }
-#else
-TSongScreenFigures MeasureSongScreen(vx::TMain&) {
-  TSongScreenFigures figures;
-  figures.Note = "the song screen is not in this build";
-  return figures;
-}
-#endif
 
 // The loading screen's own account of each step ("TScreenLoading.LoadSongs
 // took 0.270 s, ..."), as "load_LoadSongs_s" figures.

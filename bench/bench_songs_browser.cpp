@@ -4,8 +4,8 @@
 // window and no textures: this is the view's own work per frame.
 #include "config/options.h"
 #include "core/singletons.h"
-#include "screens/screen_song_browser.h"
-#include "screens/songs_display.h"
+#include "screens/browser/screen_song_browser.h"
+#include "screens/browser/songs_display.h"
 #include "songs/songs.h"
 #include "theme/theme_screens.h"
 

@@ -15,7 +15,7 @@
 #include "render/particles.h"
 #include "render/text.h"
 #include "render/texture.h"
-#include "screens/game_element_factory.h"
+#include "screens/shell/game_element_factory.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
 #include "support/test_support.h"

@@ -1,0 +1,377 @@
+#include "screens/browser/screen_song.h"
+
+#include "audio/music.h"
+#include "config/language.h"
+#include "config/options.h"
+#include "core/log.h"
+#include "core/singletons.h"
+#include "core/vxtime.h"
+#include "game/game_mode.h"
+#include "game/note_mods.h"
+#include "game/profile.h"
+#include "render/texture.h"
+#include "screens/shell/screen_help.h"
+#include "screens/browser/screen_song_menu.h"
+#include "screens/sing/sing_start.h"
+#include "screens/browser/songs_display.h"
+#include "songs/song.h"
+#include "songs/songs.h"
+#include "theme/theme.h"
+#include "ui/display.h"
+#include "ui/input.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace vx {
+
+namespace {
+
+constexpr int32_t kScreen = TSongsDisplay::kScreenSong;
+constexpr int32_t kMaxChessRows = 10;
+constexpr uint32_t kF2 = keys::F1 + 1, kF3 = keys::F1 + 2;
+
+std::string T(const std::string& key) { return Language ? Language->Translate(key) : key; }
+
+TGameModeType Mode() { return GameMode ? GameMode->Mode() : gmModeNormal; }
+
+int32_t Microphones() { return GameMode ? std::clamp(GameMode->Microphones(), 0, 6) : 0; }
+
+// The profile chosen for a singer, or -1 when the slot names none there is.
+int32_t ProfileOf(int32_t singer) {
+  if (!Options || !Profile || singer < 0 || singer >= 6)
+    return -1;
+  const int32_t p = Options->Settings.ProfileNum[size_t(singer)];
+  return Profile->IsValidPosition(p) ? p : -1;
+}
+
+std::string ProfileName(int32_t p) {
+  return Profile && Profile->IsValidPosition(p) ? Profile->Profile[size_t(p)].Name : std::string();
+}
+
+} // namespace
+
+TScreenSong::TScreenSong() : TScreenSongBrowser("ScreenSong", kScreen) {
+  Log().Info("TScreenSong.Create");
+  if (!Theme)
+    return;
+  try {
+    const TThemeSong& theme = Theme->Song;
+    LoadBasic(theme);
+    AddSongInformation(theme);
+    CollectionLegendChessboard = AddCollection(theme.CollectionLegendChessboard);
+    CollectionInfo = AddCollection(theme.CollectionInfo);
+    CollectionChessboard = AddCollection(theme.CollectionChessboard);
+    for (size_t i = 0; i < 6; ++i) {
+      FButtonAvatar[i] = AddButton(theme.ButtonAvatar[i]);
+      FThemeAvatar[i] = Button[size_t(FButtonAvatar[i])]->FThemeButton;
+      if (!theme.ButtonAvatar[i].Tex.empty())
+        FTextureAvatar[i] = Button[size_t(FButtonAvatar[i])]->DrawObject;
+    }
+    ButtonLeft = AddButton(theme.ButtonLeft);
+    ButtonRight = AddButton(theme.ButtonRight);
+    ButtonCover = AddButton(theme.ButtonCover);
+    for (const TThemeStatic& s : theme.StaticNonParty)
+      FStaticNonParty.push_back(AddStatic(s));
+    for (const TThemeText& t : theme.TextNonParty)
+      FTextNonParty.push_back(AddText(t));
+    // The cover buttons of the library view follow the screen's own.
+    if (SongsDisplay)
+      SongsDisplay->ButtonCoverStart[kScreen] = int32_t(Button.size());
+    FInitialized = false;
+    ElementData.Visible = false;
+  } catch (const std::exception& e) {
+    Log().Error(std::string("TScreenSong.Create ") + e.what());
+    throw;
+  }
+}
+
+const TThemeCover& TScreenSong::CoverTheme() const {
+  static const TThemeCover kDefault;
+  return Theme ? Theme->Song.Cover : kDefault;
+}
+
+// --- the library --------------------------------------------------------------
+
+void TScreenSong::Reset() {
+  Log().Info("TScreenSong.Reset begin");
+  if (!FInitialized)
+    RecreateSongs();
+  Log().Info("TScreenSong.Reset end");
+}
+
+void TScreenSong::RecreateSongs() {
+  Log().Info("TScreenSong.RecreateSongs begin");
+  if (CatSongs && Songs) {
+    CatSongs->SetUseTabs(Options && Options->Settings.Tabs == 1);
+    CatSongs->Rebuild(*Songs);
+  }
+  if (SongsDisplay) {
+    SongsDisplay->RemoveButtons(kScreen);
+    SongsDisplay->CreateButtons(kScreen);
+    SongsDisplay->SongCurrent[kScreen] = 0;
+    SongsDisplay->SongTarget[kScreen] = 0;
+    const int32_t first = SongsDisplay->ButtonCoverStart[kScreen];
+    if (first < int32_t(Interactions.size()))
+      SetInteraction(first);
+  }
+  FInitialized = true;
+  Log().Info("TScreenSong.RecreateSongs end");
+}
+
+// --- showing ------------------------------------------------------------------
+
+void TScreenSong::OnShow(bool fast) {
+  TScreen::OnShow(fast);
+  Log().Info("TScreenSong.OnShow");
+  if (TScreenSongMenu* menu = SongMenu())
+    menu->Visible = false;
+  ShowAvatars();
+  // Back from a song's top five the song itself still plays on.
+  const bool fromTop5 = Display && Screens && Display->ActualScreen == &Screens->ScreenTop5;
+  if (!fromTop5)
+    RestartPreview(Inter);
+  if (SongsDisplay) {
+    SongsDisplay->SetScreen(kScreen);
+    SongsDisplay->RebuildSongInformation(kScreen);
+  }
+  RebuildAvatars();
+  ShowLegendOfDisplay(*this, CollectionLegendChessboard);
+}
+
+void TScreenSong::OnShowFinish() {
+  TScreen::OnShowFinish();
+  FPSLimit = 60;
+  Log().Debug("SAMPLING ON");
+  if (GameMode)
+    GameMode->SetSingers(GameMode->Microphones());
+}
+
+void TScreenSong::SetAvatarName(int32_t singer, const std::string& name) {
+  if (singer < 0 || singer >= 6)
+    return;
+  TMenuButton& button = *Button[size_t(FButtonAvatar[size_t(singer)])];
+  if (!button.Text.empty())
+    button.Text.front()->SetTextOld(name);
+}
+
+void TScreenSong::ShowAvatars() {
+  const int32_t n = Microphones();
+  const bool party = Mode() == gmModeParty;
+  for (int32_t i = 0; i < 6; ++i) {
+    Button[size_t(FButtonAvatar[size_t(i)])]->FThemeButton.Visible = i < n;
+    if (i >= n)
+      continue;
+    SetAvatarName(i, party ? (GameMode ? GameMode->GetPlayerNowPlayingName(i) : std::string())
+                           : ProfileName(ProfileOf(i)));
+  }
+}
+
+void TScreenSong::RebuildAvatars() {
+  Log().Debug("TScreenSong.RebuildAvatars");
+  const int32_t n = Microphones();
+  for (int32_t i = 0; i < n; ++i) {
+    const size_t k = size_t(i);
+    if (FThemeAvatar[k].Tex.empty())
+      continue;
+    TMenuButton& button = *Button[size_t(FButtonAvatar[k])];
+    const bool visible = button.FThemeButton.Visible;
+    button.FThemeButton = FThemeAvatar[k];
+    button.FThemeButton.Visible = visible;
+    button.DrawObject = FTextureAvatar[k];
+    const int32_t p = ProfileOf(i);
+    const auto avatar = p >= 0 && Profile ? Profile->AvatarPath(p) : std::nullopt;
+    if (avatar && Texture) {
+      TDrawObject picture = Texture->GetDrawObject(avatar->string(), "plain", false, 0, 0);
+      if (!picture.Name.empty()) {
+        // The singer's own picture shows as it is: untinted, and not dimmed
+        // while another avatar is selected.
+        TThemeButton& look = button.FThemeButton;
+        look.SColR = look.SColG = look.SColB = 1;
+        look.DColR = look.DColG = look.DColB = 1;
+        look.DInt = look.SInt;
+        look.DAlpha = look.SAlpha;
+        button.DrawObject = picture;
+      }
+    }
+    // The look of the button's selection state, on whichever picture it has.
+    button.SetSelect(button.SelectBool);
+  }
+}
+
+// --- keys ---------------------------------------------------------------------
+
+bool TScreenSong::ParseOwnKey(uint32_t key, char32_t charCode, bool& result) {
+  if (ProfileMode) {
+    result = ParseProfileKey(key);
+    return true;
+  }
+  const bool ctrl = CtrlHeld();
+  const bool shift = (KeyModifiers() & (kmLShift | kmRShift)) != 0;
+  if (key == keys::Tab || (ctrl && key == 'r')) {
+    if (SongsDisplay)
+      SongsDisplay->SelectSongRandom();
+  } else if (ctrl && !shift && key == 'd' && Options) {
+    Options->Settings.Debug = (Options->Settings.Debug + 1) % 4;
+  } else if (ctrl && key == 'f' && Options) {
+    Options->Settings.TextureFormat = (Options->Settings.TextureFormat + 1) % 4;
+  } else if (ctrl && key == 'm') {
+    if (NoteMods)
+      NoteMods->ModeNext();
+  } else if (key == '+' || key == keys::KPPlus || charCode == U'+') {
+    if (SongsDisplay)
+      SongsDisplay->ChessCountH = std::max(1, SongsDisplay->ChessCountH - 1);
+  } else if (key == '-' || key == keys::KPMinus || charCode == U'-') {
+    if (SongsDisplay)
+      SongsDisplay->ChessCountH = std::min(kMaxChessRows, SongsDisplay->ChessCountH + 1);
+  } else if (key == keys::F1) {
+    // A tournament has no help page of its own.
+    auto* help = Screens ? dynamic_cast<TScreenHelp*>(Screens->ScreenHelp.get()) : nullptr;
+    if (help && Mode() != gmModeTournament)
+      help->ShowPage(Mode() == gmModeParty ? 3 : 2);
+  } else if (key == kF2) {
+    if (Mode() == gmModeNormal) {
+      LastInt = SelInteraction;
+      ProfileMode = true;
+      SelectSinger(0);
+    }
+  } else if (key == kF3) {
+    ActionPlayFreestyle();
+  } else {
+    return false;
+  }
+  result = true;
+  return true;
+}
+
+int32_t TScreenSong::SingerCount() const {
+  const int32_t singers = GameMode ? GameMode->Singers() : 0;
+  return std::clamp(singers > 0 ? singers : Microphones(), 1, 6);
+}
+
+int32_t TScreenSong::SelectedSinger() const {
+  if (SelInteraction < 0 || size_t(SelInteraction) >= Interactions.size())
+    return -1;
+  const int32_t button = Interactions[size_t(SelInteraction)].Num;
+  for (int32_t i = 0; i < 6; ++i)
+    if (FButtonAvatar[size_t(i)] == button)
+      return i;
+  return -1;
+}
+
+void TScreenSong::SelectSinger(int32_t singer) {
+  const int32_t button = FButtonAvatar[size_t(std::clamp(singer, 0, 5))];
+  for (size_t i = 0; i < Interactions.size(); ++i)
+    if (Interactions[i].Typ == itButton && Interactions[i].Num == button)
+      SetInteraction(int32_t(i));
+}
+
+bool TScreenSong::ParseProfileKey(uint32_t key) {
+  const int32_t n = SingerCount();
+  const int32_t singer = std::max(0, SelectedSinger());
+  switch (key) {
+  case keys::Up: StepProfile(singer, 1); break;
+  case keys::Down: StepProfile(singer, -1); break;
+  case keys::Right: SelectSinger((singer + 1) % n); break;
+  case keys::Left: SelectSinger((singer - 1 + n) % n); break;
+  case keys::Return:
+  case keys::Escape:
+  case kF2:
+    if (SingersShareAProfile())
+      SetText(TextConsole, T("SING_PROFILE_SELECT_DUPLICATED"));
+    else
+      LeaveProfileMode();
+    break;
+  case keys::F4: return (KeyModifiers() & kmLAlt) == 0;
+  default: break;
+  }
+  return true;
+}
+
+void TScreenSong::StepProfile(int32_t singer, int32_t step) {
+  const int32_t count = Profile ? Profile->GetProfilesCount() : 0;
+  if (count <= 0 || !Options || singer < 0 || singer >= 6)
+    return;
+  const int32_t p = ProfileOf(singer);
+  const int32_t next = p < 0 ? (step > 0 ? 0 : count - 1) : ((p + step) % count + count) % count;
+  Options->Settings.ProfileNum[size_t(singer)] = next;
+  const std::string name = ProfileName(next);
+  if (GameMode)
+    GameMode->SetPlayerNowPlayingData(singer, next, name);
+  SetAvatarName(singer, name);
+  RebuildAvatars();
+}
+
+bool TScreenSong::SingersShareAProfile() const {
+  const int32_t n = SingerCount();
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = i + 1; j < n; ++j)
+      if (ProfileOf(i) >= 0 && ProfileOf(i) == ProfileOf(j))
+        return true;
+  return false;
+}
+
+void TScreenSong::LeaveProfileMode() {
+  SetText(TextConsole, "");
+  ProfileMode = false;
+  SetInteraction(LastInt);
+}
+
+bool TScreenSong::OnEscape() {
+  switch (Mode()) {
+  case gmModeNormal: BackToMainMenu(); break;
+  case gmModeParty:
+    if (auto* popup = Screens ? dynamic_cast<TScreenPopup*>(Screens->ScreenPopup.get()) : nullptr)
+      popup->ShowExitPartyMode();
+    break;
+  case gmModeTournament: break;
+  }
+  return true;
+}
+
+void TScreenSong::OnSongConfirmed() {
+  if (TScreenSongMenu* menu = SongMenu())
+    menu->Show(kScreen);
+}
+
+void TScreenSong::ParseMouseScroll(int32_t, bool up) {
+  if (!SongsDisplay)
+    return;
+  if (up)
+    SongsDisplay->SelectChessUp(kScreen);
+  else
+    SongsDisplay->SelectChessDown(kScreen);
+}
+
+// --- actions ------------------------------------------------------------------
+
+void TScreenSong::ActionPlayFreestyle() {
+  if (Mode() != gmModeNormal || !Songs || Songs->GetCount() == 0 || !CatSongs ||
+      CatSongs->GetVisibleCoversCount() <= 0)
+    return;
+  const TSong* entry = CatSongs->Entry(Inter);
+  // Only a song marked for free singing; the library marks none.
+  if (!entry || entry->Main || !entry->Enabled)
+    return;
+  ApplySingModes(TSingModes::Freestyle());
+  if (GameMode)
+    GameMode->SetSingers(0);
+  CatSongs->Selected = Inter;
+  if (Music)
+    Music->Stop();
+  if (Screens)
+    FadeToIfBuilt(*this, &Screens->ScreenSing, "TScreenSong", "sing");
+}
+
+void TScreenSong::ActionExitPartyMode() { BackToMainMenu(); }
+
+void TScreenSong::BackToMainMenu() {
+  if (Music) {
+    Music->Stop();
+    Music->PlayBack();
+  }
+  if (Screens)
+    FadeTo(&Screens->ScreenMain);
+}
+
+} // namespace vx

@@ -1,0 +1,151 @@
+#include "screens/sing/sing_beats.h"
+
+#include "audio/music.h"
+#include "audio/record.h"
+#include "config/options.h"
+#include "core/singletons.h"
+#include "game/players.h"
+#include "game/scoring.h"
+#include "screens/sing/sing_model.h"
+#include "songs/song.h"
+
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+
+// Holds the capture buffers still while the beat events read them, so the
+// capture callback never writes under the scoring.
+class TBuffersLock {
+public:
+  TBuffersLock() {
+    if (Record)
+      Record->LockBuffers();
+  }
+  ~TBuffersLock() {
+    if (Record)
+      Record->UnlockBuffers();
+  }
+  TBuffersLock(const TBuffersLock&) = delete;
+  TBuffersLock& operator=(const TBuffersLock&) = delete;
+};
+
+// A song without a usable resolution clicks every fourth beat, the usual one.
+int32_t ClickResolution(const TSong& song) {
+  return song.Header.Resolution > 0 ? song.Header.Resolution : 4;
+}
+
+} // namespace
+
+TSingBeats::~TSingBeats() {
+  if (Scoring && (Scoring->ToneSource() == &FRecordSource || Scoring->ToneSource() == FSource))
+    Scoring->SetToneSource(nullptr);
+}
+
+void TSingBeats::Start(TSong& song, int32_t singers, bool freeplay, TToneSource* source) {
+  FSong = &song;
+  FSingers = std::max(singers, 0);
+  FFreeplay = freeplay;
+  FLastBeatD = -1;
+  FSource = source ? source : &FRecordSource;
+  song.Part.Akt = 0;
+  if (Players) {
+    Players->RemoveAll();
+    Players->SetCount(FSingers);
+    for (int32_t i = 0; i < FSingers; ++i)
+      if (TPlayer* player = Players->Player(i))
+        player->ResetForSong();
+  }
+  if (Scoring) {
+    Scoring->SetToneSource(FSource);
+    Scoring->SetFreeplay(freeplay);
+  }
+  GiveEveryPlayerTheLine(0);
+  if (FSingers > 0 && Music)
+    Music->StartRecord();
+}
+
+// Every player keeps one entry per line up to `line`, however far a frame
+// jumped, so a line is never scored into another's entry.
+void TSingBeats::GiveEveryPlayerTheLine(int32_t line) {
+  if (!Players || FSingers == 0)
+    return;
+  const TPlayer* first = Players->Player(0);
+  while (first && int32_t(first->Sentence.size()) < line + 1)
+    Players->AddSentenceAllPlayers();
+}
+
+void TSingBeats::Process(const TSingClock& clock, double position, double pausedTime) {
+  if (!FSong || FSong->Part.Sentences.empty())
+    return;
+  TSongPart& part = FSong->Part;
+  const int32_t oldLine = part.Akt;
+  part.Akt = part.GetSentenceNumAtBeat(clock.CurrentBeat);
+  if (part.Akt != oldLine)
+    NewSentence(part.Akt);
+
+  const TBuffersLock lock;
+  if (clock.CurrentBeatC != clock.OldBeatC)
+    NewBeatClick(clock.CurrentBeatC);
+  if (FFreeplay || clock.CurrentBeatD < 0 || clock.CurrentBeatD == FLastBeatD)
+    return;
+  const bool pastPausePoint = position < 0 || position > pausedTime;
+  // Only the newest beat is scored (what a skipped beat heard is gone), but
+  // every line that ended on a skipped beat still gets its bonus.
+  const int32_t firstEnd = clock.CurrentBeatD > FLastBeatD ? FLastBeatD + 1 : clock.CurrentBeatD;
+  FLastBeatD = clock.CurrentBeatD;
+  NewBeatDetected(clock.CurrentBeatD, pastPausePoint);
+  for (int32_t beat = std::max(firstEnd, 0); beat <= clock.CurrentBeatD; ++beat)
+    if (const int32_t line = SentenceEndingAt(*FSong, beat); line >= 0)
+      SentenceEnd(line, pastPausePoint);
+}
+
+void TSingBeats::NewSentence(int32_t line) {
+  GiveEveryPlayerTheLine(line);
+  if (OnNewSentence)
+    OnNewSentence(line);
+}
+
+void TSingBeats::NewBeatClick(int32_t beat) {
+  if (!Options || Options->Settings.BeatClick != 1 || !Music)
+    return;
+  const int32_t resolution = ClickResolution(*FSong);
+  const int64_t shifted = int64_t(beat) + resolution + FSong->Part.NotesGAP;
+  if (((shifted % resolution) + resolution) % resolution == 0)
+    Music->PlayClick();
+}
+
+void TSingBeats::NewBeatDetected(int32_t beat, bool pastPausePoint) {
+  if (pastPausePoint && Scoring && FSingers > 0)
+    Scoring->NewNoteCheck(beat);
+}
+
+void TSingBeats::SentenceEnd(int32_t line, bool pastPausePoint) {
+  // A line ending again in the stretch replayed after a pause was rated
+  // before it: its pop-up would restart the next line's rating from the
+  // points that line already earned.
+  if (!pastPausePoint)
+    return;
+  if (Players && FSingers > 0) {
+    GiveEveryPlayerTheLine(line);
+    Players->CalculateLineBonusAllPlayers(line);
+  }
+  if (OnSentenceEnd)
+    OnSentenceEnd(line);
+}
+
+int32_t TSingBeats::SentenceEndingAt(const TSong& song, int32_t beat) {
+  const auto& lines = song.Part.Sentences;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TSentence& line = lines[i];
+    if (line.Notes.empty() || line.ExtData.Value <= 0)
+      continue;
+    const TNote& last = line.Notes.back();
+    if (last.BeatLength > 0 && int64_t(last.BeatStart) + last.BeatLength == int64_t(beat) + 1)
+      return int32_t(i);
+  }
+  return -1;
+}
+
+} // namespace vx

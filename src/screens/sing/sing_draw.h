@@ -1,0 +1,90 @@
+#pragma once
+// Draws one singer's notes frame: the pulsing glows behind the song's notes,
+// the notes of the current line, and over them what the singer sang, with
+// the note being sung growing and a star over each perfect note as it ends.
+// Golden notes throw sparkles. Everything goes through the current draw
+// target, so tests can record it.
+
+#include "game/notes_frame.h"
+#include "render/colors.h"
+#include "screens/sing/sing_notes_layout.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vx {
+
+class TEffects;
+class TNoteMods;
+class TPlayers;
+class TSong;
+class TTextureEntry;
+struct TSingClock;
+
+// What one frame of the notes needs to know about the song being sung.
+struct TSingDrawState {
+  TSong* Song = nullptr; // its header's resolution may be doubled
+  const TPlayers* Players = nullptr;
+  const TSingClock* Clock = nullptr;
+  float LineAlpha = 1;         // the main lyric line's, which the notes fade with
+  double PausedTime = 0;       // the furthest music position a pause began at
+  float TimeSkip = 0;          // seconds since the last frame
+  TEffects* Effects = nullptr; // sparkles; none when null
+  const TNoteMods* Mods = nullptr;
+  float ScreenX = 0; // the current monitor's column
+  int32_t ScreenCur = 0;
+  float ScreenAspectW = 1;
+};
+
+// The textures of one strip: left end, middle, right end.
+using TStripTextures = std::array<uint32_t, 3>;
+
+class TSingDraw {
+public:
+  TSingDrawState State;
+
+  TSingDraw() {
+    // The sing screen's frame: notes run from X 20 over 760 units.
+    FNotesFrame.X = 20;
+    FNotesFrame.Width = 760;
+  }
+
+  TNotesFrame FNotesFrame;
+  float FNotesW = 0, FNotesH = 0;
+
+  // Resolution doubled as needed, then the note modifiers move the frame.
+  void ManipulateNotesFrame(TNotesFrame& frame);
+  // `part` is always 0; `player` the 0-based singer whose colour glows.
+  void DrawSentenceBG(const TNotesFrame& frame, int32_t part, int32_t player);
+  void DrawSentence(const TNotesFrame& frame, int32_t part, bool editor);
+  void DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum);
+  // Opaque black over the whole canvas.
+  void DrawBlackBackground();
+  void DrawNoteStar(float alpha, float y, float x);
+
+  // The note textures of player 1..6 (0 the grey song note) and the glows;
+  // 0 where a texture is missing.
+  static TStripTextures NoteTextures(int32_t index);
+  static TStripTextures GlowTextures(int32_t index);
+
+private:
+  struct TStripDraw {
+    TNoteStrip Strip;
+    TStripTextures Textures;
+    float Alpha = 1;
+  };
+  // The note placed and moved by the note modifiers.
+  TNote Placed(const TNotesFrame& frame, const TSentence& line, const TNote& note, float height);
+  const TSentence* CurrentLine() const;
+  // All left ends, then all middles, then all right ends; a texture is bound
+  // only when it changes.
+  void DrawStrips(int16_t direction);
+  void AddSparkles(int32_t noteNum, bool golden, const TNoteStrip& strip, float chancePerUnit,
+                   float alpha);
+
+  std::vector<TStripDraw> FStrips;
+};
+
+} // namespace vx

@@ -1,0 +1,227 @@
+// The singing on the sing screen: each detection beat scored from what the
+// singer's tone source heard, line bonuses, the pause point, the click.
+#include "config/options.h"
+#include "game/note_mods.h"
+#include "game/players.h"
+#include "game/scoring.h"
+#include "screens/sing/sing_beats.h"
+#include "screens/sing_test_support.h"
+#include "ui/input.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+using test::TSingGame;
+using test::TTestSong;
+
+class SingBeats : public ::testing::Test {
+protected:
+  TSingGame Game{{{"Alpha", "Sung", 1.2}}};
+  TPlayers ThePlayers;
+  TScoring TheScoring;
+  test::ScopedGlobal<TPlayers> PlayersGlobal{Players, &ThePlayers};
+  test::ScopedGlobal<TScoring> ScoringGlobal{Scoring, &TheScoring};
+  test::TExactSinger Singer;
+
+  void Start(int32_t singers, bool freeplay = false) {
+    Game.Mode.SetSingers(singers);
+    TSingModel& s = Game.Sing().State;
+    s.ModJukebox = false;
+    s.ModLyrics = true;
+    s.ModFreeplay = freeplay;
+    Game.Sing().UseToneSource(&Singer);
+    Game.Cat.Selected = 0;
+    Game.Game.Show(Game.SingSlot());
+  }
+  int32_t Total(int32_t player = 0) { return ThePlayers.Player(player)->Score.ScoreTotalI(); }
+};
+
+TEST_F(SingBeats, EveryNoteSungRightScoresTheWholeSongWithItsLineBonus) {
+  Start(1);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  ASSERT_EQ(1, ThePlayers.Count());
+  EXPECT_EQ(10000, Total());
+  EXPECT_GT(ThePlayers.Player(0)->Score.ScoreLineI(), 0);
+  // The finished line was rated on screen.
+  ASSERT_FALSE(ThePlayers.Player(0)->Sentence.empty());
+  EXPECT_EQ(8, ThePlayers.Player(0)->Sentence[0].LineBonusStage);
+  EXPECT_EQ("Perfect!", ThePlayers.Player(0)->LineBonus_Text);
+  EXPECT_EQ(Game.FadingTo()->ScreenName(), "ScreenSong"); // the score screen's stand-in
+}
+
+TEST_F(SingBeats, SilenceScoresNothing) {
+  Singer.Silent = true;
+  Start(1);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  EXPECT_EQ(0, Total());
+  EXPECT_GT(Singer.Asked, 0);
+}
+
+TEST_F(SingBeats, FreePlayNeitherListensNorScores) {
+  Start(1, true);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  EXPECT_EQ(0, Total());
+  EXPECT_EQ(0, Singer.Asked);
+}
+
+TEST_F(SingBeats, TheStretchReplayedAfterAPauseIsNotScoredTwice) {
+  Start(1);
+  Game.Play(0.45);
+  const int32_t before = Total();
+  EXPECT_GT(before, 0);
+  Game.Sing().HandlePause();
+  Game.Play(0.2);
+  Game.Sing().HandleUnpause();
+  ASSERT_TRUE(Game.PlayUntilFade(3.0));
+  EXPECT_EQ(10000, Total());
+}
+
+// At 200 frames a second a beat lasts ten frames: each beat is still
+// listened to exactly once, and none is missed.
+TEST_F(SingBeats, ShortFramesListenOncePerDetectionBeat) {
+  Start(1);
+  for (int i = 0; i < 240 && !Game.Game.Display().Fading(); ++i)
+    Game.Frame(0.005);
+  const std::vector<int32_t>& beats = Singer.AskedAt;
+  ASSERT_FALSE(beats.empty());
+  EXPECT_TRUE(std::is_sorted(beats.begin(), beats.end()));
+  EXPECT_EQ(std::adjacent_find(beats.begin(), beats.end()), beats.end()) << "a beat heard twice";
+  for (int32_t noteBeat : {0, 1, 2, 3, 8, 9, 10, 11})
+    EXPECT_NE(std::find(beats.begin(), beats.end(), noteBeat), beats.end()) << noteBeat;
+  EXPECT_EQ(10000, Total());
+}
+
+// A pause at 42 s goes on from 39 s; the three seconds heard again score
+// nothing more, what follows them scores as usual.
+TEST(SingBeatsPause, ResumingReplaysThreeSecondsWithoutScoringThemAgain) {
+  // Notes from 38 s to 44 s (20 beats a second).
+  TSingGame game{{{"Late", "Pause", 46.0, "audio", false, false, "",
+                   ": 760 40 0 la\n- 800\n: 800 40 0 la\n- 840\n: 840 40 0 la\n"}}};
+  TPlayers players;
+  TScoring scoring;
+  test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
+  test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
+  test::TExactSinger singer;
+  game.Mode.SetSingers(1);
+  game.Sing().State.ModJukebox = false;
+  game.Sing().State.ModLyrics = true;
+  game.Sing().UseToneSource(&singer);
+  game.Cat.Selected = 0;
+  game.Game.Show(game.SingSlot());
+  while (SingClock.CurrentTime < 37.5)
+    game.Frame(0.1);
+  while (SingClock.CurrentTime < 42.0)
+    game.Frame();
+  const int32_t atPause = players.Player(0)->Score.ScoreTotalI();
+  EXPECT_GT(atPause, 0);
+  game.Sing().HandlePause();
+  game.Play(0.5);
+  game.Sing().HandleUnpause();
+  game.Frame();
+  EXPECT_NEAR(Music->Position(), 39.0, 0.1);
+  const auto scoreNow = [&] { return players.Player(0)->Score.ScoreTotalI(); };
+  while (SingClock.CurrentTime < 41.9)
+    game.Frame();
+  EXPECT_EQ(atPause, scoreNow()) << "the replayed stretch scored again";
+  ASSERT_TRUE(game.PlayUntilFade(5.0));
+  EXPECT_GT(scoreNow(), atPause);
+  EXPECT_EQ(10000, scoreNow());
+  // The line the pause fell in is rated on everything sung in it.
+  for (const TPlayerSentence& line : players.Player(0)->Sentence)
+    EXPECT_EQ(8, line.LineBonusStage);
+}
+
+TEST_F(SingBeats, EverySingerGetsAPlayerAndEachIsScored) {
+  Start(3);
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  ASSERT_EQ(3, ThePlayers.Count());
+  for (int32_t p = 0; p < 3; ++p)
+    EXPECT_EQ(10000, Total(p)) << p;
+}
+
+// A slow frame that jumps over a line's last beat still ends that line.
+TEST(SingBeatsLines, ALineEndingOnASkippedBeatStillGetsItsBonus) {
+  TSong song;
+  TNote a;
+  a.BeatStart = 0;
+  a.BeatLength = 2;
+  a.Tone = 0;
+  song.Part.AddNote(a);
+  TSentence second;
+  second.Start = 4;
+  song.Part.AddSentence(second);
+  TNote b = a;
+  b.BeatStart = 4;
+  song.Part.AddNote(b);
+  song.RefreshExtData();
+  ASSERT_EQ(2, song.Part.GetSentencesCount());
+  EXPECT_EQ(0, TSingBeats::SentenceEndingAt(song, 1));
+  EXPECT_EQ(1, TSingBeats::SentenceEndingAt(song, 5));
+  EXPECT_EQ(-1, TSingBeats::SentenceEndingAt(song, 2));
+
+  TSingBeats beats;
+  std::vector<int32_t> ended;
+  beats.OnSentenceEnd = [&](int32_t line) { ended.push_back(line); };
+  beats.Start(song, 0, false);
+  TSingClock clock;
+  for (int32_t beat : {0, 3, 7}) { // beats 1 and 5 are never seen
+    clock.OldBeatD = clock.CurrentBeatD;
+    clock.CurrentBeatD = clock.CurrentBeat = beat;
+    beats.Process(clock, -1, 0);
+  }
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), ended);
+}
+
+TEST(SingBeatsClick, TheClickSoundsOnTheResolutionsBeatsOnlyWhenSwitchedOn) {
+  TSingGame game{{{"Alpha", "Clicks", 1.0, "audio", false, false, "#RESOLUTION:0\n"}}};
+  for (int32_t on : {0, 1}) {
+    game.Game.Options().Settings.BeatClick = on;
+    game.Sing().State.ModJukebox = false;
+    game.Cat.Selected = 0;
+    game.Game.ClearSounds();
+    game.Game.Show(game.SingSlot());
+    game.Play(0.5);
+    const auto& sounds = game.Game.Sounds();
+    const auto clicks = std::count(sounds.begin(), sounds.end(), "click");
+    if (on)
+      EXPECT_GE(clicks, 2); // ~8 beats at a resolution of 4 (0 counts as 4)
+    else
+      EXPECT_EQ(0, clicks);
+    game.Sing().HandleQuit();
+    game.FinishFade();
+  }
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(SingNoteModifiers, CtrlWithDigitsFunctionKeysAndMPicksTheModifier) {
+  TSingGame game{{{"Alpha", "Keys", 2.0}}};
+  TNoteMods mods;
+  test::ScopedGlobal<TNoteMods> modsGlobal{NoteMods, &mods};
+  game.Sing().State.ModJukebox = false;
+  game.Cat.Selected = 0;
+  game.Game.Show(game.SingSlot());
+  const struct {
+    uint32_t Key;
+    uint32_t Modifiers;
+    int32_t Mode;
+  } cases[] = {{'3', kmLCtrl, 1024},        {'0', kmRCtrl, 0},    {keys::F1 + 5, kmLCtrl, 2},
+               {keys::F1 + 11, kmLCtrl, 7}, {'9', kmLCtrl, 4000}, {'5', 0, 4000}};
+  for (const auto& c : cases) {
+    game.Game.Press(c.Key, 0, c.Modifiers);
+    EXPECT_EQ(c.Mode, mods.Mode()) << c.Key;
+  }
+  mods.SetMode(0);
+  game.Game.Press('m', 0, kmLCtrl);
+  EXPECT_NE(0, mods.Mode());
+  EXPECT_FALSE(game.Game.Display().Fading()); // none of them leaves the song
+}
+
+} // namespace
+} // namespace vx
