@@ -170,8 +170,10 @@ void TDisplay::AdvanceParticles(TScreen& screen) {
 
 void TDisplay::ModelScreen() {
   ModelTop5();
-  if (TScreen* current = Current())
+  if (TScreen* current = Current()) {
+    current->Step(float(TimeSkip));
     AdvanceParticles(*current);
+  }
 }
 
 TMenuParticles* TDisplay::Top5Particles() const {
@@ -211,6 +213,7 @@ void TDisplay::ModelTransition() {
     LastFade = Fade;
     Fade += float(TimeSkip) / 100;
   }
+  StepScreens(current, next);
   if (Fade >= 1) {
     Fade = 1;
   } else {
@@ -236,6 +239,13 @@ void TDisplay::ModelTransition() {
       current->Hide(true);
     FinishTransition();
   }
+}
+
+void TDisplay::StepScreens(TScreen* current, TScreen* next) {
+  if (current)
+    current->Step(float(TimeSkip));
+  if (next && next != current)
+    next->Step(float(TimeSkip));
 }
 
 void TDisplay::FinishTransition() {

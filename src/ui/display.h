@@ -103,6 +103,8 @@ private:
   void SetProjection();
   void ModelScreen();
   void ModelTransition();
+  // Both screens of a fade take the frame's step once (the same one once).
+  void StepScreens(TScreen* current, TScreen* next);
   void FinishTransition();
   bool ShareParticles() const;
   class TMenuParticles* Top5Particles() const;

@@ -112,6 +112,11 @@ public:
   bool FShowFinish = false;
 
   // --- screen operations -------------------------------------------------
+  // Advances the screen's state by `seconds` of game time. The display calls
+  // it once per frame, before drawing, for the screen shown and (during a
+  // fade) the one coming; drawing reads that state and changes none of it, so
+  // a frame drawn twice (a second monitor, a screenshot) looks the same.
+  virtual void Step(float seconds) { (void)seconds; }
   virtual void DrawBG();
   virtual void DrawFG();
   virtual void DrawDebug();

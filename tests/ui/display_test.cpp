@@ -33,6 +33,10 @@ public:
     TScreen::ShowFinish();
   }
   void SetAnimationProgress(float progress) override { Progress.push_back(progress); }
+  void Step(float seconds) override {
+    FCalls.push_back(ScreenName() + ".Step");
+    Steps.push_back(seconds);
+  }
   bool Draw() override {
     FCalls.push_back(ScreenName() + ".Draw");
     return true;
@@ -42,6 +46,7 @@ public:
     return true;
   }
   std::vector<float> Progress;
+  std::vector<float> Steps;
   std::vector<uint32_t> Keys;
 
 private:
@@ -168,6 +173,31 @@ TEST_F(DisplayTest, ARequestDuringAFadeWaitsForItsEnd) {
   while (Disp->Fading())
     Frame(0.05);
   EXPECT_EQ(Disp->ActualScreen, &Registry.ScreenOptions);
+}
+
+TEST_F(DisplayTest, EveryFrameStepsTheScreensOnceBeforeDrawingThem) {
+  Disp->SetGeometry(2, 640, 480);
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Calls.clear();
+  Frame(0.02);
+  // One step for the frame, however many monitors draw it, and before them.
+  EXPECT_EQ(Main().Steps, (std::vector<float>{0.02f}));
+  ASSERT_FALSE(Calls.empty());
+  EXPECT_EQ(Calls.front(), "ScreenMain.Step");
+
+  // During a fade both screens step, each once a frame.
+  Main().FadeTo(&Registry.ScreenSong);
+  Main().Steps.clear();
+  int frames = 0;
+  while ((frames == 0 || Disp->Fading()) && frames < 100) {
+    Frame(0.05);
+    ++frames;
+  }
+  EXPECT_EQ(int(Main().Steps.size()), frames);
+  EXPECT_EQ(int(Song().Steps.size()), frames);
+  Frame(0.05);
+  EXPECT_EQ(int(Song().Steps.size()), frames + 1);
+  EXPECT_EQ(int(Main().Steps.size()), frames);
 }
 
 TEST_F(DisplayTest, TwoMonitorsDrawSideBySideAndOnlyTheFirstMovesTime) {
