@@ -23,10 +23,10 @@
 #include "render/graphics.h"
 #include "render/texture.h"
 #include "render/window.h"
+#include "screens/browser/songs_display.h"
 #include "screens/shell/game_element_factory.h"
 #include "screens/shell/screen_popup.h"
 #include "screens/shell/screen_registry.h"
-#include "screens/browser/songs_display.h"
 #include "screens/sing/sing_draw.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
@@ -320,10 +320,7 @@ bool TMain::CreateLanguageAndScores() {
 
 bool TMain::CreateLibraryAndScreens() {
   Publish(FNoteMods, NoteMods);
-  // Automated runs point the version check elsewhere (or at a closed port).
-  const char* service = std::getenv("VX_VERSION_SERVICE");
-  Publish(FNetVocalumen, vx::NetVocalumen,
-          service && *service ? std::string(service) : TNetVocalumen::kServiceUrl);
+  Publish(FNetVocalumen, vx::NetVocalumen, FOptions->Settings.VersionService);
   ApplyTheme();
 
   Publish(FCategoryCovers, CategoryCovers);

@@ -263,6 +263,8 @@ void TOptions::TranslateAll(const TLanguage& language) {
         setting.TranslatedName = language.Translate(setting.TranslateName);
 }
 
+const char* DefaultVersionService() { return VX_DEFAULT_VERSION_SERVICE; }
+
 // ---- one indexed option ----------------------------------------------------
 
 void TOptions::LoadOption(const char* category, const char* option, int32_t& field) {
@@ -328,6 +330,7 @@ bool TOptions::LoadAll() {
   LoadOption("Net", "NetworkSongs", s.NetworkSongs);
   LoadOption("Net", "AutoSongUpdates", s.AutoSongUpdates);
 
+  FIni.ReadString("Net", "VersionService", s.VersionService);
   FIni.ReadString("Net", "Profile", s.Profile);
   s.KeySortPrev = 273;
   s.KeySortNext = 274;
@@ -486,6 +489,12 @@ bool TOptions::SaveAll() {
     FIni.DeleteKey("Record", "MicDelay");
 
   FIni.WriteString("Net", "Profile", s.Profile);
+  // Written only when it differs from the build's, so a later build's
+  // default reaches players who never chose one.
+  if (s.VersionService != DefaultVersionService())
+    FIni.WriteString("Net", "VersionService", s.VersionService);
+  else
+    FIni.DeleteKey("Net", "VersionService");
   SaveOption("Net", "VersionCheck", s.VersionCheck);
   SaveOption("Net", "NetworkSongs", s.NetworkSongs);
   SaveOption("Net", "AutoSongUpdates", s.AutoSongUpdates);

@@ -39,6 +39,9 @@ struct TSoundCard {
   bool Available = false;
 };
 
+// The version service the build names (empty unless it was built with one).
+const char* DefaultVersionService();
+
 struct TOptionsSettings {
   std::array<std::string, 6> Name{};
   std::array<int32_t, 6> ProfileNum{};
@@ -79,6 +82,9 @@ struct TOptionsSettings {
   std::array<std::array<int32_t, 2>, 8> SoundCard{};
   int32_t LPT = 0;
   int32_t VersionCheck = 1, NetworkSongs = 1, AutoSongUpdates = 1;
+  // The release service the version check asks ([Net] VersionService): an
+  // https:// address, or empty for none. The build may name a default.
+  std::string VersionService = DefaultVersionService();
   std::string Profile;
   std::string ActProfile;
   int32_t QuitConfirmation = 1;

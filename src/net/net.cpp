@@ -99,8 +99,13 @@ bool TNet::Perform(const std::string& url, std::string& body) {
       set = curl_easy_setopt(easy, name, value);
   };
   option(CURLOPT_URL, url.c_str());
-  option(CURLOPT_PROTOCOLS_STR, "http,https");
-  option(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  const char* protocols = FLimits.HttpsOnly ? "https" : "http,https";
+  option(CURLOPT_PROTOCOLS_STR, protocols);
+  option(CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  option(CURLOPT_SSL_VERIFYPEER, 1L);
+  option(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!FLimits.TrustedCertificates.empty())
+    option(CURLOPT_CAINFO, FLimits.TrustedCertificates.c_str());
   option(CURLOPT_FOLLOWLOCATION, 0L);
   option(CURLOPT_HTTPGET, 1L);
   option(CURLOPT_NOSIGNAL, 1L);

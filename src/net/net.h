@@ -16,6 +16,10 @@ struct TNetLimits {
   long ConnectTimeoutMs = 2000;     // reaching the server
   long TotalTimeoutMs = 3000;       // the whole request, connect included
   std::size_t MaxBodyBytes = 65536; // a longer body fails the request
+  bool HttpsOnly = false;           // refuse plain http before connecting
+  // The certificates trusted instead of the system's (a PEM file); empty for
+  // the system's. The server's certificate and name are always checked.
+  std::string TrustedCertificates;
 };
 
 class TNet {

@@ -3,6 +3,7 @@
 #include "core/log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,7 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kMaxVersionText = 32;
+constexpr std::size_t kMaxServiceUrl = 2048;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -138,32 +140,69 @@ bool IsAcceptableVersionText(const std::string& text) {
   });
 }
 
+bool TNetVocalumen::IsSecureServiceUrl(const std::string& url) {
+  constexpr std::string_view scheme = "https://";
+  if (url.size() <= scheme.size() || url.size() > kMaxServiceUrl)
+    return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
+      return false;
+  const bool plain = std::all_of(url.begin(), url.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7f;
+  });
+  // A host must follow the scheme: "https:///path" names none.
+  return plain && url[scheme.size()] != '/';
+}
+
+namespace {
+
+TNetLimits HttpsOnly(TNetLimits limits) {
+  limits.HttpsOnly = true;
+  return limits;
+}
+
+} // namespace
+
 TNetVocalumen::TNetVocalumen(std::string serviceUrl, TNetLimits limits)
-    : FServiceUrl(std::move(serviceUrl)), FLimits(limits) {}
+    : FServiceUrl(std::move(serviceUrl)), FLimits(HttpsOnly(std::move(limits))) {}
 
 TNetVocalumen::~TNetVocalumen() {
-  std::shared_ptr<TNet> running;
-  {
-    std::lock_guard lock(FMutex);
-    running = FRunningNet;
-  }
-  if (running)
-    running->Cancel(); // wakes the request, which ends at once
-  if (FWorker.joinable())
-    FWorker.join();
+  std::unique_lock lock(FMutex);
+  EndRunningCheck(lock);
+}
+
+void TNetVocalumen::EndRunningCheck(std::unique_lock<std::mutex>& lock) {
+  if (FRunningNet)
+    FRunningNet->Cancel(); // wakes the request, which ends at once
+  if (!FWorker.joinable())
+    return;
+  std::thread worker = std::move(FWorker);
+  // The thread takes the lock to deliver its answer.
+  lock.unlock();
+  worker.join();
+  lock.lock();
 }
 
 std::string TNetVocalumen::Agent() const { return std::string("Vocalumen ") + GameVersion(); }
 
 void TNetVocalumen::StartVersionCheck(bool enabled) {
-  std::lock_guard lock(FMutex);
-  if (FRunning)
+  std::unique_lock lock(FMutex);
+  if (FRunning && enabled && !FDropRunning)
     return;
-  if (FWorker.joinable())
-    FWorker.join(); // it has delivered its answer and is leaving
+  if (FRunning)
+    FDropRunning = true;
+  EndRunningCheck(lock); // a finished thread, or one whose answer is dropped
+  FDropRunning = false;
   FAnswer.reset();
-  if (!enabled) {
-    Log().Info("TNetVocalumen.StartVersionCheck: the version check is off");
+  if (!enabled || !IsSecureServiceUrl(FServiceUrl)) {
+    if (!enabled)
+      Log().Info("TNetVocalumen.StartVersionCheck: the version check is off");
+    else if (FServiceUrl.empty())
+      Log().Info("TNetVocalumen.StartVersionCheck: no version service is set, no check");
+    else
+      Log().Error("TNetVocalumen.StartVersionCheck: the version service is not an https:// "
+                  "address, no check");
     FAnswer = std::string();
     return;
   }
@@ -203,12 +242,15 @@ void TNetVocalumen::RunCheck(TNet& net) {
     version.clear();
   }
   std::lock_guard lock(FMutex);
-  FAnswer = std::move(version);
+  if (!FDropRunning)
+    FAnswer = std::move(version);
   FRunning = false;
   FRunningNet.reset();
 }
 
 std::string TNetVocalumen::GetVersionSync() const {
+  if (!IsSecureServiceUrl(FServiceUrl))
+    return std::string();
   try {
     TNet net(FLimits);
     net.SetAgent(Agent());

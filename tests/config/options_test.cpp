@@ -506,6 +506,21 @@ TEST(OptionsSave, NamesAndProfile) {
   EXPECT_EQ(store.Saved().Get("Net", "VersionCheck"), "On");
 }
 
+TEST(OptionsSave, TheVersionServiceIsKeptOnlyWhenThePlayerNamedOne) {
+  // No service is built in: a file without the key asks none.
+  TStore fresh(std::string("[Net]\nVersionCheck=On\n"));
+  ASSERT_TRUE(fresh.Options.LoadAll());
+  EXPECT_EQ(fresh.Options.Settings.VersionService, "");
+  ASSERT_TRUE(fresh.Options.SaveAll());
+  EXPECT_FALSE(fresh.Saved().ValueExists("Net", "VersionService"));
+
+  TStore named(std::string("[Net]\nVersionService=https://127.0.0.1:8443/v.json\n"));
+  ASSERT_TRUE(named.Options.LoadAll());
+  EXPECT_EQ(named.Options.Settings.VersionService, "https://127.0.0.1:8443/v.json");
+  ASSERT_TRUE(named.Options.SaveAll());
+  EXPECT_EQ(named.Saved().Get("Net", "VersionService"), "https://127.0.0.1:8443/v.json");
+}
+
 TEST(OptionsSave, EveryOptionRoundTrips) {
   TStore store(std::nullopt);
   TOptions& o = store.Options;

@@ -15,6 +15,7 @@ namespace {
 using test::TClosedPort;
 using test::TLogCapture;
 using test::TLoopbackServer;
+using test::TTransport;
 
 const std::string kStable = R"({"versions": {"stable": {"name": "1.3.0"}}})";
 
@@ -23,6 +24,17 @@ std::string Ok(const std::string& body) { return TLoopbackServer::Answer(200, bo
 std::string WithName(const std::string& nameJson) {
   return Ok(R"({"versions": {"stable": {"name": )" + nameJson + "}}}");
 }
+
+// The only kind of server the check talks to: HTTPS on loopback, with a
+// certificate made for the run that the check is told to trust.
+struct TSecureServer : TLoopbackServer {
+  explicit TSecureServer(std::string response, std::string address = "127.0.0.1")
+      : TLoopbackServer(std::move(response), std::move(address), TTransport::Tls) {}
+  TNetLimits Trusted(TNetLimits limits = {}) const {
+    limits.TrustedCertificates = CertificateFile();
+    return limits;
+  }
+};
 
 // Polls as the main menu does each frame, for a bounded while.
 std::optional<std::string> WaitForAnswer(TNetVocalumen& check) {
@@ -49,10 +61,10 @@ class VersionAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(VersionAnswer, YieldsTheStableNameOrEmptyWithAReason) {
   const auto& c = GetParam();
-  TLoopbackServer server(c.Response);
+  TSecureServer server(c.Response);
   ASSERT_TRUE(server.Ok());
   TLogCapture log;
-  TNetVocalumen check(server.Url());
+  TNetVocalumen check(server.Url(), server.Trusted());
   EXPECT_EQ(c.Version, check.GetVersionSync());
   EXPECT_EQ(1, server.Accepts());
   EXPECT_TRUE(log.Has(c.LogStart, {c.LogWords})) << log.All();
@@ -103,52 +115,121 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(NetVocalumen, SendsTheGamesAgent) {
-  TLoopbackServer server(Ok(kStable));
+  TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
-  TNetVocalumen check(server.Url());
+  TNetVocalumen check(server.Url(), server.Trusted());
   EXPECT_EQ(std::string("Vocalumen ") + GameVersion(), check.Agent());
   check.GetVersionSync();
   EXPECT_NE(std::string::npos, server.LastRequest().find("\r\nUser-Agent: " + check.Agent()))
       << server.LastRequest();
 }
 
-TEST(NetVocalumen, ServiceIsPlainHttpOnPort8020WithTheLimits) {
+TEST(NetVocalumen, NoServiceIsBuiltInAndNoneIsAsked) {
+  TLogCapture log;
   TNetVocalumen check;
-  EXPECT_EQ(TNetVocalumen::kServiceUrl, check.ServiceUrl());
-  EXPECT_EQ(0u, check.ServiceUrl().find("http://"));
-  EXPECT_NE(std::string::npos, check.ServiceUrl().find(":8020/"));
+  EXPECT_EQ("", check.ServiceUrl());
+  EXPECT_TRUE(check.Limits().HttpsOnly);
   EXPECT_EQ(2000, check.Limits().ConnectTimeoutMs);
   EXPECT_EQ(3000, check.Limits().TotalTimeoutMs);
   EXPECT_EQ(65536u, check.Limits().MaxBodyBytes);
+  check.StartVersionCheck(true);
+  EXPECT_FALSE(check.CheckRunning());
+  EXPECT_EQ(std::optional<std::string>(""), check.TakeVersionAnswer());
+  EXPECT_TRUE(log.Has("TNetVocalumen.StartVersionCheck", {"no version service"})) << log.All();
+}
+
+TEST(NetVocalumen, OnlyHttpsAddressesWithAHostAreUsable) {
+  struct Case {
+    std::string Url;
+    bool Usable;
+  };
+  const Case cases[] = {
+      {"https://127.0.0.1:8443/version.json", true},
+      {"HTTPS://127.0.0.1/", true},
+      {"https://releases.example/v", true},
+      {"http://127.0.0.1/", false},
+      {"ftp://127.0.0.1/", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"https://host/a b", false},
+      {"https://host/\nINFO forged", false}, // would forge a log line
+      {std::string("https://ho") + char(1) + "st/", false},
+      {"https://host/" + std::string(1, char(0x7f)), false},
+      {"https://host/" + std::string(3000, 'a'), false},
+      {"", false},
+      {"127.0.0.1", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.Usable, TNetVocalumen::IsSecureServiceUrl(c.Url)) << c.Url;
+}
+
+TEST(NetVocalumen, PlainHttpIsNeverAsked) {
+  TLoopbackServer plain(Ok(kStable));
+  ASSERT_TRUE(plain.Ok());
+  TLogCapture log;
+  TNetVocalumen check(plain.Url());
+  check.StartVersionCheck(true);
+  EXPECT_EQ(std::optional<std::string>(""), check.TakeVersionAnswer());
+  EXPECT_EQ("", check.GetVersionSync());
+  EXPECT_EQ(0, plain.Accepts());
+  EXPECT_TRUE(log.Has("TNetVocalumen.StartVersionCheck", {"not an https"})) << log.All();
+}
+
+TEST(NetVocalumen, AServerWhoseCertificateIsNotTrustedGetsNoRequest) {
+  TSecureServer server(Ok(kStable));
+  ASSERT_TRUE(server.Ok());
+  TLogCapture log;
+  TNetVocalumen check(server.Url()); // the system's certificates only
+  EXPECT_EQ("", check.GetVersionSync());
+  EXPECT_EQ("", server.LastRequest()) << "the request went out before the certificate was checked";
+  EXPECT_TRUE(log.Has("TNet.GetSyncString")) << log.All();
+}
+
+TEST(NetVocalumen, SwitchingTheCheckOffWhileItRunsDropsItsAnswer) {
+  TSecureServer server(Ok(kStable));
+  ASSERT_TRUE(server.Ok());
+  server.HoldAnswers();
+  TNetVocalumen check(server.Url(), server.Trusted({2000, 60000, 65536}));
+  check.StartVersionCheck(true);
+  ASSERT_TRUE(server.WaitForAccepts(1));
+  check.StartVersionCheck(false); // the player switched it off meanwhile
+  EXPECT_FALSE(check.CheckRunning());
+  EXPECT_EQ(std::optional<std::string>(""), check.TakeVersionAnswer());
+  EXPECT_TRUE(server.WaitForClientGone()) << "the running request was not cancelled";
+  server.Release();
+  EXPECT_FALSE(check.TakeVersionAnswer().has_value()) << "the dropped answer came through";
+  // Switched on again, the next showing asks anew.
+  check.StartVersionCheck(true);
+  EXPECT_EQ(std::optional<std::string>("1.3.0"), WaitForAnswer(check));
 }
 
 TEST(NetVocalumen, ClosedPortGivesEmpty) {
   TClosedPort closed;
   ASSERT_NE(0, closed.Port());
   TLogCapture log;
-  TNetVocalumen check("http://127.0.0.1:" + std::to_string(closed.Port()) + "/");
+  TNetVocalumen check("https://127.0.0.1:" + std::to_string(closed.Port()) + "/");
   EXPECT_EQ("", check.GetVersionSync());
   EXPECT_TRUE(log.Has("TNet.GetSyncString")) << log.All();
 }
 
 TEST(NetVocalumen, RedirectToAnotherHostIsNotFollowed) {
-  TLoopbackServer elsewhere(Ok(kStable), "127.0.0.2");
+  TSecureServer elsewhere(Ok(kStable), "127.0.0.2");
   if (!elsewhere.Ok())
     GTEST_SKIP() << "127.0.0.2 cannot be bound here";
-  TLoopbackServer server(
+  TSecureServer server(
       TLoopbackServer::Answer(302, "", true, "Location: " + elsewhere.Url() + "\r\n"));
   ASSERT_TRUE(server.Ok());
-  TNetVocalumen check(server.Url());
+  TNetVocalumen check(server.Url(), server.Trusted());
   EXPECT_EQ("", check.GetVersionSync());
   EXPECT_EQ(1, server.Accepts());
   EXPECT_EQ(0, elsewhere.Accepts());
 }
 
 TEST(NetVocalumen, StartReturnsWhileTheServerHoldsItsAnswer) {
-  TLoopbackServer server(Ok(kStable));
+  TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
   server.HoldAnswers();
-  TNetVocalumen check(server.Url());
+  TNetVocalumen check(server.Url(), server.Trusted());
   check.StartVersionCheck(true);
   // The server answers only when released below, so reaching here at all
   // shows the start did not wait for it.
@@ -163,10 +244,10 @@ TEST(NetVocalumen, StartReturnsWhileTheServerHoldsItsAnswer) {
 }
 
 TEST(NetVocalumen, OneRequestAtATimeAndANewOneForEachStart) {
-  TLoopbackServer server(Ok(kStable));
+  TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
   server.HoldAnswers();
-  TNetVocalumen check(server.Url());
+  TNetVocalumen check(server.Url(), server.Trusted());
   check.StartVersionCheck(true);
   ASSERT_TRUE(server.WaitForAccepts(1));
   check.StartVersionCheck(true); // the menu shown again while the first is out
@@ -180,10 +261,10 @@ TEST(NetVocalumen, OneRequestAtATimeAndANewOneForEachStart) {
 }
 
 TEST(NetVocalumen, CheckOffOpensNoConnection) {
-  TLoopbackServer server(Ok(kStable));
+  TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
   TLogCapture log;
-  TNetVocalumen check(server.Url());
+  TNetVocalumen check(server.Url(), server.Trusted());
   check.StartVersionCheck(false);
   EXPECT_FALSE(check.CheckRunning());
   EXPECT_EQ(std::optional<std::string>(""), check.TakeVersionAnswer());
@@ -197,11 +278,11 @@ TEST(NetVocalumen, CheckOffOpensNoConnection) {
 
 // Takes the full three-second limit.
 TEST(NetVocalumen, TooSlowAServerGivesEmptyAtTheTimeLimit) {
-  TLoopbackServer server(Ok(kStable));
+  TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
   server.HoldAnswers(); // released only when the server ends
   TLogCapture log;
-  TNetVocalumen check(server.Url());
+  TNetVocalumen check(server.Url(), server.Trusted());
   check.StartVersionCheck(true);
   EXPECT_EQ(std::optional<std::string>(""), WaitForAnswer(check));
   EXPECT_TRUE(log.Has("TNet.GetSyncString", {"within the time limit"})) << log.All();
@@ -209,12 +290,12 @@ TEST(NetVocalumen, TooSlowAServerGivesEmptyAtTheTimeLimit) {
 }
 
 TEST(NetVocalumen, DestroyingWithARequestInFlightCancelsIt) {
-  TLoopbackServer server(Ok(kStable));
+  TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
   server.HoldAnswers();
   TLogCapture log;
   // A limit far beyond the test's own waits: only the cancel can end it.
-  auto check = std::make_unique<TNetVocalumen>(server.Url(), TNetLimits{2000, 60000, 65536});
+  auto check = std::make_unique<TNetVocalumen>(server.Url(), server.Trusted({2000, 60000, 65536}));
   check->StartVersionCheck(true);
   ASSERT_TRUE(server.WaitForAccepts(1));
   check.reset();
@@ -223,11 +304,11 @@ TEST(NetVocalumen, DestroyingWithARequestInFlightCancelsIt) {
 }
 
 TEST(NetVocalumen, DestroyingRightAfterStartIsSafe) {
-  TLoopbackServer server(Ok(kStable));
+  TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
   server.HoldAnswers();
   for (int i = 0; i < 20; ++i) {
-    TNetVocalumen check(server.Url(), TNetLimits{2000, 60000, 65536});
+    TNetVocalumen check(server.Url(), server.Trusted({2000, 60000, 65536}));
     check.StartVersionCheck(true);
   }
   SUCCEED();

@@ -1,5 +1,9 @@
 #include "support/loopback_server.h"
 
+#include "support/loopback_tls.h"
+
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -7,6 +11,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace vx::test {
@@ -57,8 +62,53 @@ int WaitReadable(int fd) {
 
 } // namespace
 
-TLoopbackServer::TLoopbackServer(std::string response, std::string address)
+// One accepted client, read and written through TLS when the server speaks it.
+class TLoopbackServer::TClientStream {
+public:
+  TClientStream(int socket, SSL* session) : FSocket(socket), FSession(session) {}
+  ~TClientStream() {
+    if (FSession)
+      SSL_free(FSession);
+  }
+  TClientStream(const TClientStream&) = delete;
+  TClientStream& operator=(const TClientStream&) = delete;
+
+  // 1: something to read, 0: nothing within the poll period, -1: error.
+  int WaitReadable() const {
+    if (FSession && SSL_pending(FSession) > 0)
+      return 1;
+    return vx::test::WaitReadable(FSocket);
+  }
+  long Receive(char* buffer, size_t size) {
+    if (FSession)
+      return SSL_read(FSession, buffer, int(size));
+    return ::recv(FSocket, buffer, size, 0);
+  }
+  long Send(const char* data, size_t size) {
+    if (FSession)
+      return SSL_write(FSession, data, int(size));
+    return ::send(FSocket, data, size, MSG_NOSIGNAL);
+  }
+  void EndWrites() {
+    if (FSession)
+      SSL_shutdown(FSession);
+    ::shutdown(FSocket, SHUT_WR);
+  }
+
+private:
+  int FSocket;
+  SSL* FSession;
+};
+
+TLoopbackServer::TLoopbackServer(std::string response, std::string address, TTransport transport)
     : FResponse(std::move(response)), FAddress(std::move(address)) {
+  if (transport == TTransport::Tls) {
+    // A TLS write to a client that hung up must fail, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    FTls = std::make_unique<TTlsIdentity>(FPemFolder.path());
+    if (!FTls->Ok())
+      return;
+  }
   FListen = BindLoopback(FAddress, FPort);
   if (FListen >= 0 && ::listen(FListen, 8) != 0) {
     ::close(FListen);
@@ -68,7 +118,7 @@ TLoopbackServer::TLoopbackServer(std::string response, std::string address)
     FThread = std::thread([this] { Serve(); });
 }
 
-TLoopbackServer::~TLoopbackServer() {
+void TLoopbackServer::Stop() {
   {
     std::lock_guard lock(FMutex);
     FStop = true;
@@ -80,8 +130,14 @@ TLoopbackServer::~TLoopbackServer() {
     ::close(FListen);
 }
 
+TLoopbackServer::~TLoopbackServer() { Stop(); }
+
+std::filesystem::path TLoopbackServer::CertificateFile() const {
+  return FTls ? FTls->CertificateFile() : std::filesystem::path();
+}
+
 std::string TLoopbackServer::Url() const {
-  return "http://" + FAddress + ":" + std::to_string(FPort) + "/";
+  return std::string(FTls ? "https://" : "http://") + FAddress + ":" + std::to_string(FPort) + "/";
 }
 
 int TLoopbackServer::Accepts() const {
@@ -145,12 +201,21 @@ void TLoopbackServer::Serve() {
       ++FAccepts;
     }
     FChanged.notify_all();
-    Handle(client);
+    if (FTls) {
+      // A client that never finishes its handshake cannot hold the server.
+      timeval receiveLimit{2, 0};
+      ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &receiveLimit, sizeof receiveLimit);
+    }
+    SSL* session = FTls ? FTls->Accept(client) : nullptr;
+    if (!FTls || session) {
+      TClientStream stream(client, session);
+      Handle(stream);
+    }
     ::close(client);
   }
 }
 
-void TLoopbackServer::Handle(int client) {
+void TLoopbackServer::Handle(TClientStream& client) {
   const auto deadline = Clock::now() + kMaxServeTime;
   auto stopping = [&] {
     std::lock_guard lock(FMutex);
@@ -170,12 +235,12 @@ void TLoopbackServer::Handle(int client) {
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
     if (stopping())
       return;
-    int ready = WaitReadable(client);
+    int ready = client.WaitReadable();
     if (ready < 0)
       return;
     if (ready == 0)
       continue;
-    ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+    long n = client.Receive(buffer, sizeof buffer);
     if (n <= 0)
       return clientGone();
     request.append(buffer, static_cast<size_t>(n));
@@ -194,18 +259,18 @@ void TLoopbackServer::Handle(int client) {
     }
     if (Clock::now() > deadline)
       return;
-    if (WaitReadable(client) == 1 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
+    if (client.WaitReadable() == 1 && client.Receive(buffer, sizeof buffer) <= 0)
       return clientGone();
   }
 
   size_t sent = 0;
   while (sent < FResponse.size() && !stopping()) {
-    ssize_t n = ::send(client, FResponse.data() + sent, FResponse.size() - sent, MSG_NOSIGNAL);
+    long n = client.Send(FResponse.data() + sent, FResponse.size() - sent);
     if (n <= 0)
       return; // the client stopped reading: that is what some tests want
     sent += static_cast<size_t>(n);
   }
-  ::shutdown(client, SHUT_WR);
+  client.EndWrites();
 }
 
 TClosedPort::TClosedPort() { FSocket = BindLoopback("127.0.0.1", FPort); }

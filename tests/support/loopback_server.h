@@ -1,5 +1,5 @@
 #pragma once
-// A tiny HTTP server on a loopback address for the network tests. It serves
+// A tiny HTTP (or HTTPS) server on a loopback address for the network tests. It serves
 // one connection at a time on its own thread, reads the request head and
 // answers every request with the same raw bytes (status line and headers
 // included). Answers can be held back until the test releases them. Every
@@ -8,24 +8,36 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "support/test_support.h"
+
 namespace vx::test {
+
+class TTlsIdentity;
+
+enum class TTransport { Plain, Tls };
 
 class TLoopbackServer {
 public:
   // Listens on address, on a port the system picks. Ok() is false when the
   // address cannot be bound (127.0.0.2 on a system without it, for example).
-  explicit TLoopbackServer(std::string response, std::string address = "127.0.0.1");
+  // With TLS the server shows a certificate of its own making for 127.0.0.1,
+  // which a client trusts through CertificateFile().
+  explicit TLoopbackServer(std::string response, std::string address = "127.0.0.1",
+                           TTransport transport = TTransport::Plain);
   ~TLoopbackServer();
   TLoopbackServer(const TLoopbackServer&) = delete;
   TLoopbackServer& operator=(const TLoopbackServer&) = delete;
 
   bool Ok() const { return FListen >= 0; }
   uint16_t Port() const { return FPort; }
-  std::string Url() const; // http://address:port/
+  std::string Url() const;                       // http://address:port/ (https:// with TLS)
+  std::filesystem::path CertificateFile() const; // empty without TLS
 
   int Accepts() const;
   std::string LastRequest() const;
@@ -45,11 +57,15 @@ public:
                             const std::string& extraHeaders = "");
 
 private:
+  class TClientStream;
   void Serve();
-  void Handle(int client);
+  void Handle(TClientStream& client);
+  void Stop();
 
   const std::string FResponse;
   const std::string FAddress;
+  TempDir FPemFolder;
+  std::unique_ptr<TTlsIdentity> FTls;
   int FListen = -1;
   uint16_t FPort = 0;
   std::thread FThread;

@@ -7,10 +7,10 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "net/netvocalumen.h"
-#include "screens/shell/screen_help.h"
 #include "screens/browser/screen_jukebox.h"
-#include "screens/shell/screen_popup.h"
 #include "screens/browser/screen_song.h"
+#include "screens/shell/screen_help.h"
+#include "screens/shell/screen_popup.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -261,8 +261,12 @@ void TScreenMain::PollVersionCheck() {
     NetVocalumen->StartVersionCheck(Options && Options->Settings.VersionCheck != 0);
     return;
   }
-  if (std::optional<std::string> answer = NetVocalumen->TakeVersionAnswer())
-    FNewVersion = IsNewerVersion(*answer, GameVersion()) ? *answer : std::string();
+  std::optional<std::string> answer = NetVocalumen->TakeVersionAnswer();
+  if (!answer)
+    return;
+  // An answer that comes after the player switched the check off is dropped.
+  const bool wanted = Options && Options->Settings.VersionCheck != 0;
+  FNewVersion = wanted && IsNewerVersion(*answer, GameVersion()) ? *answer : std::string();
 }
 
 bool TScreenMain::RequestQuit() {

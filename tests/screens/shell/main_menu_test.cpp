@@ -175,9 +175,11 @@ TEST_F(MainMenu, TheStatusLineShowsANewerVersionElseTheMicrophoneWarning) {
 class MainMenuVersion : public MainMenu {
 protected:
   void UseService(const std::string& answer) {
-    Server = std::make_unique<test::TLoopbackServer>(answer);
+    Server = std::make_unique<test::TLoopbackServer>(answer, "127.0.0.1", test::TTransport::Tls);
     ASSERT_TRUE(Server->Ok());
-    Net = std::make_unique<TNetVocalumen>(Server->Url());
+    TNetLimits limits;
+    limits.TrustedCertificates = Server->CertificateFile();
+    Net = std::make_unique<TNetVocalumen>(Server->Url(), limits);
     Global.emplace(NetVocalumen, Net.get());
   }
   // Frames until the menu has taken the answer in (at most ~5 s of frames).
@@ -231,6 +233,18 @@ TEST_F(MainMenuVersion, FramesKeepComingWhileTheServiceIsSlow) {
   Server->Release();
   FramesUntilAnswered();
   EXPECT_NE(Menu().StatusText().find("9.0.0"), std::string::npos);
+}
+
+TEST_F(MainMenuVersion, AnAnswerThatComesAfterTheCheckWasSwitchedOffIsDropped) {
+  UseService(Answer("9.0.0"));
+  Server->HoldAnswers();
+  Menu().OnShow(false);
+  Game.Frame();
+  ASSERT_TRUE(Server->WaitForAccepts(1));
+  Game.Options().Settings.VersionCheck = 0; // on the network options, meanwhile
+  Server->Release();
+  FramesUntilAnswered();
+  EXPECT_EQ(Menu().StatusText(), "");
 }
 
 TEST_F(MainMenuVersion, WithTheCheckOffNoConnectionIsMade) {
