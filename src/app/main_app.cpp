@@ -258,12 +258,14 @@ void TMain::CreateThemeAndSkin() {
 
 bool TMain::StartVideo() {
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
-    // Without audio the game can still be shown; without video it cannot.
+    // Without audio the game can still be shown (the sound engine says why it
+    // plays silently); without video it cannot.
+    const std::string audioError = SDL_GetError();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
       Fail(std::string("Cannot start the video system: ") + SDL_GetError());
       return false;
     }
-    Log().Error(std::string("TMain.Run: no audio: ") + SDL_GetError());
+    Log().Info("TMain.StartVideo: the sound system did not start: " + audioError);
   }
   FSdlStarted = true;
   return true;

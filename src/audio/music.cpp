@@ -82,22 +82,22 @@ bool TMusicBass::SetUpdatePeriod(uint32_t period) {
 }
 
 bool TMusicBass::InitDevice() {
+  // Without a device the engine plays to a silent output and says why; the
+  // main menu tells the player.
   if (FEngine->OpenOutput())
     return true;
-  Log().Error("TMusicBass.InitDevice: " + FEngine->LastError());
-  if (FirstArgument() != "-debug" && !NoErrors()) {
-    ShowMessage(kErrorTitle, "Could not initialize BASS sound engine");
-    ShowMessage("", "Code #" + std::to_string(-1));
-  }
+  const std::string message = "Could not open the sound output: " + FEngine->LastError();
+  Log().Error("TMusicBass.InitDevice: " + message);
+  if (FirstArgument() != "-debug" && !NoErrors())
+    ShowMessage(kErrorTitle, message);
   return false;
 }
 
+std::string TMusicBass::OutputProblem() const { return FEngine->OutputProblem(); }
+
 bool TMusicBass::ReadDeviceInfo() {
-  if (!FEngine->OutputOpen()) {
-    if (!NoErrors())
-      ShowMessage(kErrorTitle, "Can't get access to the sound system");
-    return false;
-  }
+  if (!FEngine->OutputOpen())
+    return false; // InitDevice has said why
   FBassInfoMinBuf = FEngine->MinBufferMs();
   return true;
 }
@@ -304,6 +304,8 @@ void TMusic::Init() {
     FBass->LoadSounds();
   FBass->InitRecord();
 }
+
+std::string TMusic::OutputProblem() const { return FBass ? FBass->OutputProblem() : std::string(); }
 
 int32_t TMusic::GetSoundCardCount() const {
   return FBass ? static_cast<int32_t>(FBass->GetSoundCards().size()) : 0;

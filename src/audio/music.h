@@ -39,6 +39,9 @@ public:
   virtual ~TMusicBass();
 
   bool InitBassAll();
+  // Why nothing is heard: the sound device's own error while the game plays
+  // to a silent output; empty while a device plays.
+  std::string OutputProblem() const;
   bool SetBufferSize(int32_t bufferSize);
   bool LoadSounds();
   bool OpenMusic(const std::string& fileName, bool precise);
@@ -105,6 +108,9 @@ public:
   std::function<void(TMenuSound)> OnMenuSound;
 
   void SetSoundsPath(const std::string& value) { FSoundsPath = value; }
+  // Why nothing is heard (the sound device's own error) while the game plays
+  // to a silent output; empty while a device plays.
+  std::string OutputProblem() const;
   // Devices to use instead of SDL's (tests); before Init.
   void UseBackend(std::unique_ptr<IAudioBackend> backend) { FBackend = std::move(backend); }
   void Init();

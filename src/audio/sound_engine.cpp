@@ -1,6 +1,7 @@
 #include "audio/sound_engine.h"
 
 #include "audio/decoder.h"
+#include "audio/silent_output.h"
 #include "core/log.h"
 
 #include <algorithm>
@@ -11,8 +12,9 @@ namespace vx {
 TSoundEngine::TSoundEngine(std::unique_ptr<IAudioBackend> backend) : FBackend(std::move(backend)) {}
 
 TSoundEngine::~TSoundEngine() {
-  // The backend closes its devices and waits for their callbacks before the
-  // streams they read go away.
+  // The outputs close and wait for their callbacks before the streams they
+  // read go away.
+  FSilent.reset();
   FBackend.reset();
 }
 
@@ -20,23 +22,42 @@ bool TSoundEngine::OpenOutput(int32_t bufferFrames) {
   FBufferFrames = bufferFrames;
   // The count starts again with the new device (a file the output is
   // written to starts again too).
+  const std::string lastProblem = OutputProblem();
+  FSilent.reset();
   FBackend->CloseOutput();
   FMixedFrames = 0;
-  return FBackend->OpenOutput(bufferFrames,
-                              [this](int16_t* out, int32_t frames) { Mix(out, frames); });
+  auto mix = [this](int16_t* out, int32_t frames) { Mix(out, frames); };
+  if (FBackend->OpenOutput(bufferFrames, mix)) {
+    FOutputProblem.clear();
+    return true;
+  }
+  FOutputProblem = FBackend->LastError();
+  if (FOutputProblem.empty())
+    FOutputProblem = "no sound device answered";
+  // A new buffer size reopens the output: the same failure is told once.
+  if (FOutputProblem != lastProblem)
+    Log().Error("TSoundEngine.OpenOutput: Could not open the sound output: " + FOutputProblem +
+                "; the game plays on without sound");
+  FSilent = std::make_unique<TSilentOutput>(bufferFrames, mix);
+  return true;
 }
+
+std::string TSoundEngine::OutputProblem() const { return FSilent ? FOutputProblem : std::string(); }
 
 bool TSoundEngine::SetBufferMs(int32_t ms) {
   if (ms < 1 || ms > 1000)
     return false;
   int32_t frames = static_cast<int32_t>(static_cast<int64_t>(ms) * kRate / 1000);
-  if (FBackend->OutputOpen() && frames == FBufferFrames)
+  if (OutputOpen() && frames == FBufferFrames)
     return true;
   return OpenOutput(frames);
 }
 
-bool TSoundEngine::OutputOpen() const { return FBackend->OutputOpen(); }
-int32_t TSoundEngine::MinBufferMs() const { return FBackend->MinBufferMs(); }
+bool TSoundEngine::OutputOpen() const { return FSilent || FBackend->OutputOpen(); }
+int32_t TSoundEngine::MinBufferMs() const {
+  // The silent output takes the mix in chunks as a device of 10 ms would.
+  return FSilent ? 10 : FBackend->MinBufferMs();
+}
 std::string TSoundEngine::LastError() const { return FBackend->LastError(); }
 
 TSoundEngine::TChannel* TSoundEngine::Find(uint32_t handle) {
@@ -104,7 +125,7 @@ bool TSoundEngine::SeekChannel(uint32_t handle, int64_t frame) {
 
 bool TSoundEngine::Play(uint32_t handle, bool restart) {
   // Without an output nothing would ever play the stream to its end.
-  if (!FBackend->OutputOpen())
+  if (!OutputOpen())
     return false;
   int64_t resumeAt = -1;
   {

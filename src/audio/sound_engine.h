@@ -17,6 +17,7 @@
 namespace vx {
 
 class TAudioDecoder;
+class TSilentOutput;
 
 class TSoundEngine {
 public:
@@ -33,8 +34,13 @@ public:
   TSoundEngine(const TSoundEngine&) = delete;
   TSoundEngine& operator=(const TSoundEngine&) = delete;
 
-  // Opens the output; streams keep playing across a reopen.
+  // Opens the output; streams keep playing across a reopen. When the
+  // device cannot be opened, a silent output takes its place (see
+  // OutputProblem), so that songs still run in real time.
   bool OpenOutput(int32_t bufferFrames = kDefaultBufferFrames);
+  // Why the output is silent: the device's own error; empty while a device
+  // plays.
+  std::string OutputProblem() const;
   bool SetBufferMs(int32_t ms);
   bool OutputOpen() const;
   int32_t MinBufferMs() const;
@@ -89,6 +95,8 @@ private:
   bool SeekChannel(uint32_t handle, int64_t frame);
 
   std::unique_ptr<IAudioBackend> FBackend;
+  std::unique_ptr<TSilentOutput> FSilent;
+  std::string FOutputProblem;
   mutable std::mutex FMutex;
   std::map<uint32_t, TChannel> FChannels;
   uint32_t FNextHandle = 1;

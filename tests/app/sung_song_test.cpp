@@ -69,6 +69,27 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The seconds from the first log line holding `from` to the first after it
+// holding `to` (lines start "MM/DD/YY HH:MM:SS.mmm |"); -1 without both.
+double SecondsBetween(const std::string& log, const std::string& from, const std::string& to) {
+  auto timeOfLineWith = [&](const std::string& part, size_t after) -> std::pair<double, size_t> {
+    const size_t at = log.find(part, after);
+    if (at == std::string::npos)
+      return {-1, at};
+    const size_t line = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+    int h = 0, m = 0;
+    double s = 0;
+    if (std::sscanf(log.c_str() + line + 9, "%d:%d:%lf", &h, &m, &s) != 3)
+      return {-1, std::string::npos};
+    return {h * 3600 + m * 60 + s, at};
+  };
+  const auto [start, at] = timeOfLineWith(from, 0);
+  if (at == std::string::npos)
+    return -1;
+  const auto [end, endAt] = timeOfLineWith(to, at);
+  return endAt == std::string::npos ? -1 : end - start;
+}
+
 void ExpectNoError(const std::string& log) { EXPECT_EQ(0u, Count(log, "| ERROR |")) << log; }
 
 // The set-up for one singer on the first microphone at Easy, the song sung,
@@ -124,6 +145,38 @@ TEST(SungSong, SilenceOnTheOfflineMicrophoneStoresNothing) {
   EXPECT_EQ(0u, Count(log, "stored for")) << log;
   EXPECT_FALSE(StoredSong(game.ProfileFile("Ada"))) << test::ReadFile(game.ProfileFile("Ada"));
   EXPECT_EQ(0, game.TopFiveRows(1, "silent_top_five.jpg")) << "the top five lists nothing";
+}
+
+// A machine whose sound device cannot be opened: the game says so on the main
+// menu, and a song plays to a silent output in real time, its lyrics and
+// notes running, then the score screen follows.
+TEST(SungSong, WithoutASoundOutputTheSongRunsInRealTimeAndTheScoreFollows) {
+  TSungGame game;
+  game.AddProfiles({"Ada"});
+  game.WriteConfig(TSungGame::OneMicrophone());
+  const std::string script = "timeout 60\nwait-screen ScreenMain\nwait 0.5\nscreenshot\n" +
+                             OneSingerScript().substr(std::string("timeout 60\n").size());
+  // A driver no SDL has: opening the sound fails with SDL's own words.
+  const std::string log = game.Run(script, {{"SDL_AUDIODRIVER", "vx-no-such-sound"}});
+
+  EXPECT_EQ(0, game.ExitCode()) << log;
+  EXPECT_NE(std::string::npos, log.find("Could not open the sound output: ")) << log;
+  EXPECT_EQ(std::string::npos, log.find("BASS")) << log;
+  EXPECT_NE(std::string::npos, log.find("TScreenMain: the player is told: No sound output was "
+                                        "found, the game plays on without sound: "))
+      << log;
+  EXPECT_EQ(1u, Count(log, "the player is told")) << "said once: " << log;
+  EXPECT_EQ(1u, Count(log, "Could not open the sound output")) << "said once: " << log;
+  // The song ran to its end (4.8 s) in real time before the score screen; a
+  // song over at once would end in its first frame.
+  const double sung = SecondsBetween(log, "TScreenSing.OnShowFinish", "TScreenSing: singer 1");
+  EXPECT_GE(sung, 4.5) << log;
+  EXPECT_NE(std::string::npos, log.find("TScreenSing: singer 1 \"Ada\" scored 0 (")) << log;
+  EXPECT_EQ(0u, Count(log, "stored for")) << log;
+  const fs::path shot = game.Game() / "Screenshots" / "screenshot0001.jpg";
+  ASSERT_TRUE(fs::exists(shot));
+  fs::copy_file(shot, fs::current_path() / "no_sound_main_menu.jpg",
+                fs::copy_options::overwrite_existing);
 }
 
 // SDL's disk driver writes its output to a file and captures from one: here

@@ -3,8 +3,12 @@
 #include "audio/sound_engine.h"
 
 #include "audio_test_util.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace vx {
 namespace {
@@ -14,6 +18,7 @@ using test::AudioGlobals;
 
 using test::OfflineMusic;
 using test::Silent;
+using test::TLogCapture;
 
 TEST(Music, LoadsTheFiveEffectsAndPlaysThem) {
   OfflineMusic m;
@@ -116,22 +121,33 @@ TEST(Music, OpeningTheNextFileReplacesTheStream) {
   EXPECT_TRUE(m.Music.Finished());
 }
 
-TEST(Music, WithoutAnOutputEverythingFailsQuietly) {
+TEST(Music, WithoutAnOutputTheSongRunsSilentlyInRealTime) {
   TCommandLine args({"vocalumen", "-debug"}); // no message boxes
   test::ScopedGlobal commandLineGlobal(CommandLine, &args);
   auto backend = std::make_unique<TOfflineAudioBackend>();
   backend->SetOutputFails(true);
+  TLogCapture log;
   TMusic music;
   music.UseBackend(std::move(backend));
   music.SetSoundsPath(test::SoundsFolder());
   music.Init();
+  // The device's own words, and no other sound library named.
+  EXPECT_EQ(music.OutputProblem(), "no output device");
+  EXPECT_TRUE(
+      log.Has("TSoundEngine.OpenOutput", {"Could not open the sound output: no output device"}))
+      << log.All();
   music.PlayClick();
-  if (music.OpenMusic(AudioFixture("sweep.flac"))) {
-    music.Play();
-    EXPECT_TRUE(music.Finished()); // the song screen must not wait forever
-  }
+  ASSERT_TRUE(music.OpenMusic(AudioFixture("sweep.flac")));
+  music.Play();
+  EXPECT_FALSE(music.Finished()) << "a song that never plays must not count as over";
+  // The silent output takes the song at a device's pace: it moves on.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (music.Position() < 0.1 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(music.Position(), 0.1);
+  EXPECT_FALSE(music.Finished());
   music.SetBufferSize(-1);
-  EXPECT_EQ(music.Bass()->FBassInfoMinBuf, -1);
+  EXPECT_EQ(music.Bass()->FBassInfoMinBuf, 10);
 }
 
 TEST(Music, CloseThenPlayIsSafe) {

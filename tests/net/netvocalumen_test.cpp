@@ -1,6 +1,6 @@
 #include "net/netvocalumen.h"
 
-#include "net/log_capture.h"
+#include "support/log_capture.h"
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>

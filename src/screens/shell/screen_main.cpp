@@ -90,12 +90,15 @@ void TScreenMain::UpdateDescription() {
   SetText(FTextDescriptionLong, i < longText.size() ? longText[i] : "");
 }
 
-// A newer version has the line; otherwise a microphone set-up that cannot work
+// A missing sound output comes first (the player hears nothing and must know
+// why), then a newer version; otherwise a microphone set-up that cannot work
 // is reported there, so the warning is seen instead of being wiped.
 void TScreenMain::UpdateStatusText() {
   std::string status = FRecordWarning;
   if (!FNewVersion.empty())
     status = T("SING_MAIN_UPDATE_1") + " " + FNewVersion + " " + T("SING_MAIN_UPDATE_2");
+  if (!FSoundNotice.empty())
+    status = FSoundNotice;
   if (status != StatusText())
     SetText(FTextNet, status);
 }
@@ -113,6 +116,34 @@ void TScreenMain::CheckRecordConfiguration() {
   UpdateStatusText();
 }
 
+// Said once, on the first showing: the menus and songs go on without sound.
+void TScreenMain::TakeSoundNotice() {
+  FSoundNotice.clear();
+  if (FSoundNoticeGiven || !Music)
+    return;
+  const std::string problem = Music->OutputProblem();
+  if (problem.empty())
+    return;
+  FSoundNoticeGiven = true;
+  FSoundNotice = SoundNotice(T("SING_MAIN_NO_SOUND"), problem);
+  Log().Info("TScreenMain: the player is told: " + FSoundNotice);
+}
+
+std::string SoundNotice(const std::string& lead, const std::string& problem) {
+  // A device's error can be long and carry line breaks: one short line.
+  constexpr size_t kMaxProblem = 48; // the line then fits the 800-unit canvas
+  std::string reason;
+  for (char c : problem)
+    reason += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+  if (reason.size() > kMaxProblem) {
+    size_t cut = kMaxProblem;
+    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80)
+      --cut; // not inside a UTF-8 character
+    reason = reason.substr(0, cut) + "...";
+  }
+  return lead + " " + reason;
+}
+
 // --- showing and drawing -----------------------------------------------------
 
 void TScreenMain::OnShow(bool fast) {
@@ -121,6 +152,7 @@ void TScreenMain::OnShow(bool fast) {
   if (MusicVocalumen)
     MusicVocalumen->PlayMenuMusic();
   CheckRecordConfiguration();
+  TakeSoundNotice();
   FVersionAsked = false;
   PollVersionCheck();
   UpdateStatusText();

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu, the hub the game returns to: sing, jukebox, options and
-// quit, the description of the focused button, a status line (a newer
-// version, or a microphone set-up that cannot work), the theme's animated
+// quit, the description of the focused button, a status line (no sound
+// output, a newer version, or a microphone set-up that cannot work), the theme's animated
 // element tree (section "2") and the global shortcuts.
 
 #include "ui/screen.h"
@@ -27,6 +27,9 @@ public:
   std::string FNewVersion;
   // The microphone warning, or empty when the set-up is fine.
   std::string FRecordWarning;
+  // That no sound output was found and why, on the first showing only.
+  std::string FSoundNotice;
+  bool FSoundNoticeGiven = false;
 
   const std::string& StatusText() const;
   const std::string& DescriptionText() const;
@@ -36,6 +39,7 @@ private:
   void UpdateDescription();
   void UpdateStatusText();
   void PollVersionCheck();
+  void TakeSoundNotice();
   bool StartSolo();
   bool StartJukebox();
   bool OpenOptions();
@@ -54,5 +58,9 @@ private:
 // a set-up that works. Card numbers outside `cardNames` name no card.
 std::string RecordConfigurationWarning(int32_t result, int32_t card1, int32_t card2, int32_t player,
                                        const std::vector<std::string>& cardNames);
+
+// The status line's notice that no sound output was found: `lead` (the
+// translated text) and the device's own error, cut to 48 bytes, on one line.
+std::string SoundNotice(const std::string& lead, const std::string& problem);
 
 } // namespace vx

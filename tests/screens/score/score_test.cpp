@@ -4,7 +4,7 @@
 #include "score_fixture.h"
 
 #include "config/inifile.h"
-#include "net/log_capture.h"
+#include "support/log_capture.h"
 #include "render/draw_target.h"
 #include "render/particles.h"
 #include "theme/theme.h"

@@ -3,7 +3,10 @@
 #include "screens/shell/screen_popup.h"
 #include "screens/shell/screen_registry.h"
 
+#include "audio/backend_offline.h"
+#include "audio/music.h"
 #include "config/options.h"
+#include "core/commandline.h"
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "net/netvocalumen.h"
@@ -169,6 +172,53 @@ TEST_F(MainMenu, TheStatusLineShowsANewerVersionElseTheMicrophoneWarning) {
   Menu().FNewVersion.clear();
   Game.Frame();
   EXPECT_EQ(Menu().StatusText(), "microphones");
+}
+
+TEST(SoundNotice, NamesTheDevicesErrorOnOneShortLine) {
+  struct TCase {
+    std::string Problem, Expected;
+  };
+  const std::string lead = "No sound:";
+  const TCase cases[] = {
+      {"Audio target 'x' not available", "No sound: Audio target 'x' not available"},
+      {"line one\nline two\r\tend", "No sound: line one line two  end"},
+      {std::string(60, 'a'), "No sound: " + std::string(48, 'a') + "..."},
+      // Never cut inside a character: "e" then 24 two-byte letters.
+      {"e" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 30; ++i)
+               s += "\xC3\xA9";
+             return s;
+           }(),
+       "No sound: e" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 23; ++i)
+               s += "\xC3\xA9";
+             return s;
+           }() +
+           "..."},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SoundNotice(lead, c.Problem), c.Expected) << c.Problem;
+}
+
+TEST_F(MainMenu, WithoutASoundOutputTheFirstShowingSaysWhyAndLaterOnesDoNot) {
+  TCommandLine args({"vocalumen", "-debug"}); // no message boxes
+  test::ScopedGlobal<TCommandLine> commandLine(CommandLine, &args);
+  auto backend = std::make_unique<TOfflineAudioBackend>();
+  backend->SetOutputFails(true);
+  TMusic music;
+  music.UseBackend(std::move(backend));
+  music.Init();
+  test::ScopedGlobal<TMusic> silent(Music, &music);
+  Menu().OnShow(false);
+  Game.Frame();
+  EXPECT_NE(Menu().StatusText().find("no output device"), std::string::npos) << Menu().StatusText();
+  Menu().OnShow(false);
+  Game.Frame();
+  EXPECT_EQ(Menu().StatusText().find("no output device"), std::string::npos) << Menu().StatusText();
 }
 
 // The version service answering through a server on this machine.
