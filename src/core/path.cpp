@@ -118,6 +118,9 @@ TPath::TPath(std::string gamePath) {
   TempPath = GamePath + "Temp/";
   TempOnlinePath = TempPath + "Online/";
   ConfigPath = GamePath;
+  // The log, the cover cache and the song index too: a portable game started
+  // from another folder must leave nothing behind in it.
+  StatePath = GamePath;
   ExportPath = GamePath + "temp/textury/";
   // Numbers in files always use a point, whatever the user's locale says.
   std::setlocale(LC_NUMERIC, "C");

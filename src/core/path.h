@@ -57,8 +57,9 @@ public:
       CoversPath, LanguagesPath, ProfilesPath, TempPath, TempOnlinePath;
   // The folder of config.ini.
   std::string ConfigPath;
-  // The log, the cover cache and the song index; empty means the current
-  // folder (a portable game has always written them there).
+  // The log, the cover cache and the song index: the game's folder when
+  // portable, the player's data folder when installed; empty means the
+  // current folder (an installed game that found no home folder).
   std::string StatePath;
   // The songs that come with the game when SongPath is the player's own
   // folder; empty when SongPath holds them already.

@@ -31,7 +31,7 @@ public:
     test::WriteFile(file, text);
     return file;
   }
-  std::string Log() const { return test::ReadFile(Cwd() / "Vocalumen.log"); }
+  std::string Log() const { return test::ReadFile(Game() / "Vocalumen.log"); }
 
 private:
   test::TempDir FDir;
@@ -153,11 +153,13 @@ quit
   ASSERT_EQ(0, app.Run());
 
   const std::string log = game.Log();
-  const char* const stages[] = {"TScreenLoading.LoadScreens begin", "TScreenLoading.LoadSongs end",
+  const char* const stages[] = {"TScreenLoading.LoadScreens begin",
+                                "TScreenLoading.LoadSongs end",
                                 "TScreenLoading.RefreshCoversCache end",
                                 "TScreenLoading.LoadCovers end",
                                 "TScreen.ShowFinish (Name = \"ScreenMain\")",
-                                "TScreenHelp.Show: page 1", "TScreenPopup.ShowQuitPopup"};
+                                "TScreenHelp.Show: page 1",
+                                "TScreenPopup.ShowQuitPopup"};
   size_t at = 0;
   for (const char* stage : stages) {
     size_t found = log.find(stage, at);
@@ -165,14 +167,14 @@ quit
     at = found;
   }
   EXPECT_EQ(0u, Count(log, "| ERROR |")) << log;
-  // The three songs' covers were cached in the current folder.
+  // The three songs' covers were cached in the game's folder.
   TCovers cache;
+  cache.SetPath(game.Game().string() + "/");
   ASSERT_TRUE(cache.LoadList());
   EXPECT_EQ(cache.GetCount(), 3);
 
   auto load = [&](const char* name) {
-    std::optional<TImage> image =
-        DecodeJpeg(test::ReadFile(game.Game() / "Screenshots" / name));
+    std::optional<TImage> image = DecodeJpeg(test::ReadFile(game.Game() / "Screenshots" / name));
     EXPECT_TRUE(image && image->Width == 800 && image->Height == 600) << name;
     return image;
   };

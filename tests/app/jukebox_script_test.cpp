@@ -63,7 +63,7 @@ quit
     TMain app({"vocalumen", "-800x600"}, game.string());
     ASSERT_EQ(0, app.Run());
   }
-  const std::string log = test::ReadFile(cwd / "Vocalumen.log");
+  const std::string log = test::ReadFile(game / "Vocalumen.log");
   EXPECT_EQ(log.find("| ERROR |"), std::string::npos) << log;
   const char* const stages[] = {"TScreenJukebox.OnShow",
                                 "TScreenSing.OnShow",

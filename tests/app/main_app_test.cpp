@@ -23,6 +23,7 @@ public:
     fs::create_directories(FDir.path() / "cwd");
   }
   std::string GamePath() const { return (FDir.path() / "game").string(); }
+  fs::path Game() const { return FDir.path() / "game"; }
   fs::path Cwd() const { return FDir.path() / "cwd"; }
 
 private:
@@ -58,7 +59,12 @@ TEST(MainApp, RunsFramesAndEndsCleanlyOnAQuitEvent) {
   EXPECT_EQ(nullptr, Path);
   EXPECT_EQ(0u, SDL_WasInit(SDL_INIT_VIDEO));
 
-  std::string log = test::ReadFile(game.Cwd() / "Vocalumen.log");
+  // A portable game keeps what it writes in its own folder, whatever folder
+  // it was started from.
+  for (const char* written : {"Vocalumen.log", "covers.cache", "songs.index"})
+    EXPECT_TRUE(fs::exists(game.Game() / written)) << written;
+  EXPECT_TRUE(fs::is_empty(game.Cwd())) << "the game wrote into the folder it was started from";
+  std::string log = test::ReadFile(game.Game() / "Vocalumen.log");
   EXPECT_NE(std::string::npos, log.find("| INFO  | TMain.Run"));
   EXPECT_NE(std::string::npos, log.find("| INFO  | TMain.MainLoop"));
   EXPECT_NE(std::string::npos, log.find("| INFO  | TMain.FreeObj"));

@@ -86,7 +86,7 @@ TEST(OptionsScript, OneValueOnEachScreenAndARestartForTheLanguageAreKeptInConfig
   TMain app({"vocalumen", "-800x600"}, game.string());
   EXPECT_EQ(0, app.Run());
   EXPECT_TRUE(app.RestartRequested());
-  const std::string log = test::ReadFile(dir.path() / "cwd" / "Vocalumen.log");
+  const std::string log = test::ReadFile(dir.path() / "game" / "Vocalumen.log");
   EXPECT_EQ(log.find("| ERROR |"), std::string::npos) << log;
   EXPECT_EQ(log.find("TInputScript: finished"), std::string::npos) << "no restart";
 

@@ -74,7 +74,7 @@ TEST(OptionsSoundScript, OneValueOnEachScreenAndTheMicrophoneDelayAreKeptInConfi
 
   TMain app({"vocalumen", "-800x600"}, game.string());
   EXPECT_EQ(0, app.Run());
-  const std::string log = test::ReadFile(dir.path() / "cwd" / "Vocalumen.log");
+  const std::string log = test::ReadFile(dir.path() / "game" / "Vocalumen.log");
   EXPECT_EQ(log.find("| ERROR |"), std::string::npos) << log;
 
   const std::string text = test::ReadFile(game / "config.ini");

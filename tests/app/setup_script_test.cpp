@@ -58,7 +58,7 @@ TEST(SetupScript, TwoNewSingersTypedAndMediumReachTheSongSelection) {
     fs::copy_file(game / "Screenshots" / shot, here / (std::string("setup_") + shot),
                   fs::copy_options::overwrite_existing);
   }
-  const std::string log = test::ReadFile(cwd / "Vocalumen.log");
+  const std::string log = test::ReadFile(game / "Vocalumen.log");
   EXPECT_EQ(std::string::npos, log.find("| ERROR |")) << log;
   EXPECT_NE(std::string::npos, log.find("TScreenName: player 1 is \"Łukasz\"")) << log;
   EXPECT_NE(std::string::npos, log.find("TScreenName: player 2 is \"Zoë\"")) << log;

@@ -42,7 +42,7 @@ public:
       TMain app({"vocalumen", "-800x600"}, Game().string());
       EXPECT_EQ(0, app.Run());
     }
-    return test::ReadFile(Cwd() / "Vocalumen.log");
+    return test::ReadFile(Game() / "Vocalumen.log");
   }
   std::optional<TImage> Screenshot(int n) const {
     char name[32];

@@ -141,7 +141,7 @@ std::string TSungGame::Run(const std::string& script,
   }
   FSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(0, FExitCode) << "the script did not run to its end";
-  return ReadFile(Cwd() / "Vocalumen.log");
+  return ReadFile(Game() / "Vocalumen.log");
 }
 
 std::string TSungGame::AfterTheSong() {

@@ -100,15 +100,15 @@ TEST(PathMode, TheShareFolderSitsBesideTheBinFolder) {
   EXPECT_EQ("/share/vocalumen/", InstalledDataFolder("/"));
 }
 
-TEST(Path, PortableKeepsEverythingInTheGameFolderAndTheCurrentFolder) {
+TEST(Path, PortableKeepsEverythingItWritesInTheGameFolder) {
   TPath path("/games/vocalumen");
   EXPECT_EQ(TPathMode::Portable, path.Mode);
   EXPECT_EQ("/games/vocalumen/", path.ConfigPath);
   EXPECT_EQ("/games/vocalumen/Screenshots/", path.ScreenshotsPath);
   EXPECT_EQ("/games/vocalumen/temp/textury/", path.ExportPath);
-  // The log, the cover cache and the song index go to the current folder.
-  EXPECT_EQ("", path.StatePath);
-  EXPECT_EQ("Vocalumen.log", path.LogFileName());
+  // The log, the cover cache and the song index too, never the current folder.
+  EXPECT_EQ("/games/vocalumen/", path.StatePath);
+  EXPECT_EQ("/games/vocalumen/Vocalumen.log", path.LogFileName());
   EXPECT_EQ(std::vector<std::string>{"/games/vocalumen/Songs/"}, path.SongFolders());
   EXPECT_TRUE(path.FoldersToCreate().empty());
 }

@@ -15,7 +15,7 @@ export VX_NO_MESSAGE_BOXES=1
 "$work/game/vocalumen" -800x600 &
 pid=$!
 
-log="$work/cwd/Vocalumen.log"
+log="$work/game/Vocalumen.log"
 for _ in $(seq 1 600); do
   grep -q "TMain.MainLoop" "$log" 2>/dev/null && break
   kill -0 "$pid" 2>/dev/null || break
