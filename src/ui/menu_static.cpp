@@ -55,6 +55,8 @@ void TMenuStatic::Initialize() {
   if (file.empty()) {
     Log().Error("TMenuStatic.Initialize Can't resolve texture filename for static:" +
                 ElementData.Name);
+    // Shows nothing rather than the picture an earlier theme gave it.
+    FDrawObject = widget::LoadPicture({}, {}, -1);
     return;
   }
   FDrawObject = widget::LoadPicture(file, ElementData.TexType, ElementData.Hue);

@@ -193,6 +193,18 @@ quit
   EXPECT_TRUE(lit(*help, *moved, 640, 500));
   // The question's Yes button sits where the menu shows only dark glass.
   EXPECT_TRUE(lit(*question, *moved, 300, 387));
+  // Around the question the menu stays in sight, dimmed: the logo's letters
+  // (x 230..570, y 55..115) still stand out from the dark between them.
+  int logoLight = 0, logoDark = 1 << 30;
+  for (int x = 230; x < 570; x += 2) {
+    logoLight = std::max(logoLight, Brightness(PixelAt(*question, x, 85)));
+    logoDark = std::min(logoDark, Brightness(PixelAt(*question, x, 85)));
+  }
+  EXPECT_GT(logoLight, logoDark + 60) << "the screen behind the question is not in sight";
+  EXPECT_LT(Brightness(PixelAt(*question, 400, 85)), Brightness(PixelAt(*moved, 400, 85)) + 1)
+      << "the screen behind the question is not dimmed";
+  fs::copy_file(game.Game() / "Screenshots" / "screenshot0004.jpg",
+                fs::current_path() / "quit_question.jpg", fs::copy_options::overwrite_existing);
 }
 
 } // namespace

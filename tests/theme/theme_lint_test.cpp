@@ -235,7 +235,7 @@ TEST_F(ThemeLint, ElementTreesHoldTheNamesTheScreensAskFor) {
   };
   const std::vector<TTree> trees = {
       {"1", "", {"StaticIcon", "TextTitle", "TextMsg"}},
-      {"Popup7", "Popup", {"Text"}},
+      {"Popup6", "Popup", {"Text"}},
       {"2", "", {}},
       {"6", "", {"TextArtistTitle", "TextDifficulty", "TopFiveList"}},
       {"TopFiveTopFiveList1",

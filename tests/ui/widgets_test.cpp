@@ -231,6 +231,24 @@ TEST_F(Widgets, StaticColourByPictureType) {
   }
 }
 
+TEST_F(Widgets, AStaticWhoseTextureCannotBeFoundShowsNothingNotItsOldPicture) {
+  TMenuStatic picture;
+  picture.ElementData.Tex = Picture;
+  picture.ElementData.W = 50;
+  picture.ElementData.H = 20;
+  picture.ElementData.Visible = true;
+  picture.Initialize();
+  Globals.Target.Clear();
+  picture.View(0, 0);
+  ASSERT_EQ(Globals.Target.Quads.size(), 1u) << "the picture is drawn while it is found";
+
+  picture.ElementData.Tex.clear(); // the new theme names none the skin knows
+  picture.Initialize();
+  Globals.Target.Clear();
+  picture.View(0, 0);
+  EXPECT_TRUE(Globals.Target.Quads.empty()) << "the old picture is still shown";
+}
+
 TEST_F(Widgets, StaticRectangleOfOddSizesStaysOrderedAndFinite) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct {

@@ -676,19 +676,22 @@ def popup():
     T.add("1", Name="Popup", Type="", X=0, Y=0, W=0, H=0, ShowAnimationTime=0.2,
           HideAnimationTime=0.15)
     T.add("Popup1", Name="Shade", Type="effect", Shader="blurbehind", Alpha=1)
+    # The screen behind stays in sight, dimmed: the shade fades in to its own
+    # alpha ("fade 1" would end fully black) and out again.
     T.add("Popup2", Origin="TreeStatic", Name="StaticShade", Tex="Shade", X=0, Y=0, W=800,
-          H=600, Color="Black", Alpha=0.55)
+          H=600, Color="Black", Alpha=0.55, ShowAnimationType="normal",
+          HideAnimationType="fade")
     T.add("Popup3", Origin="TreeStatic", Name="StaticPanel", Tex="Panel", X=180, Y=170,
           W=440, H=260, Color="ColorDarkest", Alpha=0.96)
     T.add("Popup4", Origin="TreeStatic", Name="StaticIcon", Tex="IconQuestion", X=206,
           Y=196, W=48, H=48, Color="ColorLightest")
     T.add("Popup5", Origin="PopupText", Name="TextTitle", X=270, Y=204, Size=10, Font=BOLD)
-    T.add("Popup6", Origin="PopupText", Name="TextMsg", X=206, Y=262, W=388, Size=7,
-          WStyle="MultiLine", Color="TextDim")
-    # Above the panel for the mouse; a button's picture shows half lit until
-    # it is the chosen one.
-    T.add("Popup7", Name="Button", Type="button", X=340, Y=368, W=120, H=40, Z=1,
+    # The pop-up makes each of its buttons from "Popup6". Above the panel for
+    # the mouse; a button's picture shows half lit until it is the chosen one.
+    T.add("Popup6", Name="Button", Type="button", X=340, Y=368, W=120, H=40, Z=1,
           Selectable=1, Color="ColorLight")
+    T.add("Popup7", Origin="PopupText", Name="TextMsg", X=206, Y=262, W=388, Size=7,
+          WStyle="MultiLine", Color="TextDim")
     T.add("PopupButton1", Origin="TreeStatic", Name="StaticSelected", Tex="Button", X=0, Y=0,
           W=120, H=40, Color="ColorLight", Selectable=1, ShowAnimationType="fade 0.5",
           SelectAnimationType="fade 1")

@@ -94,7 +94,7 @@ void TScreenPopup::SetButtonCount(int32_t count) {
   if (!ElementFactory)
     return;
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TElement> button = ElementFactory->CreateElementFromTheme("Popup7", "Popup");
+    std::unique_ptr<TElement> button = ElementFactory->CreateElementFromTheme("Popup6", "Popup");
     button->ElementData.Name = button->ElementDataOrig.Name = PopupButtonName(i);
     button->ElementData.XS = button->ElementDataOrig.XS = ButtonOffset(i, count);
     button->Hide(true);
