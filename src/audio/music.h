@@ -95,7 +95,8 @@ private:
 };
 
 // The menu sounds, as the observer of TMusic hears of them.
-enum class TMenuSound { Click, Start, Back, Change };
+// Option is the step of a setting: silent by design, but told like the others.
+enum class TMenuSound { Click, Start, Back, Change, Option };
 
 // The facade the rest of the game calls.
 class TMusic {
@@ -135,7 +136,7 @@ public:
   void PlayStart();
   void PlayBack();
   void PlayChange();
-  void PlayOption() {}
+  void PlayOption() { Tell(TMenuSound::Option); }
   void StartRecord();
   void CaptureStop();
   // 0 when no two singers share a channel; 1 when both channels of card

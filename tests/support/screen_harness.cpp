@@ -105,7 +105,7 @@ TScreenHarness::TScreenHarness(std::vector<std::string> args) : FSaved(std::make
   FMusic = std::make_unique<TMusic>();
   FMusic->UseBackend(std::make_unique<TOfflineAudioBackend>());
   FMusic->OnMenuSound = [this](TMenuSound sound) {
-    static const char* const kNames[] = {"click", "start", "back", "change"};
+    static const char* const kNames[] = {"click", "start", "back", "change", "option"};
     FSounds.push_back(kNames[int(sound)]);
   };
   Music = FMusic.get();

@@ -79,7 +79,8 @@ public:
 
   // True once a receiver asked the game to end.
   bool QuitRequested() const { return FQuit; }
-  // The menu sounds played so far ("click", "start", "back", "change").
+  // The menu sounds played so far ("click", "start", "back", "change",
+  // "option").
   const std::vector<std::string>& Sounds() const { return FSounds; }
   void ClearSounds() { FSounds.clear(); }
 

@@ -55,7 +55,6 @@ void TScreenOptionsThemes::StepFocused(int32_t direction) {
 }
 
 void TScreenOptionsThemes::StepTheme(int32_t direction) {
-  PlayOptionSound();
   const int32_t before = Options->Settings.ThemeI;
   StepFocusedSelect(direction);
   // With one theme the step lands where it started; the skin chosen for it

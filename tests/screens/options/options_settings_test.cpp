@@ -142,6 +142,25 @@ TEST_F(OptionsSettings, ChangingTheThemeListsItsSkinsAndStartsAtItsFirst) {
   EXPECT_TRUE(Themes().RestartHintShown()); // the skin differs from the one at entry
 }
 
+TEST_F(OptionsSettings, EveryStepOfASettingSoundsOnceAndLeavingSoundsBack) {
+  Game.Show(&Reg().ScreenOptionsThemes);
+  // The theme (which reloads the skins), the skin and the colour select.
+  for (int32_t select : {Themes().FSelectTheme, Themes().FSelectSkin, Themes().FSelectColor}) {
+    for (int32_t i = 0; i < int32_t(Themes().Interactions.size()); ++i)
+      if (Themes().Interactions[size_t(i)].Typ == itSelect &&
+          Themes().Interactions[size_t(i)].Num == select)
+        Themes().SetInteraction(i);
+    for (uint32_t key : {keys::Right, keys::Left}) {
+      Game.ClearSounds();
+      Game.Press(key);
+      EXPECT_EQ(Game.Sounds(), std::vector<std::string>{"option"}) << "select " << select;
+    }
+  }
+  Game.ClearSounds();
+  Game.Press(keys::Escape);
+  EXPECT_EQ(Game.Sounds(), std::vector<std::string>{"back"});
+}
+
 TEST_F(OptionsSettings, WithOneThemeSteppingTheThemeKeepsTheSkin) {
   Game.Options().ClearSettings("Themes", "Theme");
   Game.Options().AddSetting("Themes", "Theme", "Lumen", "Lumen");

@@ -139,13 +139,16 @@ TEST_F(MainMenu, CtrlDCyclesTheDebugLevelThroughFourValues) {
 }
 
 TEST_F(MainMenu, SingAndJukeboxWaitForSongsAndOptionsOpensTheOptionsMenu) {
+  Game.ClearSounds();
   Game.Press(keys::Return); // Sing with an empty library
   Game.Press(keys::Down);
   Game.Press(keys::Return); // Jukebox
   EXPECT_FALSE(Game.Display().Fading());
   EXPECT_EQ(Game.Current(), &Menu());
+  EXPECT_TRUE(Game.Sounds().empty()) << "a button that does nothing sounded";
   Game.Press(keys::Down);
   Game.Press(keys::Return); // Options
+  EXPECT_EQ(Game.Sounds(), std::vector<std::string>{"start"});
   EXPECT_EQ(Game.Display().NextScreen, &Game.Registry().ScreenOptions);
   Game.FinishFade();
   EXPECT_EQ(Game.Current(), Game.Registry().ScreenOptions.get());
