@@ -97,8 +97,18 @@ void TSingBeats::Process(const TSingClock& clock, double position, double paused
   FLastBeatD = clock.CurrentBeatD;
   NewBeatDetected(clock.CurrentBeatD, pastPausePoint);
   for (int32_t beat = std::max(firstEnd, 0); beat <= clock.CurrentBeatD; ++beat)
-    if (const int32_t line = SentenceEndingAt(*FSong, beat); line >= 0)
+    if (const int32_t line = SentenceEndingAt(*FSong, beat); line >= 0 && EndsAfterStart(line))
       SentenceEnd(line, pastPausePoint);
+}
+
+// A song with a start time skips the lines before it: nobody sang them, so
+// they get no rating (the first beat would otherwise rate them all Awful).
+bool TSingBeats::EndsAfterStart(int32_t line) const {
+  const double start = FSong->Header.Start;
+  if (!(start > 0))
+    return true;
+  const TNote& last = FSong->Part.Sentences[size_t(line)].Notes.back();
+  return GetTimeFromBeat(*FSong, double(last.BeatStart) + last.BeatLength) > start;
 }
 
 void TSingBeats::NewSentence(int32_t line) {

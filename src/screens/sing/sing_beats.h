@@ -54,6 +54,7 @@ private:
   void NewBeatClick(int32_t beat);
   void NewBeatDetected(int32_t beat, bool pastPausePoint);
   void SentenceEnd(int32_t line, bool pastPausePoint);
+  bool EndsAfterStart(int32_t line) const;
 
   TSong* FSong = nullptr;
   int32_t FSingers = 0;

@@ -174,6 +174,69 @@ TEST(SingBeatsLines, ALineEndingOnASkippedBeatStillGetsItsBonus) {
   EXPECT_EQ((std::vector<int32_t>{0, 1}), ended);
 }
 
+// Four one-note lines ending at beats 4, 14, 24 and 34 (20 beats a second:
+// 0.2, 0.7, 1.2 and 1.7 s); the song starts at 1 s, past the first two.
+const std::string kFourLines = ": 0 4 0 la\n- 6\n: 10 4 0 la\n- 16\n: 20 4 0 la\n- 26\n"
+                               ": 30 4 0 la\n";
+
+TEST(SingBeatsLines, LinesThatEndBeforeTheSongsStartAreNotRated) {
+  TSong song;
+  song.Header.BPM.push_back(TBPM{1200, 0});
+  song.Header.Start = 1.0f;
+  for (int32_t line = 0; line < 4; ++line) {
+    if (line > 0) {
+      TSentence next;
+      next.Start = 10 * line - 4;
+      song.Part.AddSentence(next);
+    }
+    TNote note;
+    note.BeatStart = 10 * line;
+    note.BeatLength = 4;
+    song.Part.AddNote(note);
+  }
+  song.RefreshExtData();
+  ASSERT_EQ(4, song.Part.GetSentencesCount());
+
+  TSingBeats beats;
+  std::vector<int32_t> ended;
+  beats.OnSentenceEnd = [&](int32_t line) { ended.push_back(line); };
+  beats.Start(song, 0, false);
+  TSingClock clock;
+  // The first beat processed is the one at the start time; every later beat follows.
+  for (int32_t beat = 19; beat <= 36; ++beat) {
+    clock.OldBeatD = clock.CurrentBeatD;
+    clock.CurrentBeatD = clock.CurrentBeat = beat;
+    beats.Process(clock, -1, 0);
+  }
+  EXPECT_EQ((std::vector<int32_t>{2, 3}), ended);
+}
+
+TEST(SingBeatsLines, ASongThatStartsLateShowsNoRatingBeforeItsStartAndRatesTheRest) {
+  TSingGame game{{{"Late", "Start", 2.2, "audio", false, false, "#START:1.0\n", kFourLines}}};
+  TPlayers players;
+  TScoring scoring;
+  test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
+  test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
+  test::TExactSinger singer;
+  game.Mode.SetSingers(1);
+  game.Sing().State.ModJukebox = false;
+  game.Sing().UseToneSource(&singer);
+  game.Cat.Selected = 0;
+  game.Game.Show(game.SingSlot());
+  std::vector<std::string> shown;
+  for (int i = 0; i < 300 && !game.Game.Display().Fading(); ++i) {
+    game.Frame();
+    const std::string& text = players.Player(0)->LineBonus_Text;
+    if (!text.empty() && (shown.empty() || shown.back() != text))
+      shown.push_back(text);
+  }
+  ASSERT_TRUE(game.Game.Display().Fading()) << "the song did not end";
+  EXPECT_EQ(shown, std::vector<std::string>{"Perfect!"}) << "a rating before the start";
+  ASSERT_GE(players.Player(0)->Sentence.size(), 4u);
+  EXPECT_EQ(8, players.Player(0)->Sentence[2].LineBonusStage);
+  EXPECT_EQ(8, players.Player(0)->Sentence[3].LineBonusStage);
+}
+
 TEST(SingBeatsClick, TheClickSoundsOnTheResolutionsBeatsOnlyWhenSwitchedOn) {
   TSingGame game{{{"Alpha", "Clicks", 1.0, "audio", false, false, "#RESOLUTION:0\n"}}};
   for (int32_t on : {0, 1}) {
