@@ -186,7 +186,9 @@ void TSingDraw::DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum) {
     TNoteStrip strip = NoteStrip(frame, n);
     GrowSungNote(n, bw, clock, pastPause, frame.Direction, strip);
     FStrips.push_back({strip, textures, std::clamp(alpha * n.Alpha, 0.f, 1.f)});
-    if (note.Golden())
+    // Scoring keeps sung notes plain (":") and marks those sung on a golden
+    // note by their doubled beat value.
+    if (note.Golden() || note.ExtData.BeatValue > 1)
       golden.push_back({int32_t(i), strip, n.Alpha});
     if (note.Perfect && !NoteIsGrowing(note, clock)) {
       const float end = GetTimeFromBeat(*State.Song, note.BeatStart + note.BeatLength);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vx {
 namespace {
 
@@ -333,6 +335,37 @@ TEST_F(SingNotesScreen, ALineSungPerfectlyBurstsIntoSparkles) {
   Game.Play(0.9); // the line's end scored
   ASSERT_EQ(ThePlayers.Player(0)->Sentence.at(0).LineBonusStage, 8);
   EXPECT_GT(Game.Sing().Effects->CountEffects(etLinePerfect, 0), 0);
+}
+
+// The sung notes' own sparkles are the golden-coloured ones (the song's line
+// sparkles white).
+int32_t SungGoldenSparkles(const TEffects& effects) {
+  return int32_t(std::count_if(effects.EffectArray.begin(), effects.EffectArray.end(),
+                               [](const TEffect& e) { return e.Typ == etNote && e.RGB.B < 0.5f; }));
+}
+
+TEST(SingNotesGolden, GoldenNotesSungSparkleAndPlainOnesDoNot) {
+  for (const bool golden : {true, false}) {
+    SCOPED_TRACE(golden);
+    const std::string notes = golden ? "* 0 8 0 la\n* 10 8 2 la\n" : ": 0 8 0 la\n: 10 8 2 la\n";
+    TSingGame game{{{"Gold", "Notes", 1.5, "audio", false, false, "", notes}}};
+    TPlayers players;
+    TScoring scoring;
+    test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
+    test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
+    test::TExactSinger singer;
+    game.Mode.SetSingers(1);
+    game.Sing().State.ModJukebox = false;
+    game.Sing().UseToneSource(&singer);
+    game.Cat.Selected = 0;
+    game.Game.Show(game.SingSlot());
+    int32_t most = 0;
+    for (int i = 0; i < 50; ++i) {
+      game.Frame();
+      most = std::max(most, SungGoldenSparkles(*game.Sing().Effects));
+    }
+    EXPECT_EQ(most > 0, golden) << most << " golden sparkles";
+  }
 }
 
 TEST_F(SingNotesScreen, ASilentLineDoesNot) {
