@@ -153,14 +153,15 @@ bool TDisplay::Model() {
     ModelTransition();
   else
     ModelScreen();
+  ModelPopup();
   if (vx::Effects)
     vx::Effects->UpdateAnimation();
   return true;
 }
 
-void TDisplay::ModelTop5() {
-  if (Screens && Screens->ScreenTop5)
-    Screens->ScreenTop5->Model(float(TimeSkip));
+void TDisplay::ModelPopup() {
+  if (Screens && Screens->ScreenPopup)
+    Screens->ScreenPopup->Model(float(TimeSkip));
 }
 
 void TDisplay::AdvanceParticles(TScreen& screen) {
@@ -169,7 +170,6 @@ void TDisplay::AdvanceParticles(TScreen& screen) {
 }
 
 void TDisplay::ModelScreen() {
-  ModelTop5();
   if (TScreen* current = Current()) {
     current->Step(float(TimeSkip));
     AdvanceParticles(*current);
@@ -195,7 +195,6 @@ bool TDisplay::ShareParticles() const {
 }
 
 void TDisplay::ModelTransition() {
-  ModelTop5();
   TScreen* current = Current();
   TScreen* next = Next();
   const bool share = ShareParticles();
@@ -213,7 +212,6 @@ void TDisplay::ModelTransition() {
     LastFade = Fade;
     Fade += float(TimeSkip) / 100;
   }
-  StepScreens(current, next);
   if (Fade >= 1) {
     Fade = 1;
   } else {
@@ -239,6 +237,10 @@ void TDisplay::ModelTransition() {
       current->Hide(true);
     FinishTransition();
   }
+  // Last, as drawing came after the fade's bookkeeping: a screen being left
+  // no longer counts as shown (FShowFinish), so it does not end its song
+  // or leave a second time while it fades out.
+  StepScreens(current, next);
 }
 
 void TDisplay::StepScreens(TScreen* current, TScreen* next) {
@@ -294,7 +296,9 @@ void TDisplay::DrawFrame() {
     ScreenCur = i;
     ScreenX = 0;
     SetViewportFor(i);
-    // Models advanced while drawing a second or third monitor must not move again.
+    // The screens' state advanced in the model step; only the widgets'
+    // selection fades still move as they are drawn, and must not move again
+    // on a second or third monitor.
     if (i >= 1)
       TimeSkip = 0;
     if (Fading())
@@ -306,10 +310,8 @@ void TDisplay::DrawFrame() {
 }
 
 void TDisplay::DrawPopup() {
-  if (Screens && Screens->ScreenPopup) {
-    Screens->ScreenPopup->Model(float(TimeSkip));
+  if (Screens && Screens->ScreenPopup)
     Screens->ScreenPopup->View(0, 0);
-  }
 }
 
 void TDisplay::DrawGlobalParticles() {

@@ -509,6 +509,12 @@ void TScreen::FadeTo(PScreen screen) {
     Display->RequestFade(screen);
 }
 
+void TScreen::Step(float seconds) {
+  for (auto* widgets : {&FSingNotes, &FSingData, &FMenuScore})
+    for (auto& widget : *widgets)
+      widget->Step(seconds);
+}
+
 bool TScreen::Draw() {
   const TCommandLineSettings* s = Switches();
   if (!s || !s->DrawBGOff)
@@ -596,9 +602,9 @@ void TScreen::DrawEntry(const TObjectSorted& entry) {
     Text[n]->ViewOld(0, 0);
     break;
   case 4: Collection[n]->Draw(0, 0); break;
-  case 6: FSingNotes[n]->ModelAndDraw(dt); break;
-  case 7: FSingData[n]->ModelAndDraw(dt); break;
-  case 8: FMenuScore[n]->ModelAndDraw(dt); break;
+  case 6: FSingNotes[n]->Draw(); break;
+  case 7: FSingData[n]->Draw(); break;
+  case 8: FMenuScore[n]->Draw(); break;
   case 9: Switch[n]->Draw(0, 0); break;
   }
 }

@@ -36,11 +36,14 @@ struct TInteract {
 enum TInteractKey : int32_t { ikLeft = 0, ikRight = 1, ikUp = 2, ikDown = 3, ikPrevious = 100 };
 
 // Widgets of the singing view (notes, player data, score bars) sit in the
-// sorted drawing at depth 0; their screens add them.
+// sorted drawing at depth 0; their screens add them. The screen's model step
+// advances them once a frame; drawing them, once per monitor, changes nothing.
 class TSortedWidget {
 public:
   virtual ~TSortedWidget() = default;
-  virtual void ModelAndDraw(float timeSkip) = 0;
+  virtual void Step(float seconds) { (void)seconds; }
+  // The monitor being drawn (DrawMetrics().ScreenCur).
+  virtual void Draw() = 0;
 };
 
 // A group of statics and texts placed together.
@@ -116,7 +119,8 @@ public:
   // it once per frame, before drawing, for the screen shown and (during a
   // fade) the one coming; drawing reads that state and changes none of it, so
   // a frame drawn twice (a second monitor, a screenshot) looks the same.
-  virtual void Step(float seconds) { (void)seconds; }
+  // The base steps the sorted widgets; a screen's own step calls it.
+  virtual void Step(float seconds);
   virtual void DrawBG();
   virtual void DrawFG();
   virtual void DrawDebug();

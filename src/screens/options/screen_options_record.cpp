@@ -161,9 +161,9 @@ void TScreenOptionsRecord::OnHide(bool fast) {
   TOptionsColumnScreen::OnHide(fast);
 }
 
-bool TScreenOptionsRecord::Draw() {
+void TScreenOptionsRecord::Step(float seconds) {
+  TOptionsColumnScreen::Step(seconds);
   PollCalibration();
-  return TOptionsColumnScreen::Draw();
 }
 
 void TScreenOptionsRecord::ShowConsole(const std::string& text) {

@@ -7,10 +7,10 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "net/netvocalumen.h"
-#include "screens/shell/screen_help.h"
 #include "screens/browser/screen_jukebox.h"
-#include "screens/shell/screen_popup.h"
 #include "screens/browser/screen_song.h"
+#include "screens/shell/screen_help.h"
+#include "screens/shell/screen_popup.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -126,11 +126,15 @@ void TScreenMain::OnShow(bool fast) {
   UpdateStatusText();
 }
 
-bool TScreenMain::Draw() {
+void TScreenMain::Step(float seconds) {
+  TScreen::Step(seconds);
   PollVersionCheck();
   UpdateStatusText();
+  Model(seconds);
+}
+
+bool TScreenMain::Draw() {
   TScreen::Draw();
-  Model(float(TimeSkip));
   View(0, 0);
   return true;
 }

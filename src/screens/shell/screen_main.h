@@ -15,6 +15,9 @@ public:
   TScreenMain();
 
   void OnShow(bool fast) override;
+  // The version service's answer and the status line; the theme's
+  // element tree animates.
+  void Step(float seconds) override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   void ParseMouseOver(int32_t i, float x, float y) override;

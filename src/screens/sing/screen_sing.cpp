@@ -243,7 +243,6 @@ TSingDrawState TScreenSing::NotesState() const {
   s.Clock = &SingClock;
   s.LineAlpha = FLyricsShown ? FLyrics.Main.LineAlphaI : 1;
   s.PausedTime = State.PausedTime;
-  s.TimeSkip = float(TimeSkip);
   s.Effects = Effects.get();
   s.Mods = NoteMods;
   s.ScreenX = Display ? float(Display->ScreenX) : 0;
@@ -366,8 +365,13 @@ void TScreenSing::ReleaseBackground() {
 
 // --- every frame -------------------------------------------------------------
 
+void TScreenSing::Step(float seconds) {
+  ModelFrame(seconds);
+  // The notes' sparkles follow the clock just read.
+  TScreen::Step(seconds);
+}
+
 bool TScreenSing::Draw() {
-  ModelFrame();
   DrawBG();
   if (FShowFinish && FVideoLoaded)
     DrawVideo();
@@ -410,12 +414,12 @@ void TScreenSing::DrawHelpBar() {
   bar.ViewBar();
 }
 
-void TScreenSing::ModelFrame() {
+void TScreenSing::ModelFrame(float seconds) {
   State.Tick();
   if (State.FSinging && !State.ModJukebox)
     ProcessBeats();
   if (Players && !State.ModJukebox)
-    AnimateLineBonus(*Players, CurrentSingers(), TimeSkip);
+    AnimateLineBonus(*Players, CurrentSingers(), seconds);
   if (State.FSinging && FLyricsShown && CurrentSong)
     FLyrics.Update(CurrentSong->Part, SingClock.MidBeat);
   FadeLyrics();

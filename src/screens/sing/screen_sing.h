@@ -44,6 +44,9 @@ public:
   void OnShowFinish() override;
   // Leaving lets go of the song's video file and background picture.
   void OnHideFinish() override;
+  // The song's clock, the singing and the song's end advance here; Draw
+  // only shows them.
+  void Step(float seconds) override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   bool ParseMouseRightClick() override;
@@ -105,7 +108,7 @@ private:
   void SetUpInfoLayout();
   void FadeSongInfo();
   void UpdateTimeBar();
-  void ModelFrame();
+  void ModelFrame(float seconds);
   void DrawBG() override;
   void Go(TSingExit exit);
   void LeaveWithBackSound();

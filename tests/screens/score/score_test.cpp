@@ -250,7 +250,7 @@ TEST_F(ScoreScreen, TwoMonitorsWithOneSingerShowTheSameBoxOnBoth) {
   boxes.Initialize(2, 1, 0);
   ASSERT_EQ(boxes.Collections().size(), 1u);
   Effects->Clear();
-  boxes.Model(0.1f);
+  boxes.Step(0.1f);
   auto onScreen = [](int32_t screen) {
     return std::count_if(Effects->EffectArray.begin(), Effects->EffectArray.end(),
                          [&](const TEffect& e) { return e.Screen == screen; });
