@@ -48,7 +48,8 @@ private:
   void ShowHelp();
   class TScreenPopup* Popup() const;
   bool ActivateSelection();
-  bool FadeToIfBuilt(PScreen screen, const char* what);
+  // The start sound, and off to `screen`.
+  bool StartFade(PScreen screen);
 
   bool FVersionAsked = false;
 };

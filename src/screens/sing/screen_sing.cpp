@@ -100,9 +100,6 @@ void TScreenSing::BuildFromTheme() {
   auto data = std::make_unique<TMenuSingData>(theme.SingData);
   FData = data.get();
   FSingData.push_back(std::move(data));
-  // A line sung perfectly bursts into sparkles round its singer's frame.
-  // The singers' data elements join here with the singing.
-
   FTimeBarWidth = Static[size_t(StaticTime)]->FDrawObject.W;
   FInfoRest.StaticY = Static[size_t(StaticInfo)]->FDrawObject.Y;
   FInfoRest.StaticAlpha = Static[size_t(StaticInfo)]->FDrawObject.Alpha;
@@ -133,7 +130,6 @@ void TScreenSing::OnShow(bool fast) {
   SetUpInfoLayout();
   LoadBackground();
   StartSinging();
-  OnSongStarted();
   SetUpLyrics();
   SetUpNotes();
   if (!State.ModJukebox)
@@ -382,7 +378,6 @@ bool TScreenSing::Draw() {
     DrawHelpBar();
     FLyrics.Draw();
   }
-  DrawSinging();
   DrawLineBonuses();
   if (!switches || !switches->DrawEffectsOff)
     Effects->Draw(1);
