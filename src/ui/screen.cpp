@@ -167,7 +167,7 @@ void TScreen::OnHide(bool) { Log().Info("TScreen.Hide (Name = \"" + FScreenName 
 
 // --- building ----------------------------------------------------------------
 
-void TScreen::LoadBasic(const TThemeBasic& basic) {
+void TScreen::LoadBasic(const TThemeBasic& basic, const std::set<std::string>& placedByName) {
   pBasic = &basic;
   AddBackground(basic.Background);
   if (!basic.StaticVignette.Tex.empty())
@@ -175,7 +175,8 @@ void TScreen::LoadBasic(const TThemeBasic& basic) {
   if (!basic.CollectionLegend.Static.empty() || !basic.CollectionLegend.Text.empty())
     CollectionLegend = AddCollection(basic.CollectionLegend);
   for (const TThemeStatic& s : basic.Static)
-    AddStatic(s);
+    if (!placedByName.count(s.Name))
+      AddStatic(s);
   for (const TThemeText& t : basic.Text)
     AddText(t);
 }

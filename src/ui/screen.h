@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,9 @@ public:
 
   // --- building ----------------------------------------------------------
   // Background, vignette, legend, statics and texts of a screen's record.
-  void LoadBasic(const TThemeBasic& basic);
+  // The statics named in `placedByName` are left out of the record's list:
+  // the screen adds (and hides or moves) those itself.
+  void LoadBasic(const TThemeBasic& basic, const std::set<std::string>& placedByName = {});
   void AddBackground(const TThemeBackground& background);
   int32_t AddStatic(const TThemeStatic& themeStatic);
   int32_t AddText(const TThemeText& themeText);

@@ -55,7 +55,6 @@ private:
   void FillSoundCards();
   void FillInputs();
   void UpdateSoundCard();
-  void BuildBasic();
   void AddMicDelaySelect();
   void ShowConsole(const std::string& text);
 

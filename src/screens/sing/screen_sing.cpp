@@ -74,17 +74,7 @@ TScreenSing::~TScreenSing() {
 
 void TScreenSing::BuildFromTheme() {
   const TThemeSing& theme = Theme->Sing;
-  pBasic = &theme;
-  AddBackground(theme.Background);
-  if (!theme.StaticVignette.Tex.empty())
-    StaticVignette = AddStatic(theme.StaticVignette);
-  if (!theme.CollectionLegend.Static.empty() || !theme.CollectionLegend.Text.empty())
-    CollectionLegend = AddCollection(theme.CollectionLegend);
-  for (const TThemeStatic& s : theme.Static)
-    if (!NamedStatics().count(s.Name))
-      AddStatic(s);
-  for (const TThemeText& t : theme.Text)
-    AddText(t);
+  LoadBasic(theme, NamedStatics());
   StaticTime = AddStatic(theme.StaticTime);
   TextTime = AddText(theme.TextTime);
   StaticInfo = AddStatic(theme.StaticInfo);
