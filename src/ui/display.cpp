@@ -212,13 +212,16 @@ void TDisplay::ModelTransition() {
     LastFade = Fade;
     Fade += float(TimeSkip) / 100;
   }
+  // The screen being left no longer counts as shown when it steps, so it
+  // does not end its song or leave a second time while it fades out.
+  if (current)
+    current->FShowFinish = false;
+  StepScreens(current, next);
   if (Fade >= 1) {
     Fade = 1;
   } else {
-    if (current) {
-      current->FShowFinish = false;
+    if (current)
       AdvanceParticles(*current);
-    }
     if (next && current && share) {
       // The particles of the screen being left carry on in the new one; the
       // new screen gets copies, so every list keeps exactly one owner.
@@ -237,10 +240,6 @@ void TDisplay::ModelTransition() {
       current->Hide(true);
     FinishTransition();
   }
-  // Last, as drawing came after the fade's bookkeeping: a screen being left
-  // no longer counts as shown (FShowFinish), so it does not end its song
-  // or leave a second time while it fades out.
-  StepScreens(current, next);
 }
 
 void TDisplay::StepScreens(TScreen* current, TScreen* next) {
