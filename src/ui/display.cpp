@@ -153,14 +153,15 @@ bool TDisplay::Model() {
     ModelTransition();
   else
     ModelScreen();
+  ModelPopup();
   if (vx::Effects)
     vx::Effects->UpdateAnimation();
   return true;
 }
 
-void TDisplay::ModelTop5() {
-  if (Screens && Screens->ScreenTop5)
-    Screens->ScreenTop5->Model(float(TimeSkip));
+void TDisplay::ModelPopup() {
+  if (Screens && Screens->ScreenPopup)
+    Screens->ScreenPopup->Model(float(TimeSkip));
 }
 
 void TDisplay::AdvanceParticles(TScreen& screen) {
@@ -169,7 +170,6 @@ void TDisplay::AdvanceParticles(TScreen& screen) {
 }
 
 void TDisplay::ModelScreen() {
-  ModelTop5();
   if (TScreen* current = Current()) {
     current->Step(float(TimeSkip));
     AdvanceParticles(*current);
@@ -195,7 +195,6 @@ bool TDisplay::ShareParticles() const {
 }
 
 void TDisplay::ModelTransition() {
-  ModelTop5();
   TScreen* current = Current();
   TScreen* next = Next();
   const bool share = ShareParticles();
@@ -213,14 +212,16 @@ void TDisplay::ModelTransition() {
     LastFade = Fade;
     Fade += float(TimeSkip) / 100;
   }
+  // The screen being left no longer counts as shown when it steps, so it
+  // does not end its song or leave a second time while it fades out.
+  if (current)
+    current->FShowFinish = false;
   StepScreens(current, next);
   if (Fade >= 1) {
     Fade = 1;
   } else {
-    if (current) {
-      current->FShowFinish = false;
+    if (current)
       AdvanceParticles(*current);
-    }
     if (next && current && share) {
       // The particles of the screen being left carry on in the new one; the
       // new screen gets copies, so every list keeps exactly one owner.
@@ -294,7 +295,9 @@ void TDisplay::DrawFrame() {
     ScreenCur = i;
     ScreenX = 0;
     SetViewportFor(i);
-    // Models advanced while drawing a second or third monitor must not move again.
+    // The screens' state advanced in the model step; only the widgets'
+    // selection fades still move as they are drawn, and must not move again
+    // on a second or third monitor.
     if (i >= 1)
       TimeSkip = 0;
     if (Fading())
@@ -306,10 +309,8 @@ void TDisplay::DrawFrame() {
 }
 
 void TDisplay::DrawPopup() {
-  if (Screens && Screens->ScreenPopup) {
-    Screens->ScreenPopup->Model(float(TimeSkip));
+  if (Screens && Screens->ScreenPopup)
     Screens->ScreenPopup->View(0, 0);
-  }
 }
 
 void TDisplay::DrawGlobalParticles() {

@@ -108,7 +108,8 @@ private:
   void FinishTransition();
   bool ShareParticles() const;
   class TMenuParticles* Top5Particles() const;
-  void ModelTop5();
+  // The pop-up over every screen animates once a frame, shown or not.
+  void ModelPopup();
   void AdvanceParticles(TScreen& screen);
   void DrawScreen();
   void DrawTransition(int32_t screenIndex);

@@ -167,7 +167,7 @@ void TScreen::OnHide(bool) { Log().Info("TScreen.Hide (Name = \"" + FScreenName 
 
 // --- building ----------------------------------------------------------------
 
-void TScreen::LoadBasic(const TThemeBasic& basic) {
+void TScreen::LoadBasic(const TThemeBasic& basic, const std::set<std::string>& placedByName) {
   pBasic = &basic;
   AddBackground(basic.Background);
   if (!basic.StaticVignette.Tex.empty())
@@ -175,7 +175,8 @@ void TScreen::LoadBasic(const TThemeBasic& basic) {
   if (!basic.CollectionLegend.Static.empty() || !basic.CollectionLegend.Text.empty())
     CollectionLegend = AddCollection(basic.CollectionLegend);
   for (const TThemeStatic& s : basic.Static)
-    AddStatic(s);
+    if (!placedByName.count(s.Name))
+      AddStatic(s);
   for (const TThemeText& t : basic.Text)
     AddText(t);
 }
@@ -509,6 +510,12 @@ void TScreen::FadeTo(PScreen screen) {
     Display->RequestFade(screen);
 }
 
+void TScreen::Step(float seconds) {
+  for (auto* widgets : {&FSingNotes, &FSingData, &FMenuScore})
+    for (auto& widget : *widgets)
+      widget->Step(seconds);
+}
+
 bool TScreen::Draw() {
   const TCommandLineSettings* s = Switches();
   if (!s || !s->DrawBGOff)
@@ -596,9 +603,9 @@ void TScreen::DrawEntry(const TObjectSorted& entry) {
     Text[n]->ViewOld(0, 0);
     break;
   case 4: Collection[n]->Draw(0, 0); break;
-  case 6: FSingNotes[n]->ModelAndDraw(dt); break;
-  case 7: FSingData[n]->ModelAndDraw(dt); break;
-  case 8: FMenuScore[n]->ModelAndDraw(dt); break;
+  case 6: FSingNotes[n]->Draw(); break;
+  case 7: FSingData[n]->Draw(); break;
+  case 8: FMenuScore[n]->Draw(); break;
   case 9: Switch[n]->Draw(0, 0); break;
   }
 }

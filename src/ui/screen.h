@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,14 @@ struct TInteract {
 enum TInteractKey : int32_t { ikLeft = 0, ikRight = 1, ikUp = 2, ikDown = 3, ikPrevious = 100 };
 
 // Widgets of the singing view (notes, player data, score bars) sit in the
-// sorted drawing at depth 0; their screens add them.
+// sorted drawing at depth 0; their screens add them. The screen's model step
+// advances them once a frame; drawing them, once per monitor, changes nothing.
 class TSortedWidget {
 public:
   virtual ~TSortedWidget() = default;
-  virtual void ModelAndDraw(float timeSkip) = 0;
+  virtual void Step(float seconds) { (void)seconds; }
+  // The monitor being drawn (DrawMetrics().ScreenCur).
+  virtual void Draw() = 0;
 };
 
 // A group of statics and texts placed together.
@@ -116,7 +120,8 @@ public:
   // it once per frame, before drawing, for the screen shown and (during a
   // fade) the one coming; drawing reads that state and changes none of it, so
   // a frame drawn twice (a second monitor, a screenshot) looks the same.
-  virtual void Step(float seconds) { (void)seconds; }
+  // The base steps the sorted widgets; a screen's own step calls it.
+  virtual void Step(float seconds);
   virtual void DrawBG();
   virtual void DrawFG();
   virtual void DrawDebug();
@@ -140,7 +145,9 @@ public:
 
   // --- building ----------------------------------------------------------
   // Background, vignette, legend, statics and texts of a screen's record.
-  void LoadBasic(const TThemeBasic& basic);
+  // The statics named in `placedByName` are left out of the record's list:
+  // the screen adds (and hides or moves) those itself.
+  void LoadBasic(const TThemeBasic& basic, const std::set<std::string>& placedByName = {});
   void AddBackground(const TThemeBackground& background);
   int32_t AddStatic(const TThemeStatic& themeStatic);
   int32_t AddText(const TThemeText& themeText);

@@ -4,6 +4,7 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/draw_target.h"
+#include "render/particles.h"
 #include "support/recording_display_device.h"
 #include "support/scoped_global.h"
 #include "support/test_support.h"
@@ -198,6 +199,65 @@ TEST_F(DisplayTest, EveryFrameStepsTheScreensOnceBeforeDrawingThem) {
   Frame(0.05);
   EXPECT_EQ(int(Song().Steps.size()), frames + 1);
   EXPECT_EQ(int(Main().Steps.size()), frames);
+}
+
+// The particles of the screen being left carry on in the new one when both
+// backgrounds emit the same effect, and the new screen keeps its own
+// otherwise.
+TEST_F(DisplayTest, AFadeCarriesTheParticlesOverOnlyBetweenScreensOfTheSameEffect) {
+  struct TCase {
+    int32_t LeftEffect, NewEffect;
+    bool Carried;
+  };
+  const TCase cases[] = {{2, 2, true}, {2, 3, false}, {2, 0, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.LeftEffect) + " to " + std::to_string(c.NewEffect));
+    TThemeBasic left, next;
+    left.Background.Effect = c.LeftEffect;
+    next.Background.Effect = c.NewEffect;
+    Main().pBasic = &left;
+    Song().pBasic = &next;
+    Main().Effects->Clear();
+    Song().Effects->Clear();
+    Disp->SetCurrent(&Registry.ScreenMain);
+    Main().Effects->AddEffect(etMenu, 0, -1, 123, 0, -1, 45, 0, -1, 1, -0.1f, {1, 1, 1});
+    Main().FadeTo(&Registry.ScreenSong);
+    Frame(0.05);
+    Frame(0.05);
+    ASSERT_TRUE(Disp->Fading());
+    const auto& carried = Song().Effects->EffectArray;
+    if (c.Carried) {
+      ASSERT_EQ(carried.size(), 1u);
+      EXPECT_FLOAT_EQ(carried[0].X, 123);
+      EXPECT_FLOAT_EQ(carried[0].Y, 45);
+      // A copy: the screen being left still owns its own.
+      EXPECT_EQ(Main().Effects->EffectArray.size(), 1u);
+    } else {
+      EXPECT_TRUE(carried.empty());
+    }
+    while (Disp->Fading())
+      Frame(0.05);
+  }
+}
+
+// The pop-up over every screen animates once a frame, in the model step:
+// drawing it, on every monitor, moves nothing.
+TEST_F(DisplayTest, ThePopupAnimatesOnceAFrameAndNotWhileDrawn) {
+  struct TPopup : TElement {
+    std::vector<float> Steps;
+    void ModelSelf(float seconds) override { Steps.push_back(seconds); }
+  };
+  Registry.ScreenPopup = std::make_unique<TPopup>();
+  auto& popup = static_cast<TPopup&>(*Registry.ScreenPopup);
+  Disp->SetGeometry(2, 640, 480);
+  Disp->SetCurrent(&Registry.ScreenMain);
+  Frame(0.02);
+  EXPECT_EQ(popup.Steps, (std::vector<float>{0.02f}));
+  Disp->View();
+  EXPECT_EQ(popup.Steps.size(), 1u);
+  Main().FadeTo(&Registry.ScreenSong);
+  Frame(0.03);
+  EXPECT_EQ(popup.Steps, (std::vector<float>{0.02f, 0.03f}));
 }
 
 TEST_F(DisplayTest, TwoMonitorsDrawSideBySideAndOnlyTheFirstMovesTime) {

@@ -18,20 +18,11 @@ TScreenOptions::TScreenOptions() : TScreen("ScreenOptions") {
     return;
   try {
     const TThemeOptions& theme = Theme->Options;
-    pBasic = &theme;
-    AddBackground(theme.Background);
-    if (!theme.StaticVignette.Tex.empty())
-      StaticVignette = AddStatic(theme.StaticVignette);
-    if (!theme.CollectionLegend.Static.empty() || !theme.CollectionLegend.Text.empty())
-      CollectionLegend = AddCollection(theme.CollectionLegend);
+    LoadBasic(theme);
     for (const TThemeButton* b :
          {&theme.ButtonGame, &theme.ButtonGraphics, &theme.ButtonSound, &theme.ButtonLyrics,
           &theme.ButtonThemes, &theme.ButtonRecord, &theme.ButtonNetwork, &theme.ButtonExit})
       AddButton(*b);
-    for (const TThemeStatic& s : theme.Static)
-      AddStatic(s);
-    for (const TThemeText& t : theme.Text)
-      AddText(t);
     FTextDescription = AddText(theme.TextDescription);
     SetInteraction(0);
   } catch (const std::exception& e) {

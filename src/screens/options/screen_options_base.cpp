@@ -81,9 +81,13 @@ void TScreenOptionsBase::OnShow(bool) {
     SetHintShown(false);
 }
 
+void TScreenOptionsBase::Step(float seconds) {
+  TScreen::Step(seconds);
+  Model(seconds);
+}
+
 bool TScreenOptionsBase::Draw() {
   TScreen::Draw();
-  Model(float(TimeSkip));
   View(0, 0);
   return true;
 }

@@ -22,6 +22,8 @@ public:
   TScreenOptionsBase(std::string screenName, std::string treeSection);
 
   void OnShow(bool fast) override;
+  // The theme's element tree (the restart hint) animates.
+  void Step(float seconds) override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   bool ParseMouseLeftClick(int32_t i, int32_t x, int32_t y) override;

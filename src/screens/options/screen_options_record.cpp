@@ -53,7 +53,8 @@ TScreenOptionsRecord::TScreenOptionsRecord() : TOptionsColumnScreen("ScreenOptio
   if (!Theme || !Options)
     return;
   const TThemeOptionsRecord& theme = Theme->OptionsRecord;
-  BuildBasic();
+  LoadBasic(theme);
+  FTextConsole = AddText(theme.TextConsole);
   Log().Debug("Create -> Adding soundcards");
   FillSoundCards();
   Log().Debug("Create -> Adding inputs");
@@ -77,22 +78,6 @@ TScreenOptionsRecord::TScreenOptionsRecord() : TOptionsColumnScreen("ScreenOptio
 }
 
 TScreenOptionsRecord::~TScreenOptionsRecord() = default;
-
-// The console line goes before the theme's statics and texts.
-void TScreenOptionsRecord::BuildBasic() {
-  const TThemeOptionsRecord& theme = Theme->OptionsRecord;
-  pBasic = &theme;
-  AddBackground(theme.Background);
-  if (!theme.StaticVignette.Tex.empty())
-    StaticVignette = AddStatic(theme.StaticVignette);
-  if (!theme.CollectionLegend.Static.empty() || !theme.CollectionLegend.Text.empty())
-    CollectionLegend = AddCollection(theme.CollectionLegend);
-  FTextConsole = AddText(theme.TextConsole);
-  for (const TThemeStatic& s : theme.Static)
-    AddStatic(s);
-  for (const TThemeText& t : theme.Text)
-    AddText(t);
-}
 
 void TScreenOptionsRecord::AddMicDelaySelect() {
   std::vector<std::string> names;
@@ -161,9 +146,9 @@ void TScreenOptionsRecord::OnHide(bool fast) {
   TOptionsColumnScreen::OnHide(fast);
 }
 
-bool TScreenOptionsRecord::Draw() {
+void TScreenOptionsRecord::Step(float seconds) {
+  TOptionsColumnScreen::Step(seconds);
   PollCalibration();
-  return TOptionsColumnScreen::Draw();
 }
 
 void TScreenOptionsRecord::ShowConsole(const std::string& text) {

@@ -25,7 +25,8 @@ public:
 
   void OnShow(bool fast) override;
   void OnHide(bool fast) override;
-  bool Draw() override;
+  // A running calibration is polled once a frame.
+  void Step(float seconds) override;
   // Leaves when no two singers share a channel; otherwise says why on the
   // console line and stays.
   bool HandleBack() override;
@@ -54,7 +55,6 @@ private:
   void FillSoundCards();
   void FillInputs();
   void UpdateSoundCard();
-  void BuildBasic();
   void AddMicDelaySelect();
   void ShowConsole(const std::string& text);
 

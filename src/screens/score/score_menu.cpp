@@ -287,13 +287,13 @@ void TMenuScore::InitBar(int32_t i) {
   LayoutBar(i);
 }
 
-void TMenuScore::Model(float timeSkip) {
-  if (DrawMetrics().ScreenCur != 0 || !BarsAnimate())
+void TMenuScore::Step(float seconds) {
+  if (!BarsAnimate())
     return;
   for (int32_t i = 0; i < int32_t(FCollections.size()); ++i) {
     if (!(FBarTarget[size_t(i)] > FBarNow[size_t(i)]))
       continue;
-    AdvanceBar(i, timeSkip);
+    AdvanceBar(i, seconds);
     LayoutBar(i);
     AddBarEffect(i);
   }

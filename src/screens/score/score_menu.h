@@ -53,12 +53,10 @@ public:
   // singers and the difficulty setting, the bars empty.
   void Initialize();
   void Initialize(int32_t totalScreens, int32_t singers, int32_t difficulty);
-  void Model(float timeSkip);
+  // The bars rise (with their sparkles) by `seconds`.
+  void Step(float seconds) override;
   void View();
-  void ModelAndDraw(float timeSkip) override {
-    Model(timeSkip);
-    View();
-  }
+  void Draw() override { View(); }
 
   const std::vector<std::unique_ptr<TMenuCollection>>& Collections() const { return FCollections; }
   int32_t PlayersCount(int32_t monitor) const;

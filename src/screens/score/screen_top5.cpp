@@ -7,8 +7,8 @@
 #include "game/game_mode.h"
 #include "game/scores.h"
 #include "screens/score/screen_score.h"
-#include "screens/sing/screen_sing.h"
 #include "screens/score/top5_menu.h"
+#include "screens/sing/screen_sing.h"
 #include "songs/song.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -80,9 +80,13 @@ void TScreenTop5::SetTexts() {
                  T("SING_DIFFICULTY") + ": " + T(DifficultyKey(difficulty)));
 }
 
+void TScreenTop5::Step(float seconds) {
+  TScreen::Step(seconds);
+  Model(seconds);
+}
+
 bool TScreenTop5::Draw() {
   TScreen::Draw();
-  // The display advances the tree every frame; here it is only drawn.
   View(0, 0);
   return true;
 }

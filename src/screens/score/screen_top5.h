@@ -21,6 +21,8 @@ public:
   void OnShow(bool fast) override;
   // Leaving the screen lets go of the results it loaded.
   void OnHideStart(bool fast) override;
+  // The element tree (the rows' animations, the particles) advances.
+  void Step(float seconds) override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   // Goes on with the game; only once per showing.

@@ -55,12 +55,8 @@ std::string PlayerLayout(int32_t players) {
   return kLayouts[std::clamp(players, 1, 6) - 1];
 }
 
-void FadeToSlot(PScreen slot, const char* what) {
-  if (!slot || !*slot) {
-    Log().Info(std::string("TScreenName: the ") + what + " screen is not available yet");
-    return;
-  }
-  if (Display)
+void FadeToSlot(PScreen slot) {
+  if (Display && slot)
     Display->RequestFade(slot);
 }
 
@@ -408,7 +404,7 @@ void TScreenName::Confirm() {
       GameMode->SetPlayerData(i, SlotOf(i), FCaptions[size_t(i)]);
   }
   PlayStart();
-  FadeToSlot(Screens ? &Screens->ScreenLevel : nullptr, "difficulty");
+  FadeToSlot(Screens ? &Screens->ScreenLevel : nullptr);
 }
 
 void TScreenName::GoBack() {
@@ -421,9 +417,9 @@ void TScreenName::GoBack() {
   if (!Screens)
     return;
   if (party)
-    FadeToSlot(&Screens->ScreenPlayerCount, "player count");
+    FadeToSlot(&Screens->ScreenPlayerCount);
   else
-    FadeToSlot(&Screens->ScreenMicrophoneCount, "microphone count");
+    FadeToSlot(&Screens->ScreenMicrophoneCount);
 }
 
 void TScreenName::Say(const std::string& translationKey) {

@@ -86,9 +86,9 @@ bool TScreenNowPlaying::PlayerVisible(int32_t index) const {
   return Collection[size_t(FCollectionPlayer[size_t(index)])]->FThemeCollection.Visible;
 }
 
-bool TScreenNowPlaying::Draw() {
-  Model(float(TimeSkip));
-  return TScreen::Draw();
+void TScreenNowPlaying::Step(float seconds) {
+  TScreen::Step(seconds);
+  Model(seconds);
 }
 
 bool TScreenNowPlaying::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {

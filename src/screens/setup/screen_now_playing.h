@@ -15,7 +15,7 @@ public:
 
   void OnShow(bool fast) override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
-  bool Draw() override;
+  void Step(float seconds) override;
   // On to the song selection, when there are songs to choose from.
   void HandleContinue();
 

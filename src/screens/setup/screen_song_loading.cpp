@@ -130,9 +130,9 @@ void TScreenSongLoading::ModelSelf(float timeSkip) {
   TimerOld = Timer;
 }
 
-bool TScreenSongLoading::Draw() {
-  Model(float(TimeSkip));
-  return TScreen::Draw();
+void TScreenSongLoading::Step(float seconds) {
+  TScreen::Step(seconds);
+  Model(seconds);
 }
 
 bool TScreenSongLoading::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown) {

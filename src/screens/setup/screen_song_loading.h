@@ -25,7 +25,8 @@ public:
 
   void OnShow(bool fast) override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
-  bool Draw() override;
+  // The credit's time runs out here (and the sing screen takes over).
+  void Step(float seconds) override;
   void ModelSelf(float timeSkip) override;
 
   // Shows credit `number` (0 ... kCredits - 1; others are brought into range).

@@ -158,11 +158,15 @@ void TScreenMain::OnShow(bool fast) {
   UpdateStatusText();
 }
 
-bool TScreenMain::Draw() {
+void TScreenMain::Step(float seconds) {
+  TScreen::Step(seconds);
   PollVersionCheck();
   UpdateStatusText();
+  Model(seconds);
+}
+
+bool TScreenMain::Draw() {
   TScreen::Draw();
-  Model(float(TimeSkip));
   View(0, 0);
   return true;
 }
@@ -226,11 +230,7 @@ bool TScreenMain::ActivateSelection() {
   }
 }
 
-bool TScreenMain::FadeToIfBuilt(PScreen screen, const char* what) {
-  if (!screen || !*screen) {
-    Log().Info(std::string("TScreenMain: the ") + what + " screen is not available yet");
-    return true;
-  }
+bool TScreenMain::StartFade(PScreen screen) {
   if (Music)
     Music->PlayStart();
   FadeTo(screen);
@@ -240,13 +240,7 @@ bool TScreenMain::FadeToIfBuilt(PScreen screen, const char* what) {
 bool TScreenMain::StartSolo() {
   if (!Songs || Songs->GetCount() == 0 || !Screens)
     return true;
-  if (Screens->ScreenMode)
-    return FadeToIfBuilt(&Screens->ScreenMode, "game mode");
-  // Without the player set-up screens a song can still be picked and sung
-  // with the settings as they are.
-  if (auto* song = dynamic_cast<TScreenSong*>(Screens->ScreenSong.get()))
-    song->Reset();
-  return FadeToIfBuilt(&Screens->ScreenSong, "song selection");
+  return StartFade(&Screens->ScreenMode);
 }
 
 bool TScreenMain::StartJukebox() {
@@ -254,13 +248,13 @@ bool TScreenMain::StartJukebox() {
     return true;
   if (auto* jukebox = dynamic_cast<TScreenJukebox*>(Screens->ScreenJukebox.get()))
     jukebox->RecreateSongs();
-  return FadeToIfBuilt(&Screens->ScreenJukebox, "jukebox");
+  return StartFade(&Screens->ScreenJukebox);
 }
 
 bool TScreenMain::OpenOptions() {
   if (!Screens)
     return true;
-  return FadeToIfBuilt(&Screens->ScreenOptions, "options");
+  return StartFade(&Screens->ScreenOptions);
 }
 
 // --- overlays and the version service ----------------------------------------

@@ -15,6 +15,9 @@ public:
   TScreenMain();
 
   void OnShow(bool fast) override;
+  // The version service's answer and the status line; the theme's
+  // element tree animates.
+  void Step(float seconds) override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   void ParseMouseOver(int32_t i, float x, float y) override;
@@ -49,7 +52,8 @@ private:
   void ShowHelp();
   class TScreenPopup* Popup() const;
   bool ActivateSelection();
-  bool FadeToIfBuilt(PScreen screen, const char* what);
+  // The start sound, and off to `screen`.
+  bool StartFade(PScreen screen);
 
   bool FVersionAsked = false;
 };

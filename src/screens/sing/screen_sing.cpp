@@ -74,17 +74,7 @@ TScreenSing::~TScreenSing() {
 
 void TScreenSing::BuildFromTheme() {
   const TThemeSing& theme = Theme->Sing;
-  pBasic = &theme;
-  AddBackground(theme.Background);
-  if (!theme.StaticVignette.Tex.empty())
-    StaticVignette = AddStatic(theme.StaticVignette);
-  if (!theme.CollectionLegend.Static.empty() || !theme.CollectionLegend.Text.empty())
-    CollectionLegend = AddCollection(theme.CollectionLegend);
-  for (const TThemeStatic& s : theme.Static)
-    if (!NamedStatics().count(s.Name))
-      AddStatic(s);
-  for (const TThemeText& t : theme.Text)
-    AddText(t);
+  LoadBasic(theme, NamedStatics());
   StaticTime = AddStatic(theme.StaticTime);
   TextTime = AddText(theme.TextTime);
   StaticInfo = AddStatic(theme.StaticInfo);
@@ -100,9 +90,6 @@ void TScreenSing::BuildFromTheme() {
   auto data = std::make_unique<TMenuSingData>(theme.SingData);
   FData = data.get();
   FSingData.push_back(std::move(data));
-  // A line sung perfectly bursts into sparkles round its singer's frame.
-  // The singers' data elements join here with the singing.
-
   FTimeBarWidth = Static[size_t(StaticTime)]->FDrawObject.W;
   FInfoRest.StaticY = Static[size_t(StaticInfo)]->FDrawObject.Y;
   FInfoRest.StaticAlpha = Static[size_t(StaticInfo)]->FDrawObject.Alpha;
@@ -133,7 +120,6 @@ void TScreenSing::OnShow(bool fast) {
   SetUpInfoLayout();
   LoadBackground();
   StartSinging();
-  OnSongStarted();
   SetUpLyrics();
   SetUpNotes();
   if (!State.ModJukebox)
@@ -243,7 +229,6 @@ TSingDrawState TScreenSing::NotesState() const {
   s.Clock = &SingClock;
   s.LineAlpha = FLyricsShown ? FLyrics.Main.LineAlphaI : 1;
   s.PausedTime = State.PausedTime;
-  s.TimeSkip = float(TimeSkip);
   s.Effects = Effects.get();
   s.Mods = NoteMods;
   s.ScreenX = Display ? float(Display->ScreenX) : 0;
@@ -366,8 +351,13 @@ void TScreenSing::ReleaseBackground() {
 
 // --- every frame -------------------------------------------------------------
 
+void TScreenSing::Step(float seconds) {
+  ModelFrame(seconds);
+  // The notes' sparkles follow the clock just read.
+  TScreen::Step(seconds);
+}
+
 bool TScreenSing::Draw() {
-  ModelFrame();
   DrawBG();
   if (FShowFinish && FVideoLoaded)
     DrawVideo();
@@ -378,7 +368,6 @@ bool TScreenSing::Draw() {
     DrawHelpBar();
     FLyrics.Draw();
   }
-  DrawSinging();
   DrawLineBonuses();
   if (!switches || !switches->DrawEffectsOff)
     Effects->Draw(1);
@@ -410,12 +399,12 @@ void TScreenSing::DrawHelpBar() {
   bar.ViewBar();
 }
 
-void TScreenSing::ModelFrame() {
+void TScreenSing::ModelFrame(float seconds) {
   State.Tick();
   if (State.FSinging && !State.ModJukebox)
     ProcessBeats();
   if (Players && !State.ModJukebox)
-    AnimateLineBonus(*Players, CurrentSingers(), TimeSkip);
+    AnimateLineBonus(*Players, CurrentSingers(), seconds);
   if (State.FSinging && FLyricsShown && CurrentSong)
     FLyrics.Update(CurrentSong->Part, SingClock.MidBeat);
   FadeLyrics();

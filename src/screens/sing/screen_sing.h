@@ -1,11 +1,10 @@
 #pragma once
-// The screen a song is performed on. This part plays the song: its music,
-// its background (video, picture, cover or the theme's), the song's title
+// The screen a song is performed on. It plays the song: its music, its
+// background (video, picture, cover or the theme's), the song's title
 // and artist fading in and out, the time bar and the time left, the end of
 // the song and the ways out, and the jukebox's endless playing of one song
-// after another, and the pause with the pop-up's pause menu. The singing
-// itself (notes, lyrics, capture and scoring) plugs into the hooks marked
-// below.
+// after another, and the pause with the pop-up's pause menu; and the
+// singing itself: the notes, the lyrics, the capture and the scoring.
 
 #include "render/texture.h"
 #include "screens/shell/screen_popup.h"
@@ -44,6 +43,9 @@ public:
   void OnShowFinish() override;
   // Leaving lets go of the song's video file and background picture.
   void OnHideFinish() override;
+  // The song's clock, the singing and the song's end advance here; Draw
+  // only shows them.
+  void Step(float seconds) override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
   bool ParseMouseRightClick() override;
@@ -80,11 +82,6 @@ public:
   TMenuSingData* SingData() { return FData; }
 
 protected:
-  // --- hooks of the singing ------------------------------------------------
-  // After the song is loaded in OnShow: players, capture, lyrics and notes.
-  virtual void OnSongStarted() {}
-  // Drawn over the screen's widgets: the lyrics and the notes.
-  virtual void DrawSinging() {}
   // A video for the song was opened and positioned; false without one (or
   // when it cannot be played: the song then plays with its picture). While
   // one is loaded it follows the music (moved by the song's video gap) and
@@ -105,7 +102,7 @@ private:
   void SetUpInfoLayout();
   void FadeSongInfo();
   void UpdateTimeBar();
-  void ModelFrame();
+  void ModelFrame(float seconds);
   void DrawBG() override;
   void Go(TSingExit exit);
   void LeaveWithBackSound();

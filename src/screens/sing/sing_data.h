@@ -23,7 +23,7 @@ public:
   void Initialize();
   void Initialize(int32_t totalScreens, int32_t singers, int32_t difficulty);
   void View();
-  void ModelAndDraw(float) override { View(); }
+  void Draw() override { View(); }
 
   const std::vector<std::unique_ptr<TMenuCollection>>& Collections() const { return FCollections; }
 

@@ -31,12 +31,6 @@ TQuad StripQuad(float xa, float xb, float y0, float y1, const TRGBA& color) {
   return q;
 }
 
-struct TGoldenNote {
-  int32_t Index;
-  TNoteStrip Strip;
-  float NoteAlpha;
-};
-
 } // namespace
 
 TStripTextures TSingDraw::NoteTextures(int32_t index) {
@@ -134,13 +128,13 @@ void TSingDraw::DrawSentenceBG(const TNotesFrame& frame, int32_t /*part*/, int32
   DrawStrips(frame.Direction);
 }
 
-void TSingDraw::DrawSentence(const TNotesFrame& frame, int32_t /*part*/, bool /*editor*/) {
-  const TSentence* line = CurrentLine();
-  if (!line || line->Notes.empty())
-    return;
-  const float alpha = State.LineAlpha * 0.9f;
+std::vector<TSingDraw::TGoldenNote> TSingDraw::LayOutSentence(const TNotesFrame& frame) {
   FStrips.clear();
   std::vector<TGoldenNote> golden;
+  const TSentence* line = CurrentLine();
+  if (!line)
+    return golden;
+  const float alpha = State.LineAlpha * 0.9f;
   for (size_t i = 0; i < line->Notes.size(); ++i) {
     const TNote& note = line->Notes[i];
     if (note.FreeStyle())
@@ -152,32 +146,29 @@ void TSingDraw::DrawSentence(const TNotesFrame& frame, int32_t /*part*/, bool /*
     if (note.Golden())
       golden.push_back({int32_t(i), FStrips.back().Strip, n.Alpha});
   }
-  DrawStrips(frame.Direction);
-  if (State.LineAlpha <= 0)
-    return;
-  for (const TGoldenNote& g : golden)
-    AddSparkles(g.Index, false, g.Strip, 40, State.LineAlpha * 0.7f * g.NoteAlpha);
+  return golden;
 }
 
-void TSingDraw::DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum) {
+void TSingDraw::DrawSentence(const TNotesFrame& frame, int32_t /*part*/, bool /*editor*/) {
+  LayOutSentence(frame);
+  DrawStrips(frame.Direction);
+}
+
+TSingDraw::TSungLayout TSingDraw::LayOutSentenceSang(const TNotesFrame& frame, int32_t playerNum) {
+  FStrips.clear();
+  TSungLayout layout;
   const TSentence* line = CurrentLine();
   const TPlayer* player = State.Players ? State.Players->Player(playerNum) : nullptr;
   if (!line || !player || !State.Clock || !State.Song)
-    return;
+    return layout;
   const size_t akt = size_t(State.Song->Part.Akt);
   if (akt >= player->Sentence.size() || player->Sentence[akt].Nuta.empty())
-    return;
+    return layout;
   const TSingClock& clock = *State.Clock;
   const float bw = BeatWidth(frame, *line);
   const bool pastPause = double(clock.CurrentTime) > State.PausedTime;
   const float alpha = State.LineAlpha * 0.9f;
   const TStripTextures textures = NoteTextures(playerNum + 1);
-  struct TStar {
-    float Alpha, X, Y;
-  };
-  std::vector<TStar> stars;
-  std::vector<TGoldenNote> golden;
-  FStrips.clear();
   const std::vector<TNote>& sung = player->Sentence[akt].Nuta;
   for (size_t i = 0; i < sung.size(); ++i) {
     const TNote& note = sung[i];
@@ -189,20 +180,34 @@ void TSingDraw::DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum) {
     // Scoring keeps sung notes plain (":") and marks those sung on a golden
     // note by their doubled beat value.
     if (note.Golden() || note.ExtData.BeatValue > 1)
-      golden.push_back({int32_t(i), strip, n.Alpha});
+      layout.Golden.push_back({int32_t(i), strip, n.Alpha});
     if (note.Perfect && !NoteIsGrowing(note, clock)) {
       const float end = GetTimeFromBeat(*State.Song, note.BeatStart + note.BeatLength);
-      stars.push_back({StarAlpha(clock.CurrentTime, end, State.LineAlpha, n.Alpha),
-                       StarX(frame, *line, note, bw, State.ScreenX), strip.Y0 + 5});
+      layout.Stars.push_back({StarAlpha(clock.CurrentTime, end, State.LineAlpha, n.Alpha),
+                              StarX(frame, *line, note, bw, State.ScreenX), strip.Y0 + 5});
     }
   }
+  return layout;
+}
+
+void TSingDraw::DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum) {
+  const TSungLayout layout = LayOutSentenceSang(frame, playerNum);
   DrawStrips(frame.Direction);
-  if (State.LineAlpha > 0)
-    for (const TGoldenNote& g : golden)
-      AddSparkles(g.Index, true, g.Strip, 80, State.LineAlpha * 0.7f * g.NoteAlpha);
-  for (const TStar& s : stars)
+  for (const TStar& s : layout.Stars)
     if (s.Alpha > 0)
       DrawNoteStar(s.Alpha, s.Y, s.X);
+}
+
+void TSingDraw::AddGoldenSparkles(const TNotesFrame& frame, int32_t playerNum) {
+  // Invisible notes throw nothing: the lyrics (and the notes with them) are
+  // faded out.
+  if (State.LineAlpha <= 0)
+    return;
+  for (const TGoldenNote& g : LayOutSentence(frame))
+    AddSparkles(g.Index, false, g.Strip, 40, State.LineAlpha * 0.7f * g.NoteAlpha);
+  for (const TGoldenNote& g : LayOutSentenceSang(frame, playerNum).Golden)
+    AddSparkles(g.Index, true, g.Strip, 80, State.LineAlpha * 0.7f * g.NoteAlpha);
+  FStrips.clear();
 }
 
 void TSingDraw::DrawNoteStar(float alpha, float y, float x) {

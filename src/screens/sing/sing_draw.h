@@ -2,8 +2,9 @@
 // Draws one singer's notes frame: the pulsing glows behind the song's notes,
 // the notes of the current line, and over them what the singer sang, with
 // the note being sung growing and a star over each perfect note as it ends.
-// Golden notes throw sparkles. Everything goes through the current draw
-// target, so tests can record it.
+// Golden notes throw sparkles, in the model step: drawing adds none, so a
+// frame drawn twice throws no more of them. Everything goes through the
+// current draw target, so tests can record it.
 
 #include "game/notes_frame.h"
 #include "render/colors.h"
@@ -30,7 +31,7 @@ struct TSingDrawState {
   const TSingClock* Clock = nullptr;
   float LineAlpha = 1;         // the main lyric line's, which the notes fade with
   double PausedTime = 0;       // the furthest music position a pause began at
-  float TimeSkip = 0;          // seconds since the last frame
+  float TimeSkip = 0;          // seconds of the model step throwing sparkles
   TEffects* Effects = nullptr; // sparkles; none when null
   const TNoteMods* Mods = nullptr;
   float ScreenX = 0; // the current monitor's column
@@ -60,6 +61,10 @@ public:
   void DrawSentenceBG(const TNotesFrame& frame, int32_t part, int32_t player);
   void DrawSentence(const TNotesFrame& frame, int32_t part, bool editor);
   void DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum);
+  // One model step of State.TimeSkip seconds: the golden notes of the line
+  // and those `playerNum` sang in `frame` throw sparkles into State.Effects,
+  // on the first monitor only (a second one shows the same singers).
+  void AddGoldenSparkles(const TNotesFrame& frame, int32_t playerNum);
   // Opaque black over the whole canvas.
   void DrawBlackBackground();
   void DrawNoteStar(float alpha, float y, float x);
@@ -75,6 +80,23 @@ private:
     TStripTextures Textures;
     float Alpha = 1;
   };
+  struct TGoldenNote {
+    int32_t Index;
+    TNoteStrip Strip;
+    float NoteAlpha;
+  };
+  struct TStar {
+    float Alpha, X, Y;
+  };
+  struct TSungLayout {
+    std::vector<TGoldenNote> Golden;
+    std::vector<TStar> Stars;
+  };
+  // The strips (FStrips) of the line's notes, and which of them are golden.
+  std::vector<TGoldenNote> LayOutSentence(const TNotesFrame& frame);
+  // The strips of what the singer sang in the line, its golden notes and
+  // the stars over its perfect notes.
+  TSungLayout LayOutSentenceSang(const TNotesFrame& frame, int32_t playerNum);
   // The note placed and moved by the note modifiers.
   TNote Placed(const TNotesFrame& frame, const TSentence& line, const TNote& note, float height);
   const TSentence* CurrentLine() const;

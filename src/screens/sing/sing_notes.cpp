@@ -100,6 +100,21 @@ void TMenuSingNotes::SetUpPitchLines(size_t collection, const TNotesFrame& frame
     c->Static.push_back(std::make_unique<TMenuStatic>(PitchLine(frame, i)));
 }
 
+void TMenuSingNotes::Step(float seconds) {
+  if (!FInitialized || !StateSource)
+    return;
+  const float aspect = DrawMetrics().ScreenAspectW;
+  FDraw.State = StateSource();
+  FDraw.State.TimeSkip = seconds;
+  FDraw.State.ScreenCur = 0;
+  FDraw.State.ScreenAspectW = aspect;
+  for (int32_t n = 0; n < GetNotesFrameCount(0, FTotalScreens, FSingers); ++n) {
+    TNotesFrame f = CreateNotesFrame(n, 0, FTotalScreens, FSingers, FDifficulty, aspect);
+    FDraw.ManipulateNotesFrame(f);
+    FDraw.AddGoldenSparkles(f, f.PlayerNum);
+  }
+}
+
 void TMenuSingNotes::View() {
   if (!FInitialized)
     return;

@@ -28,12 +28,10 @@ public:
   // singers and the difficulty setting.
   void Initialize();
   void Initialize(int32_t totalScreens, int32_t singers, int32_t difficulty);
-  void Model(float /*timeSkip*/) {}
+  // The golden notes of the first monitor's frames throw sparkles.
+  void Step(float seconds) override;
   void View();
-  void ModelAndDraw(float timeSkip) override {
-    Model(timeSkip);
-    View();
-  }
+  void Draw() override { View(); }
 
   // The boxes round every frame whose singer sang line `sentence`
   // perfectly (its bonus stage 8), each moved as the note modifiers move

@@ -11,12 +11,9 @@
 
 namespace vx {
 
-bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& owner,
-                   const std::string& what) {
-  if (!screen || !*screen) {
-    Log().Info(owner + ": the " + what + " screen is not available yet");
-    return false;
-  }
+bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& /*owner*/,
+                   const std::string& /*what*/) {
+  // Every screen is registered: the fade always starts.
   from.FadeTo(screen);
   return true;
 }

@@ -33,9 +33,8 @@ public:
   virtual void SetScreenAfterQuit(int32_t screenNum) = 0;
 };
 
-// Fades from `from` to `screen`; a slot that is not built yet is logged as
-// "<owner>: the <what> screen is not available yet" and nothing changes.
-// True when the fade was started.
+// Fades from `from` to `screen`. `owner` and `what` are no longer used:
+// every screen is registered, so the fade always starts (true).
 bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& owner,
                    const std::string& what);
 

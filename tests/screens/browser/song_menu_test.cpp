@@ -112,15 +112,6 @@ TEST_F(SongMenu, SingStartsTheSelectedSongForEveryMicrophone) {
   EXPECT_FALSE(F.MusicPlays());
 }
 
-TEST_F(SongMenu, WithoutASingScreenSingStaysPut) {
-  F.Game.Registry().ScreenSing.reset(); // the registry builds one
-  TScreenSongBrowser& screen = OpenMenu(0);
-  F.Game.Press(keys::Return);
-  EXPECT_FALSE(F.Game.Display().Fading());
-  EXPECT_EQ(F.Game.Current(), &screen);
-  EXPECT_FALSE(F.Game.QuitRequested());
-}
-
 TEST_F(SongMenu, TheJukeboxPlayButtonPlaysWithoutSingersAndComesBack) {
   test::TSingDouble& sing = F.InstallSingScreen();
   F.Mode.SetMicrophones(2);

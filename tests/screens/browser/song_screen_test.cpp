@@ -319,17 +319,6 @@ TEST_F(SongScreen, SingInTheMainMenuSetsAGameUpBeforeTheSongScreen) {
   EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenMode);
 }
 
-TEST_F(SongScreen, SingInTheMainMenuOpensTheSongScreenWhenTheGameSetUpIsMissing) {
-  F.Game.Registry().ScreenMode = nullptr;
-  F.Game.Show(&F.Game.Registry().ScreenMain);
-  F.Game.Press(keys::Return); // Sing
-  EXPECT_TRUE(F.Song().FInitialized);
-  EXPECT_EQ(F.Cat.GetSongCount(), test::SongScreensFixture::kSongs);
-  EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenSong);
-  F.Game.FinishFade();
-  EXPECT_EQ(F.Game.Current(), &F.Song());
-}
-
 TEST_F(SongScreen, JukeboxInTheMainMenuRebuildsTheJukeboxLibraryFirst) {
   F.Game.Show(&F.Game.Registry().ScreenMain);
   F.Game.Press(keys::Down);

@@ -214,6 +214,28 @@ TEST_F(ScoreScreen, TheBarRisesForThreePointThreeSecondsWithATrail) {
   EXPECT_EQ(Effects->EffectArray.size(), 0u); // full: no more trail
 }
 
+// The bars rise in the screen's model step: drawing a frame again (on a
+// second monitor too) neither raises them nor leaves more trail.
+TEST_F(ScoreScreen, DrawingAFrameAgainRaisesNoBar) {
+  F.MakeProfiles({"Anna"});
+  F.Sing({10000}, 0);
+  F.ShowScore();
+  Game.Tick(0.5);
+  const float level = F.Boxes().BarNow(0);
+  const float fillHeight = BoxStatic(0, kBarFill).H;
+  ASSERT_GT(level, 0.1f);
+  Effects->Clear();
+  Game.Display().View();
+  Game.Display().SetGeometry(2, 640, 480);
+  Game.Display().View();
+  EXPECT_EQ(F.Boxes().BarNow(0), level);
+  EXPECT_EQ(BoxStatic(0, kBarFill).H, fillHeight);
+  EXPECT_TRUE(Effects->EffectArray.empty());
+  Game.Frame(0.1);
+  EXPECT_NEAR(F.Boxes().BarNow(0), level + 0.1f * TMenuScore::kBarSpeed, 1e-5);
+  EXPECT_FALSE(Effects->EffectArray.empty());
+}
+
 TEST_F(ScoreScreen, ANothingScoreLaysTheBarOutEmptyOnce) {
   F.MakeProfiles({"Anna", "Björn"});
   F.Sing({0, 5000}, 0);
@@ -250,7 +272,7 @@ TEST_F(ScoreScreen, TwoMonitorsWithOneSingerShowTheSameBoxOnBoth) {
   boxes.Initialize(2, 1, 0);
   ASSERT_EQ(boxes.Collections().size(), 1u);
   Effects->Clear();
-  boxes.Model(0.1f);
+  boxes.Step(0.1f);
   auto onScreen = [](int32_t screen) {
     return std::count_if(Effects->EffectArray.begin(), Effects->EffectArray.end(),
                          [&](const TEffect& e) { return e.Screen == screen; });

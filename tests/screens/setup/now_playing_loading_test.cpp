@@ -176,6 +176,23 @@ TEST_F(SongLoading, StepsBackToTheSongSelectionAndThenLeadsNowhere) {
   }
 }
 
+// The credit's time runs in the model step: a frame drawn again (a second
+// monitor, a screenshot) neither shortens it nor starts the singing early.
+TEST_F(SongLoading, DrawingAFrameAgainLeavesTheCreditsTimeAsItWas) {
+  G.Show(&TScreens::ScreenSongLoading);
+  EXPECT_TRUE(Fades(3.95).empty());
+  const double timer = Screen().Timer;
+  const float animation = Screen().ElementData.AnimationTimer;
+  for (int i = 0; i < 10; ++i)
+    G.F.Game.Display().View();
+  EXPECT_EQ(Screen().Timer, timer);
+  EXPECT_EQ(Screen().ElementData.AnimationTimer, animation);
+  EXPECT_FALSE(G.F.Game.Display().Fading());
+  G.F.Game.Frame(0.02);
+  EXPECT_NEAR(Screen().Timer, timer + 0.02, 1e-6);
+  EXPECT_NEAR(Screen().ElementData.AnimationTimer, animation + 0.02f, 1e-5);
+}
+
 TEST_F(SongLoading, EveryCreditHasItsOwnTextAndTheShippedSkinItsPicture) {
   std::set<std::string> texts;
   for (int32_t i = 0; i < TScreenSongLoading::kCredits; ++i) {

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace vx {
 namespace {
@@ -47,6 +48,26 @@ TEST_F(MainMenu, IsBuiltFromTheShippedThemeWithSingFocused) {
   EXPECT_TRUE(Menu().GetElement("Sparkles"));
   EXPECT_TRUE(Menu().GetElement("LogoGlow"));
   EXPECT_FALSE(Menu().GetElement("NoSuchElement"));
+}
+
+// The decoration animates in the model step: drawing a frame again (a
+// second monitor, a screenshot) moves none of it.
+TEST_F(MainMenu, DrawingAFrameAgainMovesNoDecoration) {
+  Game.Tick(0.5);
+  auto* sparkles = dynamic_cast<TMenuParticles*>(Menu().GetElement("Sparkles"));
+  ASSERT_TRUE(sparkles);
+  auto state = [&] {
+    const std::vector<TEffect>& p = sparkles->Particles().EffectArray;
+    return std::make_tuple(Menu().ElementData.AnimationTimer, sparkles->ElementData.AnimationTimer,
+                           p.size(), p.empty() ? 0.0f : p.front().Y, Menu().StatusText());
+  };
+  const auto before = state();
+  Game.Display().View();
+  Game.Display().View();
+  EXPECT_EQ(state(), before);
+  Game.Frame(0.02);
+  EXPECT_NEAR(std::get<0>(state()), std::get<0>(before) + 0.02f, 1e-5);
+  EXPECT_NEAR(std::get<1>(state()), std::get<1>(before) + 0.02f, 1e-5);
 }
 
 TEST_F(MainMenu, ArrowsMoveTheFocusAroundAndTheDescriptionFollows) {

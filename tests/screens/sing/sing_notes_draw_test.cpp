@@ -200,22 +200,33 @@ TEST_F(SingDrawGolden, GoldenNotesSparkleOnlyWhileTheLyricsShow) {
   const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
   Draw.State.LineAlpha = 0;
   Draw.DrawSentence(frame, 0, false);
+  Draw.AddGoldenSparkles(frame, 0);
   EXPECT_EQ(Effects.CountEffects(etNote, 0), 0);
   EXPECT_EQ(Target.Quads.size(), 3u); // still drawn, only invisible
   Draw.State.LineAlpha = 1;
-  Draw.DrawSentence(frame, 0, false);
+  Draw.AddGoldenSparkles(frame, 0);
   EXPECT_GT(Effects.CountEffects(etNote, 0), 0);
   for (const TEffect& e : Effects.EffectArray) {
     EXPECT_GE(e.X, 40);
     EXPECT_LE(e.X, 761);
     EXPECT_FLOAT_EQ(e.A, 0.7f);
   }
+  EXPECT_EQ(Target.Quads.size(), 3u); // the sparkles' step draws nothing
+}
+
+TEST_F(SingDrawGolden, DrawingThrowsNoSparkles) {
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  Draw.State.LineAlpha = 1;
+  Draw.DrawSentence(frame, 0, false);
+  Draw.DrawSentence(frame, 0, false);
+  EXPECT_EQ(Effects.CountEffects(etNote, 0), 0);
+  EXPECT_EQ(Target.Quads.size(), 6u);
 }
 
 TEST_F(SingDrawGolden, OnlyTheFirstMonitorSparkles) {
   const TNotesFrame frame = CreateNotesFrame(0, 1, 2, 1, 1, 1);
   Draw.State.ScreenCur = 1;
-  Draw.DrawSentence(frame, 0, false);
+  Draw.AddGoldenSparkles(frame, 0);
   EXPECT_EQ(Effects.CountEffects(etNote, 0), 0);
 }
 
