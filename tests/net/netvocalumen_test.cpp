@@ -191,7 +191,11 @@ TEST(NetVocalumen, SwitchingTheCheckOffWhileItRunsDropsItsAnswer) {
   server.HoldAnswers();
   TNetVocalumen check(server.Url(), server.Trusted({2000, 60000, 65536}));
   check.StartVersionCheck(true);
-  ASSERT_TRUE(server.WaitForAccepts(1));
+  // Switched off once the request is out (before that, the handshake).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.LastRequest().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(server.LastRequest().empty());
   check.StartVersionCheck(false); // the player switched it off meanwhile
   EXPECT_FALSE(check.CheckRunning());
   EXPECT_EQ(std::optional<std::string>(""), check.TakeVersionAnswer());
