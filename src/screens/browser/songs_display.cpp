@@ -6,7 +6,6 @@
 #include "core/commandline.h"
 #include "core/log.h"
 #include "core/singletons.h"
-#include "screens/shell/screen_loading.h"
 #include "screens/browser/screen_song_browser.h"
 #include "screens/browser/song_covers.h"
 #include "screens/browser/songs_layout.h"
@@ -166,18 +165,9 @@ const std::string& TSongsDisplay::FullCoverPath(int32_t screenNum) const {
 }
 
 void TSongsDisplay::ReportLoading(int32_t screenNum, int32_t index, int32_t count, bool force) {
-  if (screenNum != kScreenSong || !Display || !Screens || !Screens->ScreenLoading ||
-      Display->Current() != Screens->ScreenLoading.get())
+  if (screenNum != kScreenSong || !LoadingProgress || (!force && index % kLoadingStep != 0))
     return;
-  if (!force && index % kLoadingStep != 0)
-    return;
-  auto* loading = dynamic_cast<TScreenLoading*>(Screens->ScreenLoading.get());
-  if (!loading)
-    return;
-  loading->SetLoadingCoversText();
-  loading->SetLoadingCoverProgress(force ? 1 : float(index) / float(std::max(count - 1, 1)));
-  if (loading->DrawLoadingFrame)
-    loading->DrawLoadingFrame();
+  LoadingProgress(force ? 1 : float(index) / float(std::max(count - 1, 1)));
 }
 
 void TSongsDisplay::CreateButtons(int32_t screenNum) {

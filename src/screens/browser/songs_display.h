@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
   std::array<int32_t, 2> ButtonCoverStart{};
   int32_t ChessCountW = 6;
   int32_t ChessCountH = 4;
+  // Where making the song screen's cover buttons reports its progress (a
+  // share 0..1): every ten buttons and once at the end.
+  std::function<void(float share)> LoadingProgress;
 
   // The screen shows: its own preview is playing, none is owed any more.
   void SetScreen(int32_t screenNum);

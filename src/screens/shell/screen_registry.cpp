@@ -1,15 +1,12 @@
 #include "screens/shell/screen_registry.h"
 
-#include "screens/options/screen_colors.h"
-#include "screens/shell/screen_help.h"
+#include "core/singletons.h"
 #include "screens/browser/screen_jukebox.h"
-#include "screens/setup/screen_level.h"
-#include "screens/shell/screen_loading.h"
-#include "screens/shell/screen_main.h"
-#include "screens/setup/screen_microphone_count.h"
-#include "screens/setup/screen_mode.h"
-#include "screens/setup/screen_name.h"
-#include "screens/setup/screen_now_playing.h"
+#include "screens/browser/screen_song.h"
+#include "screens/browser/screen_song_menu.h"
+#include "screens/browser/song_covers.h"
+#include "screens/browser/songs_display.h"
+#include "screens/options/screen_colors.h"
 #include "screens/options/screen_options.h"
 #include "screens/options/screen_options_game.h"
 #include "screens/options/screen_options_graphics.h"
@@ -18,23 +15,51 @@
 #include "screens/options/screen_options_record.h"
 #include "screens/options/screen_options_sound.h"
 #include "screens/options/screen_options_themes.h"
-#include "screens/setup/screen_player_count.h"
-#include "screens/shell/screen_popup.h"
 #include "screens/score/screen_score.h"
-#include "screens/sing/screen_sing.h"
-#include "screens/browser/screen_song.h"
-#include "screens/setup/screen_song_loading.h"
-#include "screens/browser/screen_song_menu.h"
 #include "screens/score/screen_top5.h"
+#include "screens/setup/screen_level.h"
+#include "screens/setup/screen_microphone_count.h"
+#include "screens/setup/screen_mode.h"
+#include "screens/setup/screen_name.h"
+#include "screens/setup/screen_now_playing.h"
+#include "screens/setup/screen_player_count.h"
+#include "screens/setup/screen_song_loading.h"
+#include "screens/shell/screen_help.h"
+#include "screens/shell/screen_loading.h"
+#include "screens/shell/screen_main.h"
+#include "screens/shell/screen_popup.h"
 #include "screens/shell/screen_welcome.h"
+#include "screens/sing/screen_sing.h"
 #include "theme/skin.h"
 #include "ui/display.h"
 
 namespace vx {
 
+namespace {
+
+std::unique_ptr<TScreen> MakeLoadingScreen(TScreens& screens) {
+  auto loading = std::make_unique<TScreenLoading>();
+  loading->RefreshCovers = [](const TScreenLoading::TStepReport& report) {
+    return Songs && Covers ? RefreshCoversCache(*Songs, *Covers, report) : 0;
+  };
+  loading->PreloadCovers = [](const TScreenLoading::TStepReport& report) {
+    return Songs && SongsDisplay ? vx::PreloadCovers(*Songs, SongsDisplay->CoverTextures(), report)
+                                 : 0;
+  };
+  // The song screen's covers may be made while the loading screen shows.
+  if (SongsDisplay)
+    SongsDisplay->LoadingProgress = [&screens](float share) {
+      if (auto* loading = dynamic_cast<TScreenLoading*>(screens.ScreenLoading.get()))
+        loading->ReportCoverProgress(share);
+    };
+  return loading;
+}
+
+} // namespace
+
 void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(0, [] { return std::make_unique<TScreenWelcome>(); });
-  screens.SetCreator(1, [] { return std::make_unique<TScreenLoading>(); });
+  screens.SetCreator(1, [&screens] { return MakeLoadingScreen(screens); });
   screens.SetCreator(9, [] { return std::make_unique<TScreenMain>(); });
   screens.SetCreator(10, [] { return std::make_unique<TScreenMode>(); });
   screens.SetCreator(11, [] { return std::make_unique<TScreenMicrophoneCount>(); });
