@@ -7,8 +7,8 @@
 #include "core/vxtime.h"
 #include "game/game_mode.h"
 #include "screens/browser/screen_song_menu.h"
-#include "screens/sing/sing_start.h"
 #include "screens/browser/songs_display.h"
+#include "screens/sing/sing_start.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -102,7 +102,9 @@ void TScreenJukebox::OnSongConfirmed() {
 }
 
 void TScreenJukebox::PlayJukebox() {
-  ApplySingModes(TSingModes::JukeboxPlay());
+  // The sing screen goes on through this screen's songs and hands the last
+  // one back.
+  ApplySingModes(TSingModes::JukeboxPlay(this));
   if (GameMode)
     GameMode->SetSingers(0);
   if (CatSongs)
@@ -111,6 +113,26 @@ void TScreenJukebox::PlayJukebox() {
     Music->Stop();
   if (Screens)
     FadeToIfBuilt(*this, &Screens->ScreenSing, "TScreenJukebox", "sing");
+}
+
+int32_t TScreenJukebox::SongCount() const {
+  return CatSongs ? CatSongs->GetVisibleSongsCount() : 0;
+}
+
+void TScreenJukebox::Advance(bool forward) {
+  if (!CatSongs)
+    return;
+  if (forward)
+    CatSongs->SelectNextVisibleSong();
+  else
+    CatSongs->SelectPreviousVisibleSong();
+  if (SongsDisplay)
+    SongsDisplay->LoadMP3(CatSongs->Selected);
+}
+
+void TScreenJukebox::Return() {
+  if (SongsDisplay && CatSongs)
+    SongsDisplay->SelectSong(TSongsDisplay::kScreenJukebox, CatSongs->Selected, true);
 }
 
 } // namespace vx

@@ -4,10 +4,11 @@
 // the sing screen one after another with no singing.
 
 #include "screens/browser/screen_song_browser.h"
+#include "screens/sing/playlist.h"
 
 namespace vx {
 
-class TScreenJukebox : public TScreenSongBrowser {
+class TScreenJukebox : public TScreenSongBrowser, public TPlaylist {
 public:
   TScreenJukebox();
 
@@ -18,6 +19,11 @@ public:
 
   void OnShow(bool fast) override;
   void OnShowFinish() override;
+
+  // TPlaylist: playback goes through the visible songs.
+  int32_t SongCount() const override;
+  void Advance(bool forward) override;
+  void Return() override;
 
 protected:
   bool ParseOwnKey(uint32_t, char32_t, bool&) override { return false; }

@@ -176,4 +176,9 @@ private:
   std::array<int32_t, 2> FPendingPreview{-1, -1};
 };
 
+// Stops the music and plays the preview of list entry `entry` from its
+// preview start (a quarter in when it names none); an entry that is no song
+// or whose audio does not open leaves the music stopped.
+void RestartPreview(int32_t entry);
+
 } // namespace vx

@@ -69,6 +69,17 @@ bool TSongsDisplay::LoadMP3Preview(int32_t catSongNum) {
   return song && OpenPreview(*song, PreviewFile(*song, false));
 }
 
+void RestartPreview(int32_t entry) {
+  if (!Music)
+    return;
+  Music->Stop();
+  const TSong* song = EntryAt(entry);
+  if (!song || song->Main || !SongsDisplay)
+    return;
+  if (SongsDisplay->LoadMP3Preview(entry))
+    Music->Play();
+}
+
 // --- full cover ------------------------------------------------------------------
 
 void TSongsDisplay::LoadFullCover(int32_t screenNum, int32_t catSongNum) {

@@ -127,7 +127,7 @@ TEST_F(SongMenu, TheJukeboxPlayButtonPlaysWithoutSingersAndComesBack) {
   TScreenSongBrowser& jukebox = OpenMenu(1);
   F.Game.Press(keys::Return);
   ASSERT_TRUE(sing.Modes);
-  EXPECT_EQ(*sing.Modes, TSingModes::JukeboxPlay());
+  EXPECT_EQ(*sing.Modes, TSingModes::JukeboxPlay(&F.Jukebox()));
   EXPECT_EQ(sing.Modes->ScreenAfterQuit, 1);
   EXPECT_EQ(F.Mode.Singers(), 0);
   EXPECT_EQ(F.Cat.Selected, jukebox.Inter);
