@@ -26,7 +26,6 @@
 #include "screens/shell/game_element_factory.h"
 #include "screens/shell/screen_popup.h"
 #include "screens/shell/screen_registry.h"
-#include "screens/browser/songs_display.h"
 #include "screens/sing/sing_draw.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
@@ -341,11 +340,6 @@ bool TMain::CreateLibraryAndScreens() {
   Publish(FCatSongs, CatSongs);
   FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
   Publish(FEffects, Effects);
-  Publish(FSongsDisplay, SongsDisplay);
-  // Also set by the view itself from the published command line; said here
-  // so the start-up order cannot lose it.
-  if (FCommandLine && FCommandLine->Settings.Quorv)
-    FSongsDisplay->FFullCoverTime = 0.4f;
   Publish(FSingDraw, SingDraw);
   InitializeTextures();
 
@@ -600,7 +594,6 @@ void TMain::FreeObj() {
   DebugFiguresSource = nullptr;
   Release(FScreens, Screens);
   Release(FSingDraw, SingDraw);
-  Release(FSongsDisplay, SongsDisplay);
   Release(FEffects, Effects);
   Release(FCatSongs, CatSongs);
   Release(FSongs, Songs);

@@ -4,13 +4,12 @@
 // the sing screen one after another with no singing.
 
 #include "screens/browser/screen_song_browser.h"
-#include "screens/sing/playlist.h"
 
 namespace vx {
 
-class TScreenJukebox : public TScreenSongBrowser, public TPlaylist {
+class TScreenJukebox : public TScreenSongBrowser {
 public:
-  TScreenJukebox();
+  explicit TScreenJukebox(std::shared_ptr<TCoverTextures> coverTextures = nullptr);
 
   const TThemeCover& CoverTheme() const override;
 
@@ -20,15 +19,11 @@ public:
   void OnShow(bool fast) override;
   void OnShowFinish() override;
 
-  // TPlaylist: playback goes through the visible songs.
-  int32_t SongCount() const override;
-  void Advance(bool forward) override;
-  void Return() override;
-
 protected:
   bool ParseOwnKey(uint32_t, char32_t, bool&) override { return false; }
   bool OnEscape() override;
   void OnSongConfirmed() override;
+  void OnSongMenuChoice(int32_t n) override;
 };
 
 } // namespace vx
