@@ -1,10 +1,10 @@
-// The song browser's model and view on a small screen of its own: selection
-// and the carousel's wrap, the chessboard's moves, the timing of the full
-// cover and the preview, the preview's audio file, the filter, the cover
-// cache, the texture budget and which covers are on screen.
+// The song browser's view on a small screen of its own, drawn from its
+// model: the cover buttons and the pointer's focus following the selection,
+// both layouts and the elements around them, the full cover's fade, the
+// song's details and status texts, the cover cache, the texture budget and
+// which covers are on screen and drawn.
 #include "screens/browser/song_browser_view.h"
 #include "screens/browser/song_covers.h"
-#include "screens/browser/song_preview.h"
 
 #include "app/cover_link.h"
 #include "audio/audio_test_util.h"
@@ -206,34 +206,20 @@ protected:
   std::unique_ptr<TTestBrowser> Screen;
 };
 
-TEST_F(SongBrowserViewTest, RightFromTheLastOfTenTurnsTheCarouselOn) {
+TEST_F(SongBrowserViewTest, ThePointerFocusAndTheFrontCoverFollowTheSelection) {
   AddSongs(10);
   Build();
   M().SelectSong(9, true);
-  EXPECT_EQ(M().SongTarget, 9);
+  EXPECT_EQ(Screen->SelInteraction, V().CoverInteraction(9));
   M().SelectSongNextVisible(false, false);
   EXPECT_EQ(Screen->Selected(), 0);
-  EXPECT_EQ(M().SongTarget, 0);
-  EXPECT_EQ(M().SongCurrent, -1);
   EXPECT_EQ(Screen->SelInteraction, V().CoverInteraction(0));
   EXPECT_TRUE(V().CoverButton(0)->SelectBool);
-  // The scroll then comes to rest on the new front cover.
+  EXPECT_FALSE(V().CoverButton(9)->SelectBool);
+  // Once the scroll rests the new selection is the cover in front.
   Frames(60);
-  EXPECT_NEAR(M().SongCurrent, 0, 1e-3);
-}
-
-TEST_F(SongBrowserViewTest, StepsSkipHiddenEntriesBothWays) {
-  AddSongs(6);
-  Build();
-  M().FilterStr = "00003";
-  M().UpdateFilter();
-  ASSERT_EQ(M().VisibleEntries().size(), 1u);
-  EXPECT_EQ(Screen->Selected(), 3);
-  M().SelectSongNextVisible(false, false);
-  EXPECT_EQ(Screen->Selected(), 3);
-  M().SelectSongNextVisible(true, false);
-  EXPECT_EQ(Screen->Selected(), 3);
-  EXPECT_EQ(M().SongTarget, 0);
+  const TThemeButton& front = V().CoverButton(0)->FThemeButton;
+  EXPECT_EQ(front.DX, 200);
 }
 
 TEST_F(SongBrowserViewTest, TheChessboardKeepsTheSelectedRowInView) {
@@ -299,32 +285,6 @@ TEST_F(SongBrowserViewTest, TheChessboardEnlargesTheSelectionAndMovesTheInformat
   EXPECT_EQ(M().ChessCountW, 6);
 }
 
-TEST_F(SongBrowserViewTest, ChessboardMovesClampAndRefreshOnce) {
-  Opts.Settings.SongDisplay = 1;
-  AddSongs(40);
-  Build();
-  Frames(1);
-  M().SelectSong(37, true);
-  M().SelectChessPageDown();
-  EXPECT_EQ(Screen->Selected(), 39);
-  EXPECT_FALSE(M().FLocked);
-  EXPECT_FALSE(M().FNeedRefresh);
-  M().SelectChessDown();
-  EXPECT_EQ(Screen->Selected(), 39);
-  M().SelectChessUp();
-  EXPECT_EQ(Screen->Selected(), 33);
-  M().SelectChessPageUp();
-  EXPECT_EQ(Screen->Selected(), 9);
-  M().SelectChessHome();
-  EXPECT_EQ(Screen->Selected(), 0);
-  M().SelectChessEnd();
-  EXPECT_EQ(Screen->Selected(), 39);
-  // The roulette has no chessboard moves.
-  Opts.Settings.SongDisplay = 0;
-  M().SelectChessHome();
-  EXPECT_EQ(Screen->Selected(), 39);
-}
-
 struct TimingCase {
   bool Quorv;
   int32_t StepsBeforeFullCover; // of 1/16 s
@@ -333,7 +293,7 @@ struct TimingCase {
 class SongBrowserViewTiming : public SongBrowserViewTest,
                               public ::testing::WithParamInterface<TimingCase> {};
 
-TEST_P(SongBrowserViewTiming, FullCoverPreviewAndFade) {
+TEST_P(SongBrowserViewTiming, TheFullCoverLoadsOnceTheSelectionRestsAndFadesIn) {
   const TimingCase c = GetParam();
   TCommandLine switches(c.Quorv ? std::vector<std::string>{"vocalumen", "-quorv"}
                                 : std::vector<std::string>{"vocalumen"});
@@ -345,17 +305,7 @@ TEST_P(SongBrowserViewTiming, FullCoverPreviewAndFade) {
   AddSong("Artist", "Title", "song.mp3");
   Build();
   M().SelectSong(0, true);
-  // A step opens no audio file: the preview's opens once the selection rests.
-  EXPECT_TRUE(Audio.Music.FileName().empty());
-
-  Frames(4); // 0.25 s
-  EXPECT_FALSE(Playing());
-  EXPECT_TRUE(Audio.Music.FileName().empty());
-  Frames(1); // 0.3125 s: the preview has waited its 0.3 s
-  EXPECT_TRUE(Playing());
-  EXPECT_FALSE(Audio.Music.FileName().empty());
-
-  Frames(c.StepsBeforeFullCover - 5);
+  Frames(c.StepsBeforeFullCover);
   EXPECT_FALSE(V().FullCoverLoaded());
   TMenuButton& button = *V().CoverButton(0);
   EXPECT_LT(button.DrawObject2.Alpha, 0);
@@ -377,47 +327,6 @@ TEST_P(SongBrowserViewTiming, FullCoverPreviewAndFade) {
 INSTANTIATE_TEST_SUITE_P(Switches, SongBrowserViewTiming,
                          ::testing::Values(TimingCase{false, 12}, TimingCase{true, 6}),
                          [](const auto& info) { return info.param.Quorv ? "Quorv" : "Plain"; });
-
-TEST_F(SongBrowserViewTest, PreviewAudioFiles) {
-  const std::string tone = test::AudioFixture("tone440_mono22k.mp3");
-  // Named file present, next to another mp3.
-  const std::string named = SongFolder("Named");
-  fs::copy_file(tone, fs::path(named) / "song.mp3");
-  fs::copy_file(tone, fs::path(named) / "aaa.mp3");
-  TSong& a = AddSong("A", "Named", "song.mp3");
-  a.Header2.Dir = named;
-  a.Header.PreviewStart = 0.5;
-  // Named file missing: the first mp3 of the folder.
-  const std::string fallback = SongFolder("Fallback");
-  fs::copy_file(tone, fs::path(fallback) / "second.mp3");
-  fs::copy_file(tone, fs::path(fallback) / "first.mp3");
-  test::WriteFile(fs::path(fallback) / "notes.txt", "x");
-  TSong& b = AddSong("B", "Fallback", "gone.mp3");
-  b.Header2.Dir = fallback;
-  // Nothing to play.
-  const std::string none = SongFolder("None");
-  test::WriteFile(fs::path(none) / "notes.txt", "x");
-  TSong& c = AddSong("C", "None", "gone.mp3");
-  c.Header2.Dir = none;
-  Build();
-
-  ASSERT_TRUE(LoadMP3(0));
-  EXPECT_EQ(fs::path(Audio.Music.FileName()).filename(), "song.mp3");
-  EXPECT_NEAR(Audio.Music.Position(), 0.5, 0.05);
-  EXPECT_FALSE(Playing());
-
-  ASSERT_TRUE(LoadMP3(1));
-  EXPECT_EQ(fs::path(Audio.Music.FileName()).filename(), "first.mp3");
-  // Without PREVIEWSTART: a quarter of the length.
-  const double length = Audio.Music.GetMusicLength();
-  ASSERT_GT(length, 0.4);
-  EXPECT_NEAR(Audio.Music.Position(), length / 4, 0.05);
-  // The preview load takes no fallback.
-  EXPECT_FALSE(LoadMP3Preview(1));
-
-  EXPECT_FALSE(LoadMP3(2));
-  EXPECT_EQ(Audio.Music.Bass()->FBass, 0u); // what played before is closed
-}
 
 TEST_F(SongBrowserViewTest, AFilterHidingTheSelectionSelectsTheFirstAndRestartsThePreview) {
   for (const char* name : {"Alpha", "Beta", "Gamma"}) {
