@@ -25,7 +25,6 @@
 
 #include "config/options.h"
 #include "screens/browser/screen_song.h"
-#include "screens/browser/songs_display.h"
 
 #include <epoxy/gl.h>
 
@@ -247,13 +246,13 @@ double TimedFrame() {
 // `steps` - 1 more steps of the browser a frame (as the wheel or the page
 // keys take them: without the arrow sparkle a key press adds), for `frames`
 // frames; the frame times.
-std::vector<double> Scroll(vx::TScreen& screen, uint32_t key, int32_t steps, int32_t frames) {
+std::vector<double> Scroll(vx::TScreenSong& screen, uint32_t key, int32_t steps, int32_t frames) {
   std::vector<double> times;
   times.reserve(size_t(frames));
   for (int32_t frame = 0; frame < frames; ++frame) {
     screen.ParseKeyboard(key, 0, true);
     for (int32_t i = 1; i < steps; ++i)
-      vx::SongsDisplay->SelectSongNextVisible(vx::TSongsDisplay::kScreenSong, false, false);
+      screen.Model().SelectSongNextVisible(false, false);
     times.push_back(TimedFrame());
   }
   return times;
@@ -263,7 +262,7 @@ TSongScreenFigures MeasureSongScreen(vx::TMain&) {
   TSongScreenFigures figures;
   auto* screen =
       vx::Screens ? dynamic_cast<vx::TScreenSong*>(vx::Screens->ScreenSong.get()) : nullptr;
-  if (!screen || !vx::SongsDisplay || !vx::Songs || vx::Songs->GetCount() == 0) {
+  if (!screen || !vx::Songs || vx::Songs->GetCount() == 0) {
     figures.Note = "no song screen or no songs";
     return figures;
   }
@@ -291,10 +290,11 @@ TSongScreenFigures MeasureSongScreen(vx::TMain&) {
 
   // The chessboard, from the first song, a row down every frame.
   vx::Options->Settings.SongDisplay = 1;
-  vx::SongsDisplay->SelectSong(vx::TSongsDisplay::kScreenSong, 0, true);
+  screen->Model().SelectSong(0, true);
   for (int i = 0; i < 10; ++i)
     TimedFrame();
-  const int32_t rows = (songs + vx::SongsDisplay->ChessCountW - 1) / vx::SongsDisplay->ChessCountW;
+  const int32_t columns = screen->Model().ChessCountW;
+  const int32_t rows = (songs + columns - 1) / columns;
   const auto chess = Scroll(*screen, vx::keys::Down, 1, rows);
   figures.ChessMedianMs = Percentile(chess, 0.5);
   figures.ChessP99Ms = Percentile(chess, 0.99);

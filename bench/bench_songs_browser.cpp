@@ -5,7 +5,6 @@
 #include "config/options.h"
 #include "core/singletons.h"
 #include "screens/browser/screen_song_browser.h"
-#include "screens/browser/songs_display.h"
 #include "songs/songs.h"
 #include "theme/theme_screens.h"
 
@@ -21,14 +20,14 @@ constexpr int32_t kSongs = 10000;
 
 class TBenchBrowser : public TScreenSongBrowser {
 public:
-  TBenchBrowser() : TScreenSongBrowser("BenchBrowser", 0) {
+  TBenchBrowser() : TScreenSongBrowser("BenchBrowser") {
     TThemeCollection board;
     board.Y = 50;
     board.Static.resize(1);
     board.Static[0].H = 460;
     board.Static[0].W = 680;
     CollectionChessboard = AddCollection(board);
-    SongsDisplay->ButtonCoverStart[0] = int32_t(Button.size());
+    View().ButtonCoverStart = int32_t(Button.size());
   }
   TThemeCover Cover;
   const TThemeCover& CoverTheme() const override { return Cover; }
@@ -39,13 +38,12 @@ protected:
   void OnSongConfirmed() override {}
 };
 
-// The library, the view and its screen, published as the game does.
+// The library and a browser screen, published as the game does.
 struct TBrowserWorld {
   TBrowserWorld() {
     Options = &Opts;
     Songs = &Library;
     CatSongs = &Cat;
-    SongsDisplay = &View;
     for (int32_t i = 0; i < kSongs; ++i) {
       auto song = std::make_unique<TSong>();
       char artist[32];
@@ -62,28 +60,28 @@ struct TBrowserWorld {
     Options = nullptr;
     Songs = nullptr;
     CatSongs = nullptr;
-    SongsDisplay = nullptr;
   }
   TOptions Opts;
   TSongs Library;
   TCatSongs Cat;
-  TSongsDisplay View;
   std::unique_ptr<TBenchBrowser> Screen;
 };
 
 void Frames(benchmark::State& state, int32_t display) {
   TBrowserWorld world;
   world.Opts.Settings.SongDisplay = display;
-  world.View.CreateButtons(0);
-  world.View.SelectSong(0, kSongs / 2, true);
+  TSongBrowserModel& model = world.Screen->Model();
+  TSongBrowserView& view = world.Screen->View();
+  view.CreateButtons();
+  model.SelectSong(kSongs / 2, true);
   int32_t step = 0;
   for (auto _ : state) {
     // A new selection now and then, so the carousel is always turning.
     if (++step % 8 == 0)
-      world.View.SelectSongNextVisible(0, false, false);
-    world.View.Model(0, 1.0f / 60);
+      model.SelectSongNextVisible(false, false);
+    world.Screen->Step(1.0f / 60);
   }
-  state.counters["covers_on_screen"] = double(world.View.OnScreen(0).size());
+  state.counters["covers_on_screen"] = double(view.OnScreen().size());
 }
 
 void BM_RouletteFrame10000(benchmark::State& state) { Frames(state, 0); }
@@ -92,8 +90,8 @@ void BM_ChessboardFrame10000(benchmark::State& state) { Frames(state, 1); }
 void BM_CreateButtons10000(benchmark::State& state) {
   TBrowserWorld world;
   for (auto _ : state) {
-    world.View.CreateButtons(0);
-    world.View.RemoveButtons(0);
+    world.Screen->View().CreateButtons();
+    world.Screen->View().RemoveButtons();
   }
 }
 

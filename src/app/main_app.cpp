@@ -340,11 +340,6 @@ bool TMain::CreateLibraryAndScreens() {
   Publish(FCatSongs, CatSongs);
   FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
   Publish(FEffects, Effects);
-  Publish(FSongsDisplay, SongsDisplay);
-  // Also set by the view itself from the published command line; said here
-  // so the start-up order cannot lose it.
-  if (FCommandLine && FCommandLine->Settings.Quorv)
-    FSongsDisplay->FFullCoverTime = 0.4f;
   Publish(FSingDraw, SingDraw);
   InitializeTextures();
 
@@ -599,7 +594,6 @@ void TMain::FreeObj() {
   DebugFiguresSource = nullptr;
   Release(FScreens, Screens);
   Release(FSingDraw, SingDraw);
-  Release(FSongsDisplay, SongsDisplay);
   Release(FEffects, Effects);
   Release(FCatSongs, CatSongs);
   Release(FSongs, Songs);

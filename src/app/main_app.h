@@ -126,7 +126,6 @@ private:
   std::unique_ptr<TSongs> FSongs;
   std::unique_ptr<TCatSongs> FCatSongs;
   std::unique_ptr<TEffects> FEffects;
-  std::unique_ptr<TSongsDisplay> FSongsDisplay;
   std::unique_ptr<TSingDraw> FSingDraw;
   // The video player is the sing screen's: it goes with the screens.
   std::unique_ptr<TScreens> FScreens;

@@ -32,7 +32,6 @@ TCovers* Covers = nullptr;
 TSongs* Songs = nullptr;
 TCatSongs* CatSongs = nullptr;
 TEffects* Effects = nullptr;
-TSongsDisplay* SongsDisplay = nullptr;
 TSingDraw* SingDraw = nullptr;
 TScreens* Screens = nullptr;
 TVideo* Video = nullptr;

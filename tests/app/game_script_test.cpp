@@ -69,7 +69,6 @@ void ExpectEveryGlobalCleared() {
   EXPECT_EQ(nullptr, Songs);
   EXPECT_EQ(nullptr, CatSongs);
   EXPECT_EQ(nullptr, Effects);
-  EXPECT_EQ(nullptr, SongsDisplay);
   EXPECT_EQ(nullptr, SingDraw);
   EXPECT_EQ(nullptr, Screens);
   EXPECT_EQ(nullptr, Video);

@@ -126,8 +126,8 @@ TEST_P(SongBrowserScript, TheBundledSongsShowAsCoversAndReturnOpensTheSongMenu) 
   const std::string log = game.Run(kChooseASong);
   EXPECT_EQ(log.find("| ERROR |"), std::string::npos) << log;
   ExpectInOrder(log,
-                {"TScreenSong.Reset begin", "TSongsDisplay.CreateButtons begin",
-                 "TSongsDisplay.CreateButtons end", "TScreenSong.OnShow", "TDisplay.PrintScreen",
+                {"TScreenSong.Reset begin", "TSongBrowserView.CreateButtons begin",
+                 "TSongBrowserView.CreateButtons end", "TScreenSong.OnShow", "TDisplay.PrintScreen",
                  "TDisplay.PrintScreen", "TScreen.Show (Name = \"ScreenMain\")"});
 
   std::optional<TImage> browser = game.Screenshot(1);

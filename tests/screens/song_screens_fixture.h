@@ -15,11 +15,10 @@
 #include "render/text.h"
 #include "render/texture.h"
 #include "screens/browser/screen_jukebox.h"
-#include "screens/shell/screen_registry.h"
 #include "screens/browser/screen_song.h"
 #include "screens/browser/screen_song_menu.h"
+#include "screens/shell/screen_registry.h"
 #include "screens/sing/sing_start.h"
-#include "screens/browser/songs_display.h"
 #include "songs/songs.h"
 #include "support/gl_context.h"
 #include "support/screen_harness.h"
@@ -67,10 +66,8 @@ public:
       WriteLibrary(FDir.path(), songs);
       folder = FDir.path().string();
     }
-    FView = std::make_unique<TSongsDisplay>();
-    FSaved = {CatSongs, SongsDisplay, GameMode, Profile, NoteMods};
+    FSaved = {CatSongs, GameMode, Profile, NoteMods};
     CatSongs = &Cat;
-    SongsDisplay = FView.get();
     GameMode = &Mode;
     Profile = &Profiles;
     NoteMods = &Mods;
@@ -90,12 +87,11 @@ public:
   }
 
   ~SongScreensFixture() {
-    // The screens leave the library view before it goes.
+    // The screens go while the list they show is still there.
     Game.Registry().ScreenSong.reset();
     Game.Registry().ScreenJukebox.reset();
     Game.Registry().ScreenSongMenu.reset();
     CatSongs = FSaved.Cat;
-    SongsDisplay = FSaved.View;
     GameMode = FSaved.Mode;
     Profile = FSaved.Profiles;
     NoteMods = FSaved.Mods;
@@ -105,7 +101,6 @@ public:
   TScreenSong& Song() { return static_cast<TScreenSong&>(*Game.Registry().ScreenSong); }
   TScreenJukebox& Jukebox() { return static_cast<TScreenJukebox&>(*Game.Registry().ScreenJukebox); }
   TScreenSongMenu& Menu() { return static_cast<TScreenSongMenu&>(*Game.Registry().ScreenSongMenu); }
-  TSongsDisplay& View() { return *FView; }
 
   // Opens a browser screen the way the game does (the main menu or the level
   // screen builds its library view first) and lets one frame lay it out.
@@ -165,10 +160,8 @@ public:
   TNoteMods Mods;
 
 private:
-  std::unique_ptr<TSongsDisplay> FView;
   struct TSaved {
     TCatSongs* Cat;
-    TSongsDisplay* View;
     TGameMode* Mode;
     TProfile* Profiles;
     TNoteMods* Mods;

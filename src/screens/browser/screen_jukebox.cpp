@@ -6,9 +6,8 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "game/game_mode.h"
-#include "screens/browser/screen_song_menu.h"
+#include "screens/browser/song_preview.h"
 #include "screens/sing/sing_start.h"
-#include "screens/browser/songs_display.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -17,7 +16,8 @@
 
 namespace vx {
 
-TScreenJukebox::TScreenJukebox() : TScreenSongBrowser("ScreenJukebox", 1) {
+TScreenJukebox::TScreenJukebox(std::shared_ptr<TCoverTextures> coverTextures)
+    : TScreenSongBrowser("ScreenJukebox", std::move(coverTextures)) {
   Log().Info("TScreenJukebox.Create");
   // Row by row only: paging and Shift sorting belong to the song screen.
   FullChessKeys = false;
@@ -34,8 +34,7 @@ TScreenJukebox::TScreenJukebox() : TScreenSongBrowser("ScreenJukebox", 1) {
     ButtonLeft = AddButton(theme.ButtonLeft);
     ButtonRight = AddButton(theme.ButtonRight);
     ButtonCover = AddButton(theme.ButtonCover);
-    if (SongsDisplay)
-      SongsDisplay->ButtonCoverStart[TSongsDisplay::kScreenJukebox] = int32_t(Button.size());
+    View().ButtonCoverStart = int32_t(Button.size());
     ElementData.Visible = false;
   } catch (const std::exception& e) {
     Log().Error(std::string("TScreenJukebox.Create ") + e.what());
@@ -57,13 +56,7 @@ void TScreenJukebox::RecreateSongs() {
     CatSongs->SetUseTabs(Options && Options->Settings.Tabs == 1);
     CatSongs->Rebuild(*Songs);
   }
-  if (!SongsDisplay)
-    return;
-  constexpr int32_t s = TSongsDisplay::kScreenJukebox;
-  SongsDisplay->RemoveButtons(s);
-  SongsDisplay->CreateButtons(s);
-  SongsDisplay->SongCurrent[s] = 0;
-  SongsDisplay->SongTarget[s] = 0;
+  RebuildCovers();
 }
 
 void TScreenJukebox::OnShow(bool fast) {
@@ -73,11 +66,9 @@ void TScreenJukebox::OnShow(bool fast) {
     Music->Stop();
   if (TScreenSongMenu* menu = SongMenu())
     menu->Visible = false;
-  RestartPreview(Inter);
-  if (SongsDisplay) {
-    SongsDisplay->SetScreen(TSongsDisplay::kScreenJukebox);
-    SongsDisplay->RebuildSongInformation(TSongsDisplay::kScreenJukebox);
-  }
+  RestartPreview(Selected());
+  Model().Shown();
+  View().RebuildSongInformation();
   ShowLegendOfDisplay(*this, CollectionLegendChessboard);
 }
 
@@ -98,15 +89,22 @@ bool TScreenJukebox::OnEscape() {
 
 void TScreenJukebox::OnSongConfirmed() {
   if (TScreenSongMenu* menu = SongMenu())
-    menu->Show(TSongsDisplay::kScreenJukebox);
+    menu->Show(*this, TScreenSongMenu::kModeJukebox);
+}
+
+void TScreenJukebox::OnSongMenuChoice(int32_t n) {
+  if (n == 0)
+    PlayJukebox();
 }
 
 void TScreenJukebox::PlayJukebox() {
-  ApplySingModes(TSingModes::JukeboxPlay());
+  // The sing screen goes on through this screen's songs and hands the last
+  // one back.
+  ApplySingModes(TSingModes::JukeboxPlay(&Model()));
   if (GameMode)
     GameMode->SetSingers(0);
   if (CatSongs)
-    CatSongs->Selected = Inter;
+    CatSongs->Selected = Selected();
   if (Music)
     Music->Stop();
   if (Screens)

@@ -9,7 +9,7 @@ namespace vx {
 
 class TScreenJukebox : public TScreenSongBrowser {
 public:
-  TScreenJukebox();
+  explicit TScreenJukebox(std::shared_ptr<TCoverTextures> coverTextures = nullptr);
 
   const TThemeCover& CoverTheme() const override;
 
@@ -23,6 +23,7 @@ protected:
   bool ParseOwnKey(uint32_t, char32_t, bool&) override { return false; }
   bool OnEscape() override;
   void OnSongConfirmed() override;
+  void OnSongMenuChoice(int32_t n) override;
 };
 
 } // namespace vx

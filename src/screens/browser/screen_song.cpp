@@ -3,6 +3,7 @@
 #include "audio/music.h"
 #include "config/language.h"
 #include "config/options.h"
+#include "core/commandline.h"
 #include "core/log.h"
 #include "core/singletons.h"
 #include "core/vxtime.h"
@@ -10,10 +11,9 @@
 #include "game/note_mods.h"
 #include "game/profile.h"
 #include "render/texture.h"
+#include "screens/browser/song_preview.h"
 #include "screens/shell/screen_help.h"
-#include "screens/browser/screen_song_menu.h"
 #include "screens/sing/sing_start.h"
-#include "screens/browser/songs_display.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
@@ -27,7 +27,6 @@ namespace vx {
 
 namespace {
 
-constexpr int32_t kScreen = TSongsDisplay::kScreenSong;
 constexpr int32_t kMaxChessRows = 10;
 constexpr uint32_t kF2 = keys::F1 + 1, kF3 = keys::F1 + 2;
 
@@ -51,7 +50,8 @@ std::string ProfileName(int32_t p) {
 
 } // namespace
 
-TScreenSong::TScreenSong() : TScreenSongBrowser("ScreenSong", kScreen) {
+TScreenSong::TScreenSong(std::shared_ptr<TCoverTextures> coverTextures)
+    : TScreenSongBrowser("ScreenSong", std::move(coverTextures)) {
   Log().Info("TScreenSong.Create");
   if (!Theme)
     return;
@@ -76,8 +76,7 @@ TScreenSong::TScreenSong() : TScreenSongBrowser("ScreenSong", kScreen) {
     for (const TThemeText& t : theme.TextNonParty)
       FTextNonParty.push_back(AddText(t));
     // The cover buttons of the library view follow the screen's own.
-    if (SongsDisplay)
-      SongsDisplay->ButtonCoverStart[kScreen] = int32_t(Button.size());
+    View().ButtonCoverStart = int32_t(Button.size());
     FInitialized = false;
     ElementData.Visible = false;
   } catch (const std::exception& e) {
@@ -106,15 +105,10 @@ void TScreenSong::RecreateSongs() {
     CatSongs->SetUseTabs(Options && Options->Settings.Tabs == 1);
     CatSongs->Rebuild(*Songs);
   }
-  if (SongsDisplay) {
-    SongsDisplay->RemoveButtons(kScreen);
-    SongsDisplay->CreateButtons(kScreen);
-    SongsDisplay->SongCurrent[kScreen] = 0;
-    SongsDisplay->SongTarget[kScreen] = 0;
-    const int32_t first = SongsDisplay->ButtonCoverStart[kScreen];
-    if (first < int32_t(Interactions.size()))
-      SetInteraction(first);
-  }
+  RebuildCovers();
+  const int32_t first = View().ButtonCoverStart;
+  if (first < int32_t(Interactions.size()))
+    SetInteraction(first);
   FInitialized = true;
   Log().Info("TScreenSong.RecreateSongs end");
 }
@@ -130,11 +124,9 @@ void TScreenSong::OnShow(bool fast) {
   // Back from a song's top five the song itself still plays on.
   const bool fromTop5 = Display && Screens && Display->ActualScreen == &Screens->ScreenTop5;
   if (!fromTop5)
-    RestartPreview(Inter);
-  if (SongsDisplay) {
-    SongsDisplay->SetScreen(kScreen);
-    SongsDisplay->RebuildSongInformation(kScreen);
-  }
+    RestartPreview(Selected());
+  Model().Shown();
+  View().RebuildSongInformation();
   RebuildAvatars();
   ShowLegendOfDisplay(*this, CollectionLegendChessboard);
 }
@@ -209,8 +201,7 @@ bool TScreenSong::ParseOwnKey(uint32_t key, char32_t charCode, bool& result) {
   const bool ctrl = CtrlHeld();
   const bool shift = (KeyModifiers() & (kmLShift | kmRShift)) != 0;
   if (key == keys::Tab || (ctrl && key == 'r')) {
-    if (SongsDisplay)
-      SongsDisplay->SelectSongRandom();
+    Model().SelectSongRandom();
   } else if (ctrl && !shift && key == 'd' && Options) {
     Options->Settings.Debug = (Options->Settings.Debug + 1) % 4;
   } else if (ctrl && key == 'f' && Options) {
@@ -219,11 +210,9 @@ bool TScreenSong::ParseOwnKey(uint32_t key, char32_t charCode, bool& result) {
     if (NoteMods)
       NoteMods->ModeNext();
   } else if (key == '+' || key == keys::KPPlus || charCode == U'+') {
-    if (SongsDisplay)
-      SongsDisplay->ChessCountH = std::max(1, SongsDisplay->ChessCountH - 1);
+    Model().ChessCountH = std::max(1, Model().ChessCountH - 1);
   } else if (key == '-' || key == keys::KPMinus || charCode == U'-') {
-    if (SongsDisplay)
-      SongsDisplay->ChessCountH = std::min(kMaxChessRows, SongsDisplay->ChessCountH + 1);
+    Model().ChessCountH = std::min(kMaxChessRows, Model().ChessCountH + 1);
   } else if (key == keys::F1) {
     // A tournament has no help page of its own.
     auto* help = Screens ? dynamic_cast<TScreenHelp*>(Screens->ScreenHelp.get()) : nullptr;
@@ -331,16 +320,14 @@ bool TScreenSong::OnEscape() {
 
 void TScreenSong::OnSongConfirmed() {
   if (TScreenSongMenu* menu = SongMenu())
-    menu->Show(kScreen);
+    menu->Show(*this, TScreenSongMenu::kModeSong);
 }
 
 void TScreenSong::ParseMouseScroll(int32_t, bool up) {
-  if (!SongsDisplay)
-    return;
   if (up)
-    SongsDisplay->SelectChessUp(kScreen);
+    Model().SelectChessUp();
   else
-    SongsDisplay->SelectChessDown(kScreen);
+    Model().SelectChessDown();
 }
 
 // --- actions ------------------------------------------------------------------
@@ -349,18 +336,53 @@ void TScreenSong::ActionPlayFreestyle() {
   if (Mode() != gmModeNormal || !Songs || Songs->GetCount() == 0 || !CatSongs ||
       CatSongs->GetVisibleCoversCount() <= 0)
     return;
-  const TSong* entry = CatSongs->Entry(Inter);
+  const TSong* entry = CatSongs->Entry(Selected());
   // Only a song marked for free singing; the library marks none.
   if (!entry || entry->Main || !entry->Enabled)
     return;
   ApplySingModes(TSingModes::Freestyle());
   if (GameMode)
     GameMode->SetSingers(0);
-  CatSongs->Selected = Inter;
+  CatSongs->Selected = Selected();
   if (Music)
     Music->Stop();
   if (Screens)
     FadeToIfBuilt(*this, &Screens->ScreenSing, "TScreenSong", "sing");
+}
+
+void TScreenSong::OnSongMenuChoice(int32_t n) {
+  switch (n) {
+  case 0: SingSelected(); break;
+  case 1: ActionPlayFreestyle(); break;
+  case 2: ShowTop5(); break;
+  default: break;
+  }
+}
+
+void TScreenSong::SingSelected() {
+  if (!Screens)
+    return;
+  if (GameMode && GameMode->Mode() == gmModeNormal)
+    GameMode->SetSingers(GameMode->Microphones());
+  if (CatSongs)
+    CatSongs->Selected = Selected();
+  ApplySingModes(TSingModes::Normal());
+  if (Music)
+    Music->Stop();
+  const bool loadingScreen = CommandLine && CommandLine->Settings.Velkor8;
+  if (loadingScreen)
+    FadeToIfBuilt(*this, &Screens->ScreenSongLoading, "TScreenSongMenu", "song loading");
+  else
+    FadeToIfBuilt(*this, &Screens->ScreenSing, "TScreenSongMenu", "sing");
+}
+
+void TScreenSong::ShowTop5() {
+  if (!Screens || !CatSongs)
+    return;
+  CatSongs->Selected = Selected();
+  CurrentSong = CatSongs->Entry(Selected());
+  ApplyScreenAfterQuit(0);
+  FadeToIfBuilt(*this, &Screens->ScreenTop5, "TScreenSongMenu", "top five");
 }
 
 void TScreenSong::ActionExitPartyMode() { BackToMainMenu(); }

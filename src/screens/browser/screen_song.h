@@ -3,8 +3,8 @@
 // selected song's details, a preview of it, one avatar per microphone with
 // the singers' profiles, and the song menu from which a song is sung.
 
-#include "screens/shell/screen_popup.h"
 #include "screens/browser/screen_song_browser.h"
+#include "screens/shell/screen_popup.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace vx {
 
 class TScreenSong : public TScreenSongBrowser, public TPopupPartyActions {
 public:
-  TScreenSong();
+  explicit TScreenSong(std::shared_ptr<TCoverTextures> coverTextures = nullptr);
 
   std::array<int32_t, 6> FButtonAvatar{-1, -1, -1, -1, -1, -1};
   // Each avatar button's theme picture (and look), put back when its singer
@@ -47,8 +47,11 @@ protected:
   bool ParseOwnKey(uint32_t key, char32_t charCode, bool& result) override;
   bool OnEscape() override;
   void OnSongConfirmed() override;
+  void OnSongMenuChoice(int32_t n) override;
 
 private:
+  void SingSelected();
+  void ShowTop5();
   bool ParseProfileKey(uint32_t key);
   void StepProfile(int32_t singer, int32_t step);
   void SelectSinger(int32_t singer);

@@ -1,23 +1,25 @@
 #include "screens/browser/screen_song_browser.h"
 
 #include "core/singletons.h"
-#include "core/vxtime.h"
-#include "screens/browser/screen_song_menu.h"
-#include "screens/browser/songs_display.h"
+#include "songs/songs.h"
 #include "ui/display.h"
 
 namespace vx {
 
-TScreenSongBrowser::TScreenSongBrowser(std::string screenName, int32_t screenNum)
-    : TScreen(std::move(screenName)), FScreenNum(screenNum) {
-  if (SongsDisplay)
-    SongsDisplay->Attach(screenNum, this);
+namespace {
+
+std::shared_ptr<TCoverTextures> OrOwn(std::shared_ptr<TCoverTextures> textures) {
+  return textures ? std::move(textures) : std::make_shared<TCoverTextures>();
 }
 
-TScreenSongBrowser::~TScreenSongBrowser() {
-  if (SongsDisplay)
-    SongsDisplay->Detach(FScreenNum, this);
-}
+} // namespace
+
+TScreenSongBrowser::TScreenSongBrowser(std::string screenName,
+                                       std::shared_ptr<TCoverTextures> coverTextures)
+    : TScreen(std::move(screenName)), FCoverTextures(OrOwn(std::move(coverTextures))),
+      FView(*this, *this, FModel, *FCoverTextures) {}
+
+TScreenSongBrowser::~TScreenSongBrowser() = default;
 
 TScreenSongMenu* TScreenSongBrowser::SongMenu() const {
   if (!Screens || !Screens->ScreenSongMenu)
@@ -30,9 +32,18 @@ bool TScreenSongBrowser::SongMenuVisible() const {
   return menu && menu->Visible;
 }
 
+void TScreenSongBrowser::RebuildCovers() {
+  FView.RemoveButtons();
+  FView.CreateButtons();
+  FModel.ResetScroll();
+}
+
+void TScreenSongBrowser::Step(float seconds) {
+  FModel.Step(seconds);
+  FView.Update();
+}
+
 bool TScreenSongBrowser::Draw() {
-  if (SongsDisplay)
-    SongsDisplay->Model(FScreenNum, float(TimeSkip));
   const bool result = TScreen::Draw();
   if (TScreenSongMenu* menu = SongMenu(); menu && menu->Visible)
     menu->Draw();

@@ -5,36 +5,31 @@
 // typing, sort keys, stepping, chessboard moves, categories). Each screen
 // adds its own keys through the hooks.
 
+#include "screens/browser/cover_textures.h"
+#include "screens/browser/screen_song_menu.h"
+#include "screens/browser/song_browser_elements.h"
+#include "screens/browser/song_browser_model.h"
+#include "screens/browser/song_browser_view.h"
 #include "ui/screen.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vx {
 
-class TScreenSongMenu;
-struct TThemeCover;
-
-class TScreenSongBrowser : public TScreen {
+class TScreenSongBrowser : public TScreen, public TSongBrowserElements, public TSongMenuOwner {
 public:
-  TScreenSongBrowser(std::string screenName, int32_t screenNum);
+  // Both browser screens share the cover textures (one budget, and a cover
+  // both show is one texture); without any the screen makes its own.
+  explicit TScreenSongBrowser(std::string screenName,
+                              std::shared_ptr<TCoverTextures> coverTextures = nullptr);
   ~TScreenSongBrowser() override;
 
-  // 0 for the song selection screen, 1 for the jukebox.
-  int32_t ScreenNum() const { return FScreenNum; }
-
-  int32_t ButtonLeft = -1, ButtonRight = -1, ButtonCover = -1;
-  int32_t StaticHardDisk = -1, StaticLyrics = -1, StaticNotes = -1, StaticVideo = -1;
-  int32_t TextArtist = -1, TextTitle = -1, TextYear = -1, TextNumber = -1, TextSorting = -1,
-          TextFilter = -1, TextConsole = -1;
-  int32_t CollectionLegendChessboard = -1, CollectionInfo = -1, CollectionChessboard = -1;
+  TSongBrowserModel& Model() { return FModel; }
+  const TSongBrowserModel& Model() const { return FModel; }
+  TSongBrowserView& View() { return FView; }
   // The selected entry's index in the categorised list.
-  int32_t Inter = 0;
-  // Seconds since the selection last changed (full cover, preview).
-  float CoverTime = 0;
-  float SongTime = 0;
-
-  // The theme's cover record the layouts place covers by.
-  virtual const TThemeCover& CoverTheme() const = 0;
+  int32_t Selected() const { return FModel.Selected(); }
 
   // The song menu, shared by both screens; drawn on top while visible.
   TScreenSongMenu* SongMenu() const;
@@ -44,6 +39,7 @@ public:
   bool ParseMouse(int32_t action, int32_t x, int32_t y) override;
   void ParseMouseOver(int32_t i, float x, float y) override;
   bool ParseMouseLeftClick(int32_t i, int32_t x, int32_t y) override;
+  void Step(float seconds) override;
   bool Draw() override;
 
   // Return on the selection: opens or closes a category in place, or asks
@@ -73,6 +69,8 @@ protected:
   virtual bool OnEscape() = 0;
   // Return on a song.
   virtual void OnSongConfirmed() = 0;
+  // A choice in the song menu opened over this screen; none by default.
+  void OnSongMenuChoice(int32_t) override {}
   // Right and Left: an arrow particle near that edge, then a step.
   void StepWithParticle(bool next);
   void AddArrowParticle(bool next, float x, float y, float x2, float y2);
@@ -82,10 +80,16 @@ protected:
   // Home and End; the jukebox's chessboard only moves by rows.
   bool FullChessKeys = true;
 
+  // The categorised list was rebuilt: the cover buttons follow it and the
+  // carousel starts again.
+  void RebuildCovers();
+
 private:
   // The sort and chessboard keys every key press goes on to.
   void ParseSortAndChessKeys(uint32_t key);
-  int32_t FScreenNum;
+  std::shared_ptr<TCoverTextures> FCoverTextures;
+  TSongBrowserModel FModel;
+  TSongBrowserView FView;
 };
 
 } // namespace vx

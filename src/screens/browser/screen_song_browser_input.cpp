@@ -7,8 +7,6 @@
 #include "core/singletons.h"
 #include "render/colors.h"
 #include "render/particles.h"
-#include "screens/browser/screen_song_menu.h"
-#include "screens/browser/songs_display.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 #include "ui/input.h"
@@ -56,20 +54,19 @@ bool TScreenSongBrowser::ParseKeyboard(uint32_t key, char32_t charCode, bool pre
   if (ParseOwnKey(key, charCode, result))
     return result;
 
-  const int32_t s = ScreenNum();
-  std::string* filter = SongsDisplay ? &SongsDisplay->FilterStr[size_t(s)] : nullptr;
+  std::string& filter = FModel.FilterStr;
   switch (key) {
   case keys::Backspace:
-    if (filter && !filter->empty()) {
-      filter->pop_back();
-      SongsDisplay->UpdateFilter(s);
+    if (!filter.empty()) {
+      filter.pop_back();
+      FModel.UpdateFilter();
     }
     break;
   case keys::Return: result = ConfirmSelection(); break;
   case keys::Escape:
-    if (filter && !filter->empty()) {
-      filter->clear();
-      SongsDisplay->UpdateFilter(s);
+    if (!filter.empty()) {
+      filter.clear();
+      FModel.UpdateFilter();
     } else {
       result = OnEscape();
     }
@@ -81,12 +78,12 @@ bool TScreenSongBrowser::ParseKeyboard(uint32_t key, char32_t charCode, bool pre
       return false;
     break;
   default:
-    if (filter && !CtrlHeld() && IsFilterKey(key, charCode)) {
+    if (!CtrlHeld() && IsFilterKey(key, charCode)) {
       // The filter alphabet is plain ASCII: take the typed character when it
       // is one (a capital with Shift), else the key's own letter.
       const char32_t c = charCode > 0 && charCode < 0x80 ? charCode : char32_t(key);
-      filter->push_back(char(c));
-      SongsDisplay->UpdateFilter(s);
+      filter.push_back(char(c));
+      FModel.UpdateFilter();
     }
     break;
   }
@@ -95,32 +92,29 @@ bool TScreenSongBrowser::ParseKeyboard(uint32_t key, char32_t charCode, bool pre
 }
 
 void TScreenSongBrowser::ParseSortAndChessKeys(uint32_t key) {
-  if (!SongsDisplay)
-    return;
-  TSongsDisplay& display = *SongsDisplay;
-  const int32_t s = ScreenNum();
+  TSongBrowserModel& model = FModel;
   if (Roulette()) {
     if (!Options)
       return;
     if (key == Options->Settings.KeySortPrev)
-      display.SortNext(s, true);
+      model.SortNext(true);
     else if (key == Options->Settings.KeySortNext)
-      display.SortNext(s, false);
+      model.SortNext(false);
     return;
   }
   const bool sortKey = FullChessKeys && ShiftHeld();
   switch (key) {
-  case keys::Up: sortKey ? display.SortNext(s, true) : display.SelectChessUp(s); return;
-  case keys::Down: sortKey ? display.SortNext(s, false) : display.SelectChessDown(s); return;
+  case keys::Up: sortKey ? model.SortNext(true) : model.SelectChessUp(); return;
+  case keys::Down: sortKey ? model.SortNext(false) : model.SelectChessDown(); return;
   default: break;
   }
   if (!FullChessKeys)
     return;
   switch (key) {
-  case keys::PageUp: display.SelectChessPageUp(s); break;
-  case keys::PageDown: display.SelectChessPageDown(s); break;
-  case keys::Home: display.SelectChessHome(s); break;
-  case keys::End: display.SelectChessEnd(s); break;
+  case keys::PageUp: model.SelectChessPageUp(); break;
+  case keys::PageDown: model.SelectChessPageDown(); break;
+  case keys::Home: model.SelectChessHome(); break;
+  case keys::End: model.SelectChessEnd(); break;
   default: break;
   }
 }
@@ -128,27 +122,13 @@ void TScreenSongBrowser::ParseSortAndChessKeys(uint32_t key) {
 bool TScreenSongBrowser::ConfirmSelection() {
   if (!Songs || Songs->GetCount() == 0 || !CatSongs || CatSongs->GetVisibleCoversCount() <= 0)
     return true;
-  const TSong* entry = CatSongs->Entry(Inter);
+  const TSong* entry = CatSongs->Entry(Selected());
   if (!entry)
     return true;
-  if (!entry->Main) {
+  if (!entry->Main)
     OnSongConfirmed();
-    return true;
-  }
-  // Opening or closing a category shows or hides the entries before it too;
-  // the scroll position follows the entry's new place so it stays in front.
-  const int32_t before = CatSongs->GetVisibleCoverIndexFromCoverIndex(Inter);
-  CatSongs->ClickCategoryButton(Inter);
-  const int32_t shift = CatSongs->GetVisibleCoverIndexFromCoverIndex(Inter) - before;
-  if (SongsDisplay) {
-    const size_t s = size_t(ScreenNum());
-    SongsDisplay->SongCurrent[s] += float(shift);
-    SongsDisplay->SongTarget[s] += float(shift);
-    if (Roulette())
-      SongsDisplay->SetScrollRoulette(ScreenNum());
-    else
-      SongsDisplay->SetScrollChess(ScreenNum());
-  }
+  else
+    FModel.ToggleCategory();
   return true;
 }
 
@@ -167,8 +147,7 @@ void TScreenSongBrowser::StepWithParticle(bool next) {
     AddArrowParticle(true, float(753 + Random(13)), y, float(759 - Random(301)), y2);
   else
     AddArrowParticle(false, float(29 + Random(13)), y, float(29 + Random(301)), y2);
-  if (SongsDisplay)
-    SongsDisplay->SelectSongNextVisible(ScreenNum(), !next, false);
+  FModel.SelectSongNextVisible(!next, false);
 }
 
 // --- mouse ---------------------------------------------------------------------
@@ -199,14 +178,14 @@ void TScreenSongBrowser::ParseMouseOver(int32_t i, float, float) {
         Button[size_t(arrow)]->SetSelect(button >= 0 && button == arrow);
     return;
   }
-  if (!SongsDisplay || i == SelInteraction)
+  if (i == SelInteraction)
     return;
-  const int32_t first = SongsDisplay->ButtonCoverStart[size_t(ScreenNum())];
+  const int32_t first = FView.ButtonCoverStart;
   if (button < first)
     return;
   SetInteraction(i);
   // Not immediately: the board glides to a hovered cover instead of jumping.
-  SongsDisplay->SelectSong(ScreenNum(), button - first, false);
+  FModel.SelectSong(button - first, false);
 }
 
 bool TScreenSongBrowser::ParseMouseLeftClick(int32_t i, int32_t, int32_t) {
@@ -216,8 +195,7 @@ bool TScreenSongBrowser::ParseMouseLeftClick(int32_t i, int32_t, int32_t) {
     const TRect r = Button[size_t(button)]->DisplayRectOld();
     const float cx = float(r.Left + r.Right) / 2, cy = float(r.Top + r.Bottom) / 2;
     AddArrowParticle(next, cx, cy, cx + float(Random(300) - 150), cy + float(Random(300) - 150));
-    if (SongsDisplay)
-      SongsDisplay->SelectSongNextVisible(ScreenNum(), !next, false);
+    FModel.SelectSongNextVisible(!next, false);
     return true;
   }
   if (i >= 0 && i == SelInteraction)

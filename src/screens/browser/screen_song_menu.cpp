@@ -1,18 +1,10 @@
 #include "screens/browser/screen_song_menu.h"
 
-#include "audio/music.h"
 #include "config/language.h"
-#include "core/commandline.h"
 #include "core/log.h"
 #include "core/singletons.h"
 #include "game/game_mode.h"
-#include "screens/browser/screen_jukebox.h"
-#include "screens/browser/screen_song.h"
-#include "screens/sing/sing_start.h"
-#include "songs/song.h"
-#include "songs/songs.h"
 #include "theme/theme.h"
-#include "ui/display.h"
 #include "ui/input.h"
 
 #include <exception>
@@ -26,14 +18,6 @@ constexpr int32_t kButtons = 3;
 std::string T(const std::string& key) { return Language ? Language->Translate(key) : key; }
 
 bool NormalMode() { return !GameMode || GameMode->Mode() == gmModeNormal; }
-
-TScreenSong* SongScreen() {
-  return Screens ? dynamic_cast<TScreenSong*>(Screens->ScreenSong.get()) : nullptr;
-}
-
-TScreenJukebox* JukeboxScreen() {
-  return Screens ? dynamic_cast<TScreenJukebox*>(Screens->ScreenJukebox.get()) : nullptr;
-}
 
 } // namespace
 
@@ -56,10 +40,11 @@ TScreenSongMenu::TScreenSongMenu() : TScreen("ScreenSongMenu") {
   }
 }
 
-void TScreenSongMenu::Show(int32_t screenNum) {
+void TScreenSongMenu::Show(TSongMenuOwner& owner, int32_t mode) {
   SetInteraction(0);
   Visible = true;
-  Mode = screenNum == 1 ? kModeJukebox : kModeSong;
+  FOwner = &owner;
+  Mode = mode == kModeJukebox ? kModeJukebox : kModeSong;
   OnShow(false);
 }
 
@@ -130,50 +115,12 @@ bool TScreenSongMenu::ParseMouseLeftClick(int32_t i, int32_t x, int32_t y) {
 }
 
 bool TScreenSongMenu::Act() {
-  if (Mode == kModeJukebox) {
-    if (SelInteraction == 0)
-      if (TScreenJukebox* jukebox = JukeboxScreen())
-        jukebox->PlayJukebox();
+  if (!FOwner)
     return true;
-  }
-  switch (SelInteraction) {
-  case 0: Sing(); break;
-  case 1:
-    if (TScreenSong* song = SongScreen())
-      song->ActionPlayFreestyle();
-    break;
-  case 2: Top5(); break;
-  default: break;
-  }
+  // The jukebox offers its play button only.
+  if (Mode == kModeJukebox ? SelInteraction == 0 : SelInteraction >= 0 && SelInteraction < kButtons)
+    FOwner->OnSongMenuChoice(SelInteraction);
   return true;
-}
-
-void TScreenSongMenu::Sing() {
-  TScreenSong* song = SongScreen();
-  if (!song || !Screens)
-    return;
-  if (GameMode && GameMode->Mode() == gmModeNormal)
-    GameMode->SetSingers(GameMode->Microphones());
-  if (CatSongs)
-    CatSongs->Selected = song->Inter;
-  ApplySingModes(TSingModes::Normal());
-  if (Music)
-    Music->Stop();
-  const bool loadingScreen = CommandLine && CommandLine->Settings.Velkor8;
-  if (loadingScreen)
-    FadeToIfBuilt(*song, &Screens->ScreenSongLoading, "TScreenSongMenu", "song loading");
-  else
-    FadeToIfBuilt(*song, &Screens->ScreenSing, "TScreenSongMenu", "sing");
-}
-
-void TScreenSongMenu::Top5() {
-  TScreenSong* song = SongScreen();
-  if (!song || !Screens || !CatSongs)
-    return;
-  CatSongs->Selected = song->Inter;
-  CurrentSong = CatSongs->Entry(song->Inter);
-  ApplyScreenAfterQuit(0);
-  FadeToIfBuilt(*song, &Screens->ScreenTop5, "TScreenSongMenu", "top five");
 }
 
 } // namespace vx

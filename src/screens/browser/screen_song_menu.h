@@ -11,6 +11,15 @@
 
 namespace vx {
 
+// The screen the menu opens over: does what is chosen there.
+class TSongMenuOwner {
+public:
+  virtual ~TSongMenuOwner() = default;
+  // Menu button `n` was chosen: 0 sing (play on the jukebox), 1 free
+  // singing, 2 the top five.
+  virtual void OnSongMenuChoice(int32_t n) = 0;
+};
+
 class TScreenSongMenu : public TScreen {
 public:
   static constexpr int32_t kModeSong = 1;
@@ -23,8 +32,8 @@ public:
   bool Visible = false;
   std::vector<int32_t> MenuButtons;
 
-  // Opens the menu for screen 0 (song selection) or 1 (jukebox).
-  void Show(int32_t screenNum);
+  // Opens the menu over `owner` in `mode` (kModeSong or kModeJukebox).
+  void Show(TSongMenuOwner& owner, int32_t mode);
   void OnShow(bool fast) override;
   bool Draw() override;
   bool ParseKeyboard(uint32_t pressedKey, char32_t charCode, bool pressedDown) override;
@@ -38,8 +47,8 @@ public:
 private:
   void Offer(int32_t n, bool offered, const std::string& caption);
   bool Act();
-  void Sing();
-  void Top5();
+
+  TSongMenuOwner* FOwner = nullptr;
 };
 
 } // namespace vx

@@ -7,8 +7,6 @@
 #include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/texture.h"
-#include "screens/browser/song_covers.h"
-#include "screens/browser/songs_display.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
 #include "theme/theme.h"
@@ -189,8 +187,8 @@ void TScreenLoading::RefreshCoversCache() {
   Log().Info("TScreenLoading.RefreshCoversCache begin");
   const TStepTimer timer("RefreshCoversCache");
   int32_t added = 0;
-  if (Songs && Covers)
-    added = vx::RefreshCoversCache(*Songs, *Covers, [this](int32_t index, int32_t count) {
+  if (RefreshCovers)
+    added = RefreshCovers([this](int32_t index, int32_t count) {
       SetLoadingCoversText();
       SetRefreshCoversCacheProgress(Share(index, count));
       PresentProgress();
@@ -204,17 +202,25 @@ void TScreenLoading::LoadCovers() {
   Log().Info("TScreenLoading.LoadCovers begin");
   const TStepTimer timer("LoadCovers");
   int32_t made = 0;
-  if (Songs && SongsDisplay)
-    made =
-        PreloadCovers(*Songs, SongsDisplay->CoverTextures(), [this](int32_t index, int32_t count) {
-          SetLoadingCoversText();
-          SetLoadingCoverProgress(Share(index, count));
-          PresentProgress();
-        });
+  if (PreloadCovers)
+    made = PreloadCovers([this](int32_t index, int32_t count) {
+      SetLoadingCoversText();
+      SetLoadingCoverProgress(Share(index, count));
+      PresentProgress();
+    });
   SetLoadingCoverProgress(1);
   Present();
   timer.Done(std::to_string(made) + " covers");
   Log().Info("TScreenLoading.LoadCovers end");
+}
+
+void TScreenLoading::ReportCoverProgress(float share) {
+  if (!Display || Display->Current() != this)
+    return;
+  SetLoadingCoversText();
+  SetLoadingCoverProgress(share);
+  if (DrawLoadingFrame)
+    DrawLoadingFrame();
 }
 
 void TScreenLoading::FadeToMainMenu() {

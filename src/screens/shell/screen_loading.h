@@ -40,6 +40,20 @@ public:
   // may count the frames.
   std::function<void()> DrawLoadingFrame;
 
+  // Called every few songs with the song's index and the number of songs.
+  using TStepReport = std::function<void(int32_t index, int32_t count)>;
+  // The two cover steps, given by whoever wires the screens (the song
+  // browser owns the cover cache's filling and the cover textures); each
+  // reports as it goes and returns the number of covers added or made.
+  // Unset, the step is skipped.
+  std::function<int32_t(const TStepReport&)> RefreshCovers;
+  std::function<int32_t(const TStepReport&)> PreloadCovers;
+
+  // Progress of covers made elsewhere (the song browser's buttons) while
+  // this screen shows; a share from 0 to 1. Ignored once another screen
+  // shows.
+  void ReportCoverProgress(float share);
+
   // Progress within a step is drawn at most this often.
   static constexpr int kProgressFrameGapMs = 100;
 

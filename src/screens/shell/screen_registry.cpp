@@ -1,15 +1,12 @@
 #include "screens/shell/screen_registry.h"
 
-#include "screens/options/screen_colors.h"
-#include "screens/shell/screen_help.h"
+#include "core/singletons.h"
+#include "screens/browser/cover_textures.h"
 #include "screens/browser/screen_jukebox.h"
-#include "screens/setup/screen_level.h"
-#include "screens/shell/screen_loading.h"
-#include "screens/shell/screen_main.h"
-#include "screens/setup/screen_microphone_count.h"
-#include "screens/setup/screen_mode.h"
-#include "screens/setup/screen_name.h"
-#include "screens/setup/screen_now_playing.h"
+#include "screens/browser/screen_song.h"
+#include "screens/browser/screen_song_menu.h"
+#include "screens/browser/song_covers.h"
+#include "screens/options/screen_colors.h"
 #include "screens/options/screen_options.h"
 #include "screens/options/screen_options_game.h"
 #include "screens/options/screen_options_graphics.h"
@@ -18,23 +15,66 @@
 #include "screens/options/screen_options_record.h"
 #include "screens/options/screen_options_sound.h"
 #include "screens/options/screen_options_themes.h"
-#include "screens/setup/screen_player_count.h"
-#include "screens/shell/screen_popup.h"
 #include "screens/score/screen_score.h"
-#include "screens/sing/screen_sing.h"
-#include "screens/browser/screen_song.h"
-#include "screens/setup/screen_song_loading.h"
-#include "screens/browser/screen_song_menu.h"
 #include "screens/score/screen_top5.h"
+#include "screens/setup/screen_level.h"
+#include "screens/setup/screen_microphone_count.h"
+#include "screens/setup/screen_mode.h"
+#include "screens/setup/screen_name.h"
+#include "screens/setup/screen_now_playing.h"
+#include "screens/setup/screen_player_count.h"
+#include "screens/setup/screen_song_loading.h"
+#include "screens/shell/screen_help.h"
+#include "screens/shell/screen_loading.h"
+#include "screens/shell/screen_main.h"
+#include "screens/shell/screen_popup.h"
 #include "screens/shell/screen_welcome.h"
+#include "screens/sing/screen_sing.h"
 #include "theme/skin.h"
 #include "ui/display.h"
 
 namespace vx {
 
+namespace {
+
+// The cover textures both song browser screens draw with, and the loading
+// screen makes the first of: one budget for the game. Released with the
+// last screen holding them, while the texture manager is still there.
+std::shared_ptr<TCoverTextures> SharedCoverTextures() {
+  return std::shared_ptr<TCoverTextures>(new TCoverTextures(), [](TCoverTextures* textures) {
+    textures->Clear();
+    delete textures;
+  });
+}
+
+std::unique_ptr<TScreen> MakeLoadingScreen(std::shared_ptr<TCoverTextures> coverTextures) {
+  auto loading = std::make_unique<TScreenLoading>();
+  loading->RefreshCovers = [](const TScreenLoading::TStepReport& report) {
+    return Songs && Covers ? RefreshCoversCache(*Songs, *Covers, report) : 0;
+  };
+  loading->PreloadCovers = [coverTextures](const TScreenLoading::TStepReport& report) {
+    return Songs ? vx::PreloadCovers(*Songs, *coverTextures, report) : 0;
+  };
+  return loading;
+}
+
+std::unique_ptr<TScreen> MakeSongScreen(TScreens& screens,
+                                        std::shared_ptr<TCoverTextures> coverTextures) {
+  auto song = std::make_unique<TScreenSong>(std::move(coverTextures));
+  // The song screen's covers may be made while the loading screen shows.
+  song->View().LoadingProgress = [&screens](float share) {
+    if (auto* loading = dynamic_cast<TScreenLoading*>(screens.ScreenLoading.get()))
+      loading->ReportCoverProgress(share);
+  };
+  return song;
+}
+
+} // namespace
+
 void InstallScreenCreators(TScreens& screens) {
+  const std::shared_ptr<TCoverTextures> coverTextures = SharedCoverTextures();
   screens.SetCreator(0, [] { return std::make_unique<TScreenWelcome>(); });
-  screens.SetCreator(1, [] { return std::make_unique<TScreenLoading>(); });
+  screens.SetCreator(1, [coverTextures] { return MakeLoadingScreen(coverTextures); });
   screens.SetCreator(9, [] { return std::make_unique<TScreenMain>(); });
   screens.SetCreator(10, [] { return std::make_unique<TScreenMode>(); });
   screens.SetCreator(11, [] { return std::make_unique<TScreenMicrophoneCount>(); });
@@ -42,9 +82,11 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(13, [] { return std::make_unique<TScreenName>(); });
   screens.SetCreator(14, [] { return std::make_unique<TScreenLevel>(); });
   screens.SetCreator(15, [] { return std::make_unique<TScreenNowPlaying>(); });
-  screens.SetCreator(16, [] { return std::make_unique<TScreenSong>(); });
+  screens.SetCreator(16,
+                     [&screens, coverTextures] { return MakeSongScreen(screens, coverTextures); });
   screens.SetCreator(17, [] { return std::make_unique<TScreenSongMenu>(); });
-  screens.SetCreator(20, [] { return std::make_unique<TScreenJukebox>(); });
+  screens.SetCreator(20,
+                     [coverTextures] { return std::make_unique<TScreenJukebox>(coverTextures); });
   screens.SetCreator(21, [] { return std::make_unique<TScreenSongLoading>(); });
   screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
   screens.SetCreator(23, [] { return std::make_unique<TScreenScore>(); });

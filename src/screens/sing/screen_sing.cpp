@@ -546,6 +546,7 @@ void TScreenSing::SetSingModes(const TSingModes& modes) {
   State.ModLyrics = modes.Lyrics;
   State.ModJukebox = modes.Jukebox;
   State.ScreenAfterQuit = modes.ScreenAfterQuit;
+  State.Playlist = modes.Playlist;
 }
 
 void TScreenSing::SetScreenAfterQuit(int32_t screenNum) { State.ScreenAfterQuit = screenNum; }

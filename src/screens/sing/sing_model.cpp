@@ -7,7 +7,7 @@
 #include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
-#include "screens/browser/songs_display.h"
+#include "screens/sing/playlist.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 
@@ -229,28 +229,47 @@ void TSingModel::OnSongFinish() {
 TSingExit TSingModel::JukeboxNextSong() { return JukeboxStep(true); }
 TSingExit TSingModel::JukeboxPreviousSong() { return JukeboxStep(false); }
 
+namespace {
+
+// Without a playlist of its own the jukebox goes round the categorised
+// list's visible songs.
+class TVisibleSongs : public TPlaylist {
+public:
+  int32_t SongCount() const override { return CatSongs ? CatSongs->GetVisibleSongsCount() : 0; }
+  void Advance(bool forward) override {
+    if (!CatSongs)
+      return;
+    if (forward)
+      CatSongs->SelectNextVisibleSong();
+    else
+      CatSongs->SelectPreviousVisibleSong();
+  }
+  void Return() override {}
+};
+
+} // namespace
+
+TPlaylist& TSingModel::Songs() const {
+  static TVisibleSongs visible;
+  return Playlist ? *Playlist : visible;
+}
+
 TSingExit TSingModel::JukeboxStep(bool forward) {
   Log().Info(forward ? "TScreenSing.JukeboxNextSong" : "TScreenSing.JukeboxPreviousSong");
   OnSongFinish();
-  const int32_t visible = CatSongs ? CatSongs->GetVisibleSongsCount() : 0;
-  if (visible == 0 || FFailedInARow >= visible) {
+  const int32_t count = Songs().SongCount();
+  if (count == 0 || FFailedInARow >= count) {
     Log().Error("TScreenSing.JukeboxNextSong: no song of the jukebox can be played");
     return LeaveScreen();
   }
-  if (forward)
-    CatSongs->SelectNextVisibleSong();
-  else
-    CatSongs->SelectPreviousVisibleSong();
-  if (SongsDisplay)
-    SongsDisplay->LoadMP3(CatSongs->Selected);
+  Songs().Advance(forward);
   return TSingExit::SameScreen;
 }
 
 TSingExit TSingModel::LeaveScreen() {
   FadeOut = true;
   if (ModJukebox) {
-    if (SongsDisplay && CatSongs)
-      SongsDisplay->SelectSong(TSongsDisplay::kScreenJukebox, CatSongs->Selected, true);
+    Songs().Return();
     return TSingExit::Jukebox;
   }
   // A song that could not be read was never sung: nothing to score.

@@ -11,6 +11,7 @@
 
 namespace vx {
 
+class TPlaylist;
 class TSong;
 
 // The clock of the current frame, shared by everything drawn while a song
@@ -68,6 +69,9 @@ public:
   bool ModJukebox = false;
   // After a song without singers: 0 the song selection, 1 the jukebox.
   int32_t ScreenAfterQuit = 0;
+  // The songs jukebox playback steps through (not owned); none: the
+  // categorised list's visible songs.
+  TPlaylist* Playlist = nullptr;
 
   bool FadeOut = false;
   bool Paused = false;
@@ -115,6 +119,7 @@ public:
 
 private:
   TSingExit JukeboxStep(bool forward);
+  TPlaylist& Songs() const;
   bool OpenSongMusic(const TSong& song);
   void InitClock(const TSong& song);
   void UpdateClock();

@@ -4,7 +4,6 @@
 #include "config/options.h"
 #include "core/log.h"
 #include "core/singletons.h"
-#include "screens/browser/songs_display.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 #include "ui/display.h"
@@ -34,17 +33,6 @@ void ApplySingModes(const TSingModes& modes) {
 void ApplyScreenAfterQuit(int32_t screenNum) {
   if (TSingModeTarget* sing = SingScreen())
     sing->SetScreenAfterQuit(screenNum);
-}
-
-void RestartPreview(int32_t entry) {
-  if (!Music)
-    return;
-  Music->Stop();
-  const TSong* song = CatSongs ? CatSongs->Entry(entry) : nullptr;
-  if (!song || song->Main || !SongsDisplay)
-    return;
-  if (SongsDisplay->LoadMP3Preview(entry))
-    Music->Play();
 }
 
 void ShowLegendOfDisplay(TScreen& screen, int32_t chessLegend) {

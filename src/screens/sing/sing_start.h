@@ -11,6 +11,8 @@
 
 namespace vx {
 
+class TPlaylist;
+
 struct TSingModes {
   bool Freeplay = false;
   bool Translate = true;
@@ -18,10 +20,15 @@ struct TSingModes {
   bool Jukebox = false;
   // The registry's screen number to return to: 0 song selection, 1 jukebox.
   int32_t ScreenAfterQuit = 0;
+  // The songs jukebox playback goes through; none: the categorised list's
+  // visible songs.
+  TPlaylist* Playlist = nullptr;
 
   static TSingModes Normal() { return {}; }
   static TSingModes Freestyle() { return {true, true, true, false, 0}; }
-  static TSingModes JukeboxPlay() { return {false, false, false, true, 1}; }
+  static TSingModes JukeboxPlay(TPlaylist* playlist = nullptr) {
+    return {false, false, false, true, 1, playlist};
+  }
   bool operator==(const TSingModes&) const = default;
 };
 
@@ -41,11 +48,6 @@ bool FadeToIfBuilt(TScreen& from, PScreen screen, const std::string& owner,
 // Hands `modes` to the registry's sing screen (when it takes them).
 void ApplySingModes(const TSingModes& modes);
 void ApplyScreenAfterQuit(int32_t screenNum);
-
-// Stops the music and plays the preview of list entry `entry` from its
-// preview start (a quarter in when it names none); an entry that is no song
-// or whose audio does not open leaves the music stopped.
-void RestartPreview(int32_t entry);
 
 // Shows the legend of the display in use: the screen's own legend with the
 // roulette, `chessLegend` (a collection index) with the chessboard.

@@ -35,7 +35,7 @@ TEST_F(JukeboxChain, PlayFromTheSongMenuRunsThroughTheSongsAndEscapeComesBack) {
   test::ScopedGlobal<TSong> current(CurrentSong, nullptr);
   TScreenSongBrowser& jukebox = f.Open(1);
   f.Game.Press(keys::Right); // from Alpha to Beta
-  ASSERT_EQ(f.Cat.Entry(jukebox.Inter)->Header.Artist, "Beta");
+  ASSERT_EQ(f.Cat.Entry(jukebox.Selected())->Header.Artist, "Beta");
   f.Game.Press(keys::Return); // the song menu
   ASSERT_TRUE(f.Menu().Visible);
   f.Game.Press(keys::Return); // play
@@ -64,7 +64,7 @@ TEST_F(JukeboxChain, PlayFromTheSongMenuRunsThroughTheSongsAndEscapeComesBack) {
   ASSERT_EQ(f.Game.Display().NextScreen, &f.Game.Registry().ScreenJukebox);
   finishFade();
   EXPECT_EQ(f.Game.Current(), &jukebox);
-  EXPECT_EQ(f.Cat.Entry(jukebox.Inter)->Header.Artist, "Gamma");
+  EXPECT_EQ(f.Cat.Entry(jukebox.Selected())->Header.Artist, "Gamma");
 }
 
 } // namespace

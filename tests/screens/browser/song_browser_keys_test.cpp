@@ -27,23 +27,23 @@ TEST_P(BrowserKeys, TypingBuildsTheFilterAndBackspaceAndEscapeTakeItBack) {
   TScreenSongBrowser& screen = F.Open(S());
   F.Game.Type("a");
   F.Game.Press('b', U'b');
-  EXPECT_EQ(F.View().FilterStr[size_t(S())], "ab");
+  EXPECT_EQ(F.Browser(S()).Model().FilterStr, "ab");
   F.Game.Press('c', U'c', kmLCtrl); // with Ctrl it is no filter letter
   F.Game.Press(keys::Backspace);
-  EXPECT_EQ(F.View().FilterStr[size_t(S())], "a");
+  EXPECT_EQ(F.Browser(S()).Model().FilterStr, "a");
   F.Game.Press(keys::Escape); // clears the filter and stays
-  EXPECT_EQ(F.View().FilterStr[size_t(S())], "");
+  EXPECT_EQ(F.Browser(S()).Model().FilterStr, "");
   EXPECT_EQ(F.Game.Current(), &screen);
   EXPECT_FALSE(F.Game.Display().Fading());
   F.Game.Press(keys::Backspace); // nothing left to take
-  EXPECT_EQ(F.View().FilterStr[size_t(S())], "");
+  EXPECT_EQ(F.Browser(S()).Model().FilterStr, "");
 }
 
 TEST_P(BrowserKeys, SpaceDigitsAndLettersFilterOtherCharactersDoNot) {
   F.Open(S());
   for (char32_t c : {U' ', U'7', U'z', U'.', U'é', U'+'})
     F.Game.Press(0, c);
-  EXPECT_EQ(F.View().FilterStr[size_t(S())], " 7z");
+  EXPECT_EQ(F.Browser(S()).Model().FilterStr, " 7z");
 }
 
 TEST_P(BrowserKeys, EscapeWithoutFilterReturnsToTheMainMenuWithTheBackSound) {
@@ -73,34 +73,34 @@ TEST_P(BrowserKeys, ReturnOnACategoryOpensItAndTheSelectionStaysInFront) {
   // The categories A, B and C, all closed.
   ASSERT_EQ(F.Cat.GetVisibleCoversCount(), 3);
   ASSERT_TRUE(F.Cat.Entry(0)->Main);
-  screen.Inter = 0;
+  ASSERT_EQ(screen.Selected(), 0);
   F.Game.Press(keys::Return); // opens A: its songs show after it
   EXPECT_EQ(F.Cat.GetVisibleCoversCount(), 3 + 5);
-  EXPECT_EQ(screen.Inter, 0);
+  EXPECT_EQ(screen.Selected(), 0);
   // Category B, now the seventh visible entry.
   int32_t b = 0;
   while (!(F.Cat.Entry(b)->Main && F.Cat.Entry(b)->ParentCatNum == 1))
     ++b;
   ASSERT_EQ(F.Cat.GetVisibleCoverIndexFromCoverIndex(b), 6);
-  screen.Inter = b;
-  F.View().SongCurrent[size_t(S())] = F.View().SongTarget[size_t(S())] = 6;
+  screen.Model().SelectSong(b, true);
+  ASSERT_FLOAT_EQ(screen.Model().SongCurrent, 6);
   F.Game.Press(keys::Return); // opens B and closes A: B moves to place 1
-  EXPECT_EQ(screen.Inter, b);
+  EXPECT_EQ(screen.Selected(), b);
   EXPECT_EQ(F.Cat.GetVisibleCoverIndexFromCoverIndex(b), 1);
-  EXPECT_FLOAT_EQ(F.View().SongTarget[size_t(S())], 1);
-  EXPECT_FLOAT_EQ(F.View().SongCurrent[size_t(S())], 1);
+  EXPECT_FLOAT_EQ(F.Browser(S()).Model().SongTarget, 1);
+  EXPECT_FLOAT_EQ(F.Browser(S()).Model().SongCurrent, 1);
   EXPECT_FALSE(F.Menu().Visible);
 }
 
 TEST_P(BrowserKeys, ReturnOnASongOpensTheSongMenuForThatScreen) {
   TScreenSongBrowser& screen = F.Open(S());
-  ASSERT_FALSE(F.Cat.Entry(screen.Inter)->Main);
+  ASSERT_FALSE(F.Cat.Entry(screen.Selected())->Main);
   F.Game.Press(keys::Return);
   EXPECT_TRUE(F.Menu().Visible);
   EXPECT_EQ(F.Menu().Mode, S() == 0 ? TScreenSongMenu::kModeSong : TScreenSongMenu::kModeJukebox);
   // The menu has the keys now: a letter is no filter, Escape closes the menu.
   F.Game.Press('a', U'a');
-  EXPECT_EQ(F.View().FilterStr[size_t(S())], "");
+  EXPECT_EQ(F.Browser(S()).Model().FilterStr, "");
   F.Game.Press(keys::Escape);
   EXPECT_FALSE(F.Menu().Visible);
   EXPECT_EQ(F.Game.Current(), &screen);
@@ -122,14 +122,14 @@ TEST(BrowserKeysEmptyLibrary, ReturnDoesNothingOnEitherScreen) {
 TEST_P(BrowserKeys, ChessboardUpAndDownMoveByRowsAndKeepTheSortOrder) {
   TScreenSongBrowser& screen = F.Open(S());
   const int32_t order = F.Cat.SortOrder();
-  const int32_t w = F.View().ChessCountW;
+  const int32_t w = F.Browser(S()).Model().ChessCountW;
   ASSERT_GE(w, 1);
   ASSERT_LT(w, test::SongScreensFixture::kSongs);
-  EXPECT_EQ(screen.Inter, 0);
+  EXPECT_EQ(screen.Selected(), 0);
   F.Game.Press(keys::Down);
-  EXPECT_EQ(screen.Inter, w);
+  EXPECT_EQ(screen.Selected(), w);
   F.Game.Press(keys::Up);
-  EXPECT_EQ(screen.Inter, 0);
+  EXPECT_EQ(screen.Selected(), 0);
   EXPECT_EQ(F.Cat.SortOrder(), order);
 }
 
@@ -149,9 +149,9 @@ TEST_P(BrowserKeys, ShiftSortsAndPageKeysPageOnlyOnTheSongScreen) {
   TScreenSongBrowser& screen = F.Open(S());
   const int32_t order = F.Cat.SortOrder();
   F.Game.Press(keys::PageDown);
-  EXPECT_EQ(screen.Inter > 0, S() == 0);
+  EXPECT_EQ(screen.Selected() > 0, S() == 0);
   F.Game.Press(keys::Home);
-  EXPECT_EQ(screen.Inter, S() == 0 ? 0 : screen.Inter);
+  EXPECT_EQ(screen.Selected(), S() == 0 ? 0 : screen.Selected());
   F.Game.Press(keys::Down, 0, kmLShift);
   EXPECT_EQ(F.Cat.SortOrder() != order, S() == 0);
 }
@@ -161,12 +161,12 @@ TEST_P(BrowserKeys, RightAndLeftStepThroughTheSongsWithASparkle) {
   ASSERT_NE(Effects, nullptr);
   const size_t before = Effects->EffectArray.size();
   F.Game.Press(keys::Right);
-  EXPECT_EQ(screen.Inter, 1);
+  EXPECT_EQ(screen.Selected(), 1);
   ASSERT_EQ(Effects->EffectArray.size(), before + 1);
   EXPECT_EQ(Effects->EffectArray.back().Typ, etSongNext);
   EXPECT_GE(Effects->EffectArray.back().X, 753);
   F.Game.Press(keys::Left);
-  EXPECT_EQ(screen.Inter, 0);
+  EXPECT_EQ(screen.Selected(), 0);
   EXPECT_EQ(Effects->EffectArray.back().Typ, etSongPrev);
   EXPECT_LE(Effects->EffectArray.back().X, 41);
 }
@@ -177,8 +177,7 @@ TEST(BrowserMouse, TheRouletteArrowsLightUpUnderThePointerAndStepWhenClicked) {
   f.Options().Settings.SongDisplay = 0;
   for (int32_t s : {0, 1}) {
     TScreenSongBrowser& screen = f.Open(s);
-    screen.Inter = 0;
-    f.View().SelectSong(s, 0, true);
+    screen.Model().SelectSong(0, true);
     f.Game.Tick(0.2);
     const TMenuButton& right = *screen.Button[size_t(screen.ButtonRight)];
     const TMenuButton& left = *screen.Button[size_t(screen.ButtonLeft)];
@@ -189,7 +188,7 @@ TEST(BrowserMouse, TheRouletteArrowsLightUpUnderThePointerAndStepWhenClicked) {
     EXPECT_FALSE(left.SelectBool) << s;
     const size_t before = Effects->EffectArray.size();
     f.Game.Mouse(maLeftDown, cx, cy);
-    EXPECT_EQ(screen.Inter, 1) << s;
+    EXPECT_EQ(screen.Selected(), 1) << s;
     ASSERT_EQ(Effects->EffectArray.size(), before + 1) << s;
     const TEffect& sparkle = Effects->EffectArray.back();
     EXPECT_EQ(sparkle.Typ, etSongNext);
@@ -205,27 +204,26 @@ TEST(BrowserMouse, TheRouletteArrowsLightUpUnderThePointerAndStepWhenClicked) {
 TEST_P(BrowserKeys, OnTheChessboardThePointerSelectsTheCoverItRestsOnAndTheBoardGlides) {
   TScreenSongBrowser& screen = F.Open(S());
   F.Game.Tick(0.5);
-  const size_t s = size_t(S());
-  const int32_t first = F.View().ButtonCoverStart[s];
+  const int32_t first = F.Browser(S()).View().ButtonCoverStart;
   const TRect r = screen.Button[size_t(first + 2)]->DisplayRectOld();
   ASSERT_GT(r.Right, r.Left);
   F.Game.Mouse(maMove, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  EXPECT_EQ(screen.Inter, 2);
+  EXPECT_EQ(screen.Selected(), 2);
   EXPECT_EQ(screen.Interactions[size_t(screen.SelInteraction)].Num, first + 2);
-  EXPECT_FLOAT_EQ(F.View().SongTarget[s], 2);
-  EXPECT_FLOAT_EQ(F.View().SongCurrent[s], 0); // not at once
+  EXPECT_FLOAT_EQ(F.Browser(S()).Model().SongTarget, 2);
+  EXPECT_FLOAT_EQ(F.Browser(S()).Model().SongCurrent, 0); // not at once
   EXPECT_FALSE(F.Menu().Visible);
   // Off the covers the selection stays.
   F.Game.Mouse(maMove, 795, 595);
-  EXPECT_EQ(screen.Inter, 2);
+  EXPECT_EQ(screen.Selected(), 2);
 }
 
 TEST_P(BrowserKeys, AClickOnTheSelectedCoverOpensTheSongMenu) {
   TScreenSongBrowser& screen = F.Open(S());
   F.Game.Tick(0.5);
-  const int32_t first = F.View().ButtonCoverStart[size_t(S())];
-  ASSERT_LT(size_t(first + screen.Inter), screen.Button.size());
-  const TRect r = screen.Button[size_t(first + screen.Inter)]->DisplayRectOld();
+  const int32_t first = F.Browser(S()).View().ButtonCoverStart;
+  ASSERT_LT(size_t(first + screen.Selected()), screen.Button.size());
+  const TRect r = screen.Button[size_t(first + screen.Selected())]->DisplayRectOld();
   F.Game.Mouse(maMove, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   EXPECT_FALSE(F.Menu().Visible);
   F.Game.Mouse(maLeftDown, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);

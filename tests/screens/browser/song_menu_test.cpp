@@ -98,7 +98,7 @@ TEST_F(SongMenu, SingStartsTheSelectedSongForEveryMicrophone) {
   TScreenSongBrowser& screen = F.Open(0);
   F.Game.Press(keys::Right);
   F.Game.Press(keys::Right);
-  const int32_t chosen = screen.Inter;
+  const int32_t chosen = screen.Selected();
   ASSERT_GT(chosen, 0);
   F.Mode.SetSingers(1);
   F.Game.Press(keys::Return);
@@ -118,10 +118,10 @@ TEST_F(SongMenu, TheJukeboxPlayButtonPlaysWithoutSingersAndComesBack) {
   TScreenSongBrowser& jukebox = OpenMenu(1);
   F.Game.Press(keys::Return);
   ASSERT_TRUE(sing.Modes);
-  EXPECT_EQ(*sing.Modes, TSingModes::JukeboxPlay());
+  EXPECT_EQ(*sing.Modes, TSingModes::JukeboxPlay(&jukebox.Model()));
   EXPECT_EQ(sing.Modes->ScreenAfterQuit, 1);
   EXPECT_EQ(F.Mode.Singers(), 0);
-  EXPECT_EQ(F.Cat.Selected, jukebox.Inter);
+  EXPECT_EQ(F.Cat.Selected, jukebox.Selected());
   EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenSing);
 }
 
@@ -134,7 +134,7 @@ TEST_F(SongMenu, TopFiveShowsTheSelectedSongsBestScores) {
   F.Game.Press(keys::Return);
   EXPECT_EQ(sing.AfterQuit, 0);
   EXPECT_FALSE(sing.Modes); // not a song start
-  EXPECT_EQ(CurrentSong, F.Cat.Entry(screen.Inter));
+  EXPECT_EQ(CurrentSong, F.Cat.Entry(screen.Selected()));
   EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenTop5);
 }
 

@@ -42,7 +42,7 @@ TEST(SongScreenGL, TheSongsTitleShowsAndTheSongMenuCoversItWithItsCaptions) {
   test::WriteFile(std::filesystem::current_path() / "song_screen_screenshot.jpg",
                   EncodeJpeg(board, 90));
   const TMenuText& title = *song.Text[size_t(song.TextTitle)];
-  ASSERT_EQ(title.FTextFull, f.Cat.Entry(song.Inter)->Header.Title);
+  ASSERT_EQ(title.FTextFull, f.Cat.Entry(song.Selected())->Header.Title);
   const TRect titleArea = LineOf(title);
   EXPECT_GT(BrightPixels(board, titleArea, 450), 50);
 

@@ -36,7 +36,7 @@ TEST_F(SongScreen, IsBuiltFromTheThemeWithItsCoversAfterItsOwnButtons) {
   EXPECT_GE(song.ButtonRight, 0);
   EXPECT_GE(song.ButtonCover, 0);
   EXPECT_GE(song.TextConsole, 0);
-  EXPECT_EQ(F.View().ButtonCoverStart[0], song.ButtonCover + 1);
+  EXPECT_EQ(F.Song().View().ButtonCoverStart, song.ButtonCover + 1);
   EXPECT_TRUE(song.FInitialized);
   EXPECT_FALSE(song.FTextureAvatar[0].Name.empty()); // the theme's picture, kept
   // One microphone: one avatar.
@@ -49,10 +49,10 @@ TEST_F(SongScreen, TabAndCtrlRPickRandomSongs) {
   std::set<int32_t> seen;
   for (int i = 0; i < 40; ++i) {
     F.Game.Press(i % 2 ? uint32_t(keys::Tab) : uint32_t('r'), 0, i % 2 ? 0 : int(kmLCtrl));
-    seen.insert(song.Inter);
+    seen.insert(song.Selected());
   }
   EXPECT_GT(seen.size(), 3u);
-  EXPECT_EQ(F.View().FilterStr[0], ""); // Ctrl+R is no filter letter
+  EXPECT_EQ(F.Song().Model().FilterStr, ""); // Ctrl+R is no filter letter
 }
 
 TEST_F(SongScreen, PlusAndMinusChangeTheChessboardRowsWithinOneToTen) {
@@ -68,11 +68,11 @@ TEST_F(SongScreen, PlusAndMinusChangeTheChessboardRowsWithinOneToTen) {
       {'-', U'-', 1, 10}, {keys::KPPlus, U'+', 4, 6},
       {'=', U'+', 5, 1},  {'+', U'+', 2, 1},
   };
-  F.View().ChessCountH = 4;
+  F.Song().Model().ChessCountH = 4;
   for (const TStep& s : steps) {
     for (int i = 0; i < s.Presses; ++i)
       F.Game.Press(s.Key, s.Character);
-    EXPECT_EQ(F.View().ChessCountH, s.Rows) << s.Key;
+    EXPECT_EQ(F.Song().Model().ChessCountH, s.Rows) << s.Key;
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(SongScreen, CtrlKeysStepDebugTextureFormatAndNoteModesAndTypeNoFilter) {
   EXPECT_EQ(settings.Debug, 0);
   EXPECT_EQ(settings.TextureFormat, 0);
   EXPECT_NE(F.Mods.Mode(), mods);
-  EXPECT_EQ(F.View().FilterStr[0], "");
+  EXPECT_EQ(F.Song().Model().FilterStr, "");
 }
 
 TEST_F(SongScreen, F1ShowsTheHelpPageOfTheGameModeAndNoneInATournament) {
@@ -154,7 +154,7 @@ TEST_F(SongScreen, ProfileModeWalksRoundTheSingersBothWays) {
   }
   // Profile keys move no song and type no filter.
   F.Game.Press('a', U'a');
-  EXPECT_EQ(F.View().FilterStr[0], "");
+  EXPECT_EQ(F.Song().Model().FilterStr, "");
   F.Game.Press(keys::Escape);
   EXPECT_FALSE(song.ProfileMode);
   EXPECT_EQ(song.SelInteraction, cover);
@@ -256,7 +256,7 @@ TEST(SongScreenPreview, ShowingRestartsThePreviewUnlessComingBackFromTheTopFive)
   const std::string preview = Music->FileName();
   ASSERT_FALSE(preview.empty());
   // Another song's audio stands for the song just sung.
-  const TSong* other = f.Cat.Entry(song.Inter + 2);
+  const TSong* other = f.Cat.Entry(song.Selected() + 2);
   ASSERT_NE(other, nullptr);
   const std::string sung = other->ResolveFile(other->Header.MP3);
   ASSERT_NE(sung, preview);
@@ -284,12 +284,12 @@ TEST_F(SongScreen, ProfileModeIsOnlyForANormalGame) {
 
 TEST_F(SongScreen, TheMouseWheelMovesTheChessboardRows) {
   TScreenSong& song = Open();
-  const int32_t w = F.View().ChessCountW;
+  const int32_t w = F.Song().Model().ChessCountW;
   ASSERT_LT(w, test::SongScreensFixture::kSongs);
   F.Game.Mouse(maWheelDown, 5, 5);
-  EXPECT_EQ(song.Inter, w);
+  EXPECT_EQ(song.Selected(), w);
   F.Game.Mouse(maWheelUp, 5, 5);
-  EXPECT_EQ(song.Inter, 0);
+  EXPECT_EQ(song.Selected(), 0);
 }
 
 TEST_F(SongScreen, FreeSingingWantsASongMarkedForItAndANormalGame) {
@@ -299,7 +299,7 @@ TEST_F(SongScreen, FreeSingingWantsASongMarkedForItAndANormalGame) {
   EXPECT_FALSE(sing.Modes);
   EXPECT_FALSE(F.Game.Display().Fading());
 
-  F.Cat.Entry(song.Inter)->Enabled = true;
+  F.Cat.Entry(song.Selected())->Enabled = true;
   F.Mode.SetMode(gmModeParty);
   F.Game.Press(kF3Key);
   EXPECT_FALSE(sing.Modes);
@@ -309,7 +309,7 @@ TEST_F(SongScreen, FreeSingingWantsASongMarkedForItAndANormalGame) {
   ASSERT_TRUE(sing.Modes);
   EXPECT_EQ(*sing.Modes, TSingModes::Freestyle());
   EXPECT_EQ(F.Mode.Singers(), 0);
-  EXPECT_EQ(F.Cat.Selected, song.Inter);
+  EXPECT_EQ(F.Cat.Selected, song.Selected());
   EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenSing);
 }
 
@@ -325,7 +325,7 @@ TEST_F(SongScreen, JukeboxInTheMainMenuRebuildsTheJukeboxLibraryFirst) {
   F.Game.Press(keys::Return); // Jukebox
   EXPECT_EQ(F.Cat.GetSongCount(), test::SongScreensFixture::kSongs);
   EXPECT_EQ(int32_t(F.Jukebox().Button.size()),
-            F.View().ButtonCoverStart[1] + test::SongScreensFixture::kSongs);
+            F.Jukebox().View().ButtonCoverStart + test::SongScreensFixture::kSongs);
   EXPECT_EQ(F.Game.Display().NextScreen, &F.Game.Registry().ScreenJukebox);
 }
 

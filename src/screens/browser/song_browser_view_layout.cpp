@@ -1,15 +1,15 @@
-// The two layouts of the song browser view: where the covers go, which of
+// The two layouts of the song browser's view: where the covers go, which of
 // them are on screen (only those are shown and given a texture), and where
 // the elements around them stand in each layout.
-#include "screens/browser/songs_display.h"
+#include "screens/browser/song_browser_view.h"
 
 #include "core/log.h"
 #include "core/singletons.h"
 #include "render/draw_target.h"
-#include "screens/browser/screen_song_browser.h"
 #include "screens/browser/songs_layout.h"
 #include "songs/songs.h"
 #include "theme/theme_screens.h"
+#include "ui/screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +75,10 @@ void MoveStatic(TMenuStatic& s, float x, float xs) {
 
 // --- the elements around the covers --------------------------------------------
 
-void TSongsDisplay::TakeArrangement(TScreenSongBrowser& screen, int32_t screenNum) {
-  TArrangement& a = FArrangement[size_t(screenNum)];
+void TSongBrowserView::TakeArrangement() {
+  TScreen& screen = FScreen;
+  const TSongBrowserElements& e = FElements;
+  TArrangement& a = FArrangement;
   if (a.Taken)
     return;
   a.Taken = true;
@@ -90,20 +92,18 @@ void TSongsDisplay::TakeArrangement(TScreenSongBrowser& screen, int32_t screenNu
       statics.push_back({s->FDrawObject.X, s->FDrawObject.XS, s->FDrawObject.Y, s->FDrawObject.W,
                          s->FDrawObject.WS, s->FDrawObject.H, s->FThemeStatic.Visible});
   };
-  collectionPlace(At(screen.Collection, screen.CollectionInfo), a.InfoCollection, a.InfoStatics);
-  collectionPlace(At(screen.Collection, screen.CollectionChessboard), a.ChessCollection,
-                  a.ChessStatics);
-  const std::array<int32_t, 4> texts = {screen.TextArtist, screen.TextTitle, screen.TextYear,
-                                        screen.TextNumber};
+  collectionPlace(At(screen.Collection, e.CollectionInfo), a.InfoCollection, a.InfoStatics);
+  collectionPlace(At(screen.Collection, e.CollectionChessboard), a.ChessCollection, a.ChessStatics);
+  const std::array<int32_t, 4> texts = {e.TextArtist, e.TextTitle, e.TextYear, e.TextNumber};
   for (size_t i = 0; i < texts.size(); ++i)
     if (TMenuText* t = At(screen.Text, texts[i]))
       a.Texts[i] = {t->FThemeText.X, t->FThemeText.XS, t->FThemeText.Y, 0, 0, 0, true};
-  const std::array<int32_t, 4> icons = {screen.StaticHardDisk, screen.StaticLyrics,
-                                        screen.StaticNotes, screen.StaticVideo};
+  const std::array<int32_t, 4> icons = {e.StaticHardDisk, e.StaticLyrics, e.StaticNotes,
+                                        e.StaticVideo};
   for (size_t i = 0; i < icons.size(); ++i)
     if (TMenuStatic* s = At(screen.Static, icons[i]))
       a.Icons[i] = {s->FDrawObject.X, s->FDrawObject.XS, s->FDrawObject.Y, 0, 0, 0, true};
-  const std::array<int32_t, 2> arrows = {screen.ButtonLeft, screen.ButtonRight};
+  const std::array<int32_t, 2> arrows = {e.ButtonLeft, e.ButtonRight};
   for (size_t i = 0; i < arrows.size(); ++i)
     if (TMenuButton* b = At(screen.Button, arrows[i]))
       a.Arrows[i] = {b->FThemeButton.X, 0, 0, 0, 0, 0, b->FThemeButton.Visible};
@@ -138,23 +138,24 @@ void SetArrowX(TMenuButton* b, float x, bool visible) {
 
 } // namespace
 
-void TSongsDisplay::ArrangeRoulette(TScreenSongBrowser& screen, int32_t screenNum) {
-  TakeArrangement(screen, screenNum);
-  const TArrangement& a = FArrangement[size_t(screenNum)];
-  RestoreCollection(At(screen.Collection, screen.CollectionInfo), a.InfoCollection, a.InfoStatics);
-  const std::array<int32_t, 4> texts = {screen.TextArtist, screen.TextTitle, screen.TextYear,
-                                        screen.TextNumber};
+void TSongBrowserView::ArrangeRoulette() {
+  TScreen& screen = FScreen;
+  const TSongBrowserElements& e = FElements;
+  TakeArrangement();
+  const TArrangement& a = FArrangement;
+  RestoreCollection(At(screen.Collection, e.CollectionInfo), a.InfoCollection, a.InfoStatics);
+  const std::array<int32_t, 4> texts = {e.TextArtist, e.TextTitle, e.TextYear, e.TextNumber};
   for (size_t i = 0; i < texts.size(); ++i)
     if (TMenuText* t = At(screen.Text, texts[i])) {
       t->FThemeText.X = a.Texts[i].X;
       t->FThemeText.XS = a.Texts[i].XS;
     }
-  const std::array<int32_t, 4> icons = {screen.StaticHardDisk, screen.StaticLyrics,
-                                        screen.StaticNotes, screen.StaticVideo};
+  const std::array<int32_t, 4> icons = {e.StaticHardDisk, e.StaticLyrics, e.StaticNotes,
+                                        e.StaticVideo};
   for (size_t i = 0; i < icons.size(); ++i)
     if (TMenuStatic* s = At(screen.Static, icons[i]))
       MoveStatic(*s, a.Icons[i].X, a.Icons[i].XS);
-  if (TMenuCollection* board = At(screen.Collection, screen.CollectionChessboard)) {
+  if (TMenuCollection* board = At(screen.Collection, e.CollectionChessboard)) {
     board->FThemeCollection.X = 0;
     board->FThemeCollection.XS = 10;
     if (TDrawObject* first = StaticPicture(board, 0)) {
@@ -162,11 +163,11 @@ void TSongsDisplay::ArrangeRoulette(TScreenSongBrowser& screen, int32_t screenNu
       board->Static[0]->FThemeStatic.WS = first->WS = -20;
     }
   }
-  SetArrowX(At(screen.Button, screen.ButtonLeft), a.Arrows[0].X, true);
-  SetArrowX(At(screen.Button, screen.ButtonRight), a.Arrows[1].X, true);
+  SetArrowX(At(screen.Button, e.ButtonLeft), a.Arrows[0].X, true);
+  SetArrowX(At(screen.Button, e.ButtonRight), a.Arrows[1].X, true);
   // The roulette shows the selection in front: the single cover the
   // chessboard shows beside the board would only be a stale picture.
-  if (TMenuButton* cover = At(screen.Button, screen.ButtonCover)) {
+  if (TMenuButton* cover = At(screen.Button, e.ButtonCover)) {
     cover->FThemeButton.Visible = false;
     cover->DrawObject.Name.clear();
     cover->DrawObject2.Name.clear();
@@ -174,33 +175,35 @@ void TSongsDisplay::ArrangeRoulette(TScreenSongBrowser& screen, int32_t screenNu
   }
 }
 
-void TSongsDisplay::ArrangeChess(TScreenSongBrowser& screen, int32_t screenNum) {
-  TakeArrangement(screen, screenNum);
-  const TArrangement& a = FArrangement[size_t(screenNum)];
-  if (TMenuCollection* info = At(screen.Collection, screen.CollectionInfo)) {
+void TSongBrowserView::ArrangeChess() {
+  TScreen& screen = FScreen;
+  const TSongBrowserElements& e = FElements;
+  TakeArrangement();
+  const TArrangement& a = FArrangement;
+  if (TMenuCollection* info = At(screen.Collection, e.CollectionInfo)) {
     info->FThemeCollection.X = 0;
     info->FThemeCollection.XS = 10;
     if (info->Static.size() > 1)
       info->Static[1]->FThemeStatic.Visible = false;
   }
-  RestoreCollection(At(screen.Collection, screen.CollectionChessboard), a.ChessCollection,
+  RestoreCollection(At(screen.Collection, e.CollectionChessboard), a.ChessCollection,
                     a.ChessStatics);
-  if (TMenuText* t = At(screen.Text, screen.TextArtist))
+  if (TMenuText* t = At(screen.Text, e.TextArtist))
     t->FThemeText.X = 0, t->FThemeText.XS = 110;
-  if (TMenuText* t = At(screen.Text, screen.TextTitle))
+  if (TMenuText* t = At(screen.Text, e.TextTitle))
     t->FThemeText.X = 0, t->FThemeText.XS = 110;
-  if (TMenuText* t = At(screen.Text, screen.TextYear))
+  if (TMenuText* t = At(screen.Text, e.TextYear))
     t->FThemeText.X = 0, t->FThemeText.XS = a.Texts[2].XS + 110;
-  if (TMenuText* t = At(screen.Text, screen.TextNumber))
+  if (TMenuText* t = At(screen.Text, e.TextNumber))
     t->FThemeText.X = 0, t->FThemeText.XS = a.Texts[3].XS + 110;
-  const std::array<int32_t, 4> icons = {screen.StaticHardDisk, screen.StaticLyrics,
-                                        screen.StaticNotes, screen.StaticVideo};
+  const std::array<int32_t, 4> icons = {e.StaticHardDisk, e.StaticLyrics, e.StaticNotes,
+                                        e.StaticVideo};
   for (size_t i = 0; i < icons.size(); ++i)
     if (TMenuStatic* s = At(screen.Static, icons[i]))
       MoveStatic(*s, 0, a.Icons[i].XS + 110);
-  if (TMenuButton* cover = At(screen.Button, screen.ButtonCover)) {
+  if (TMenuButton* cover = At(screen.Button, e.ButtonCover)) {
     cover->FThemeButton.Visible = true;
-    if (const TMenuButton* selected = CoverButton(screenNum, SelectedEntry(screenNum))) {
+    if (const TMenuButton* selected = CoverButton(FModel.SelectedEntry())) {
       cover->DrawObject.Name = selected->DrawObject.Name;
       cover->DrawObject.FromCache = selected->DrawObject.FromCache;
       cover->DrawObject2.Name = selected->DrawObject2.Name;
@@ -209,23 +212,23 @@ void TSongsDisplay::ArrangeChess(TScreenSongBrowser& screen, int32_t screenNum) 
       cover->FThemeButton.Tex2 = selected->FThemeButton.Tex2;
     }
   }
-  SetArrowX(At(screen.Button, screen.ButtonLeft), 1000, false);
-  SetArrowX(At(screen.Button, screen.ButtonRight), 1000, false);
+  SetArrowX(At(screen.Button, e.ButtonLeft), 1000, false);
+  SetArrowX(At(screen.Button, e.ButtonRight), 1000, false);
 }
 
 // --- the covers ------------------------------------------------------------------
 
-void TSongsDisplay::HideOnScreen(TScreenSongBrowser&, int32_t screenNum) {
-  std::vector<int32_t>& shown = FOnScreen[size_t(screenNum)];
+void TSongBrowserView::HideOnScreen() {
+  std::vector<int32_t>& shown = FOnScreen;
   for (int32_t entry : shown)
-    if (TMenuButton* button = CoverButton(screenNum, entry))
+    if (TMenuButton* button = CoverButton(entry))
       button->FThemeButton.Visible = false;
   shown.clear();
 }
 
-void TSongsDisplay::ShowCover(int32_t screenNum, TMenuButton& button, int32_t catSongNum) {
+void TSongBrowserView::ShowCover(TMenuButton& button, int32_t catSongNum) {
   button.FThemeButton.Visible = true;
-  FOnScreen[size_t(screenNum)].push_back(catSongNum);
+  FOnScreen.push_back(catSongNum);
   const std::string& picture = button.FThemeButton.Tex;
   if (!FCoverTextures.Touch(picture)) {
     const TDrawObject d = FCoverTextures.Acquire(picture);
@@ -241,25 +244,22 @@ void TSongsDisplay::ShowCover(int32_t screenNum, TMenuButton& button, int32_t ca
   }
 }
 
-void TSongsDisplay::SetScrollRoulette(int32_t screenNum) {
+void TSongBrowserView::SetScrollRoulette() {
   Log().Debug("Set Scroll Roulette");
-  TScreenSongBrowser* screen = ScreenOf(screenNum);
-  if (!screen)
-    return;
-  ArrangeRoulette(*screen, screenNum);
-  HideOnScreen(*screen, screenNum);
-  const std::vector<int32_t>& visible = VisibleEntries();
+  ArrangeRoulette();
+  HideOnScreen();
+  const std::vector<int32_t>& visible = FModel.VisibleEntries();
   const int32_t count = int32_t(visible.size());
-  const TThemeCover& theme = screen->CoverTheme();
+  const TThemeCover& theme = FElements.CoverTheme();
   const layout::TCoverBox box{float(theme.X), float(theme.Y), float(theme.H)};
   const float aspect = DrawMetrics().ScreenAspectW;
-  const float current = SongCurrent[size_t(screenNum)];
+  const float current = FModel.SongCurrent;
   for (int32_t rank = 0; rank < count; ++rank) {
     const layout::TRoulettePlace p = layout::RoulettePlace(rank, current, count, box, aspect);
     if (!layout::OnCanvas(p.X, p.Y, p.W, p.H))
       continue;
     const int32_t entry = visible[size_t(rank)];
-    TMenuButton* button = CoverButton(screenNum, entry);
+    TMenuButton* button = CoverButton(entry);
     if (!button)
       continue;
     TThemeButton& t = button->FThemeButton;
@@ -270,18 +270,15 @@ void TSongsDisplay::SetScrollRoulette(int32_t screenNum) {
     button->DrawObject.Reflection = theme.Reflections ? 1 : 0;
     button->DrawObject.ReflectionSpacing = theme.H != 0 ? p.H * 5 / float(theme.H) : 0;
     SyncPicture(*button);
-    ShowCover(screenNum, *button, entry);
+    ShowCover(*button, entry);
   }
 }
 
-void TSongsDisplay::SetScrollChess(int32_t screenNum) {
-  TScreenSongBrowser* screen = ScreenOf(screenNum);
-  if (!screen)
-    return;
-  ArrangeChess(*screen, screenNum);
-  HideOnScreen(*screen, screenNum);
+void TSongBrowserView::SetScrollChess() {
+  ArrangeChess();
+  HideOnScreen();
   layout::TChessBoard board{600, 800, 0, 0, 0};
-  if (TMenuCollection* c = At(screen->Collection, screen->CollectionChessboard)) {
+  if (TMenuCollection* c = At(FScreen.Collection, FElements.CollectionChessboard)) {
     board.CollectionXS = c->FThemeCollection.XS;
     board.CollectionY = c->FThemeCollection.Y;
     if (!c->Static.empty()) {
@@ -291,23 +288,26 @@ void TSongsDisplay::SetScrollChess(int32_t screenNum) {
       board.WS = first.WS;
     }
   }
+  const int32_t countH = FModel.ChessCountH;
   const layout::TChessGeometry g =
-      layout::ChessGeometry(board, ChessCountH, DrawMetrics().ScreenAspectW);
-  ChessCountW = g.CountW;
-  const std::vector<int32_t>& visible = VisibleEntries();
+      layout::ChessGeometry(board, countH, DrawMetrics().ScreenAspectW);
+  // The model's chessboard moves count in the columns the board has room for.
+  FModel.ChessCountW = g.CountW;
+  const int32_t countW = g.CountW;
+  const int32_t topLine = FModel.FChessTopLine;
+  const std::vector<int32_t>& visible = FModel.VisibleEntries();
   const int32_t count = int32_t(visible.size());
   const int32_t buttons = CatSongs ? CatSongs->GetSongCount() : 0;
-  const bool reflections = screen->CoverTheme().Reflections;
-  const int64_t first = std::max<int64_t>(int64_t(FChessTopLine) * ChessCountW, 0);
-  const int64_t last =
-      std::min<int64_t>(int64_t(FChessTopLine + std::max(ChessCountH, 1)) * ChessCountW, count);
+  const bool reflections = FElements.CoverTheme().Reflections;
+  const int64_t first = std::max<int64_t>(int64_t(topLine) * countW, 0);
+  const int64_t last = std::min<int64_t>(int64_t(topLine + std::max(countH, 1)) * countW, count);
   for (int64_t j = first; j < last; ++j) {
     const int32_t entry = visible[size_t(j)];
-    TMenuButton* button = CoverButton(screenNum, entry);
+    TMenuButton* button = CoverButton(entry);
     if (!button)
       continue;
-    const float column = float(j % ChessCountW);
-    const float row = float(j / ChessCountW - FChessTopLine);
+    const float column = float(j % countW);
+    const float row = float(j / countW - topLine);
     const float depth = layout::ChessDepth(entry, buttons);
     TThemeButton& t = button->FThemeButton;
     PlaceButton(t, 0, g.Left + column * g.Cell, g.Top + row * g.Cell, g.Cell, g.Cell, depth);
@@ -320,7 +320,7 @@ void TSongsDisplay::SetScrollChess(int32_t screenNum) {
     button->DrawObject.Reflection = reflections ? 1 : 0;
     button->DrawObject.ReflectionSpacing = 0;
     SyncPicture(*button);
-    ShowCover(screenNum, *button, entry);
+    ShowCover(*button, entry);
   }
 }
 

@@ -1,9 +1,10 @@
-// The song browser view on a small screen of its own: selection and the
-// carousel's wrap, the chessboard's moves, the timing of the full cover and
-// the preview, the preview's audio file, the filter, the cover cache, the
-// texture budget and which covers are on screen.
+// The song browser's view on a small screen of its own, drawn from its
+// model: the cover buttons and the pointer's focus following the selection,
+// both layouts and the elements around them, the full cover's fade, the
+// song's details and status texts, the cover cache, the texture budget and
+// which covers are on screen and drawn.
+#include "screens/browser/song_browser_view.h"
 #include "screens/browser/song_covers.h"
-#include "screens/browser/songs_display.h"
 
 #include "app/cover_link.h"
 #include "audio/audio_test_util.h"
@@ -98,7 +99,7 @@ using test::ScopedGlobal;
 // gives 6 columns of 100 at 4 rows.
 class TTestBrowser : public TScreenSongBrowser {
 public:
-  explicit TTestBrowser(int32_t screenNum) : TScreenSongBrowser("TestBrowser", screenNum) {
+  TTestBrowser() : TScreenSongBrowser("TestBrowser") {
     for (int32_t* text :
          {&TextArtist, &TextTitle, &TextYear, &TextNumber, &TextSorting, &TextFilter, &TextConsole})
       *text = AddText(TThemeText{});
@@ -117,7 +118,7 @@ public:
     ButtonLeft = AddButton(10, 200, 30, 30, "");
     ButtonRight = AddButton(760, 200, 30, 30, "");
     ButtonCover = AddButton(300, 190, 200, 200, "");
-    SongsDisplay->ButtonCoverStart[size_t(screenNum)] = int32_t(Button.size());
+    View().ButtonCoverStart = int32_t(Button.size());
   }
   TThemeCover Cover;
   const TThemeCover& CoverTheme() const override { return Cover; }
@@ -137,19 +138,17 @@ TImage Solid(int32_t w, int32_t h, uint8_t r) {
   return image;
 }
 
-class SongsDisplayTest : public ::testing::Test {
+class SongBrowserViewTest : public ::testing::Test {
 protected:
-  SongsDisplayTest() {
+  SongBrowserViewTest() {
     Opts.Settings.SongDisplay = 0;
     Opts.Settings.Tabs = 0;
-    View = std::make_unique<TSongsDisplay>();
-    ViewGlobal.emplace(SongsDisplay, View.get());
-    Screen = std::make_unique<TTestBrowser>(0);
+    Screen = std::make_unique<TTestBrowser>();
   }
-  ~SongsDisplayTest() override {
-    Screen.reset();
-    ViewGlobal.reset();
-  }
+  ~SongBrowserViewTest() override { Screen.reset(); }
+
+  TSongBrowserModel& M() { return Screen->Model(); }
+  TSongBrowserView& V() { return Screen->View(); }
 
   // A song in its own folder; `files` are created there (empty content
   // unless given), the header names `mp3` and `cover`.
@@ -178,11 +177,11 @@ protected:
   }
   void Build() {
     Cat.Rebuild(Library);
-    View->CreateButtons(0);
+    V().CreateButtons();
   }
   void Frames(int32_t count, float step = 1.0f / 16) {
     for (int32_t i = 0; i < count; ++i)
-      View->Model(0, step);
+      Screen->Step(step);
   }
   bool Playing() {
     TMusicBass* bass = Audio.Music.Bass();
@@ -191,7 +190,7 @@ protected:
   int32_t VisibleCoverButtons() {
     int32_t visible = 0;
     for (int32_t i = 0; i < Cat.GetSongCount(); ++i)
-      if (View->CoverButton(0, i)->FThemeButton.Visible)
+      if (V().CoverButton(i)->FThemeButton.Visible)
         ++visible;
     return visible;
   }
@@ -204,68 +203,52 @@ protected:
   ScopedGlobal<TSongs> SongsGlobal{Songs, &Library};
   TCatSongs Cat;
   ScopedGlobal<TCatSongs> CatGlobal{CatSongs, &Cat};
-  std::unique_ptr<TSongsDisplay> View;
-  std::optional<ScopedGlobal<TSongsDisplay>> ViewGlobal;
   std::unique_ptr<TTestBrowser> Screen;
 };
 
-TEST_F(SongsDisplayTest, RightFromTheLastOfTenTurnsTheCarouselOn) {
+TEST_F(SongBrowserViewTest, ThePointerFocusAndTheFrontCoverFollowTheSelection) {
   AddSongs(10);
   Build();
-  View->SelectSong(0, 9, true);
-  EXPECT_EQ(View->SongTarget[0], 9);
-  View->SelectSongNextVisible(0, false, false);
-  EXPECT_EQ(Screen->Inter, 0);
-  EXPECT_EQ(View->SongTarget[0], 0);
-  EXPECT_EQ(View->SongCurrent[0], -1);
-  EXPECT_EQ(Screen->SelInteraction, View->CoverInteraction(0, 0));
-  EXPECT_TRUE(View->CoverButton(0, 0)->SelectBool);
-  // The scroll then comes to rest on the new front cover.
+  M().SelectSong(9, true);
+  EXPECT_EQ(Screen->SelInteraction, V().CoverInteraction(9));
+  M().SelectSongNextVisible(false, false);
+  EXPECT_EQ(Screen->Selected(), 0);
+  EXPECT_EQ(Screen->SelInteraction, V().CoverInteraction(0));
+  EXPECT_TRUE(V().CoverButton(0)->SelectBool);
+  EXPECT_FALSE(V().CoverButton(9)->SelectBool);
+  // Once the scroll rests the new selection is the cover in front.
   Frames(60);
-  EXPECT_NEAR(View->SongCurrent[0], 0, 1e-3);
+  const TThemeButton& front = V().CoverButton(0)->FThemeButton;
+  EXPECT_EQ(front.DX, 200);
 }
 
-TEST_F(SongsDisplayTest, StepsSkipHiddenEntriesBothWays) {
-  AddSongs(6);
-  Build();
-  View->FilterStr[0] = "00003";
-  View->UpdateFilter(0);
-  ASSERT_EQ(View->VisibleEntries().size(), 1u);
-  EXPECT_EQ(Screen->Inter, 3);
-  View->SelectSongNextVisible(0, false, false);
-  EXPECT_EQ(Screen->Inter, 3);
-  View->SelectSongNextVisible(0, true, false);
-  EXPECT_EQ(Screen->Inter, 3);
-  EXPECT_EQ(View->SongTarget[0], 0);
-}
-
-TEST_F(SongsDisplayTest, TheChessboardKeepsTheSelectedRowInView) {
+TEST_F(SongBrowserViewTest, TheChessboardKeepsTheSelectedRowInView) {
   Opts.Settings.SongDisplay = 1;
   AddSongs(40);
   Build();
   Frames(1);
-  ASSERT_EQ(View->ChessCountW, 6);
-  View->SelectSong(0, 30, false);
-  EXPECT_EQ(View->FChessTopLine, 2);
+  ASSERT_EQ(M().ChessCountW, 6);
+  M().SelectSong(30, false);
+  EXPECT_EQ(M().FChessTopLine, 2);
   Frames(1);
   // Rows 2 to 5 are shown: entries 12 to 35.
   EXPECT_EQ(VisibleCoverButtons(), 24);
-  EXPECT_FALSE(View->CoverButton(0, 11)->FThemeButton.Visible);
-  EXPECT_TRUE(View->CoverButton(0, 12)->FThemeButton.Visible);
-  EXPECT_TRUE(View->CoverButton(0, 35)->FThemeButton.Visible);
-  EXPECT_FALSE(View->CoverButton(0, 36)->FThemeButton.Visible);
+  EXPECT_FALSE(V().CoverButton(11)->FThemeButton.Visible);
+  EXPECT_TRUE(V().CoverButton(12)->FThemeButton.Visible);
+  EXPECT_TRUE(V().CoverButton(35)->FThemeButton.Visible);
+  EXPECT_FALSE(V().CoverButton(36)->FThemeButton.Visible);
 }
 
-TEST_F(SongsDisplayTest, TheChessboardEnlargesTheSelectionAndMovesTheInformation) {
+TEST_F(SongBrowserViewTest, TheChessboardEnlargesTheSelectionAndMovesTheInformation) {
   Screen->Text[size_t(Screen->TextYear)]->FThemeText.XS = 30;
   Opts.Settings.SongDisplay = 1;
   AddSongs(40);
   Build();
-  View->SelectSong(0, 8, true); // row 1, column 2
+  M().SelectSong(8, true); // row 1, column 2
   Frames(1);
   // Cells of 100 from (40, 80); the selection one and a half times as big,
   // a quarter cell to the left and in front of every other cover.
-  const TThemeButton& selected = View->CoverButton(0, 8)->FThemeButton;
+  const TThemeButton& selected = V().CoverButton(8)->FThemeButton;
   EXPECT_FLOAT_EQ(selected.DXS, 240);
   EXPECT_FLOAT_EQ(selected.DY, 180);
   EXPECT_FLOAT_EQ(selected.DW, 100);
@@ -273,11 +256,11 @@ TEST_F(SongsDisplayTest, TheChessboardEnlargesTheSelectionAndMovesTheInformation
   EXPECT_FLOAT_EQ(selected.SSize, 1.5f);
   EXPECT_FLOAT_EQ(selected.DInt, 0.6f);
   EXPECT_FLOAT_EQ(selected.SInt, 1);
-  for (int32_t entry : View->OnScreen(0))
+  for (int32_t entry : V().OnScreen())
     if (entry != 8) {
-      EXPECT_LT(View->CoverButton(0, entry)->FThemeButton.DZ, selected.SZ) << entry;
+      EXPECT_LT(V().CoverButton(entry)->FThemeButton.DZ, selected.SZ) << entry;
     }
-  EXPECT_TRUE(View->CoverButton(0, 8)->SelectBool);
+  EXPECT_TRUE(V().CoverButton(8)->SelectBool);
 
   const TMenuCollection& info = *Screen->Collection[size_t(Screen->CollectionInfo)];
   EXPECT_EQ(info.FThemeCollection.X, 0);
@@ -299,33 +282,7 @@ TEST_F(SongsDisplayTest, TheChessboardEnlargesTheSelectionAndMovesTheInformation
   Opts.Settings.SongDisplay = 1;
   Frames(1);
   EXPECT_EQ(board.Static[0]->FThemeStatic.W, 680);
-  EXPECT_EQ(View->ChessCountW, 6);
-}
-
-TEST_F(SongsDisplayTest, ChessboardMovesClampAndRefreshOnce) {
-  Opts.Settings.SongDisplay = 1;
-  AddSongs(40);
-  Build();
-  Frames(1);
-  View->SelectSong(0, 37, true);
-  View->SelectChessPageDown(0);
-  EXPECT_EQ(Screen->Inter, 39);
-  EXPECT_FALSE(View->FLocked);
-  EXPECT_FALSE(View->FNeedRefresh);
-  View->SelectChessDown(0);
-  EXPECT_EQ(Screen->Inter, 39);
-  View->SelectChessUp(0);
-  EXPECT_EQ(Screen->Inter, 33);
-  View->SelectChessPageUp(0);
-  EXPECT_EQ(Screen->Inter, 9);
-  View->SelectChessHome(0);
-  EXPECT_EQ(Screen->Inter, 0);
-  View->SelectChessEnd(0);
-  EXPECT_EQ(Screen->Inter, 39);
-  // The roulette has no chessboard moves.
-  Opts.Settings.SongDisplay = 0;
-  View->SelectChessHome(0);
-  EXPECT_EQ(Screen->Inter, 39);
+  EXPECT_EQ(M().ChessCountW, 6);
 }
 
 struct TimingCase {
@@ -333,124 +290,70 @@ struct TimingCase {
   int32_t StepsBeforeFullCover; // of 1/16 s
 };
 
-class SongsDisplayTiming : public SongsDisplayTest,
-                           public ::testing::WithParamInterface<TimingCase> {};
+class SongBrowserViewTiming : public SongBrowserViewTest,
+                              public ::testing::WithParamInterface<TimingCase> {};
 
-TEST_P(SongsDisplayTiming, FullCoverPreviewAndFade) {
+TEST_P(SongBrowserViewTiming, TheFullCoverLoadsOnceTheSelectionRestsAndFadesIn) {
   const TimingCase c = GetParam();
   TCommandLine switches(c.Quorv ? std::vector<std::string>{"vocalumen", "-quorv"}
                                 : std::vector<std::string>{"vocalumen"});
   ScopedGlobal<TCommandLine> switchesGlobal(CommandLine, &switches);
-  Screen.reset();
-  View = std::make_unique<TSongsDisplay>();
-  ViewGlobal.emplace(SongsDisplay, View.get());
-  Screen = std::make_unique<TTestBrowser>(0);
-  EXPECT_FLOAT_EQ(View->FFullCoverTime, c.Quorv ? 0.4f : 0.8f);
+  Screen = std::make_unique<TTestBrowser>();
+  EXPECT_FLOAT_EQ(M().FFullCoverTime, c.Quorv ? 0.4f : 0.8f);
 
   fs::copy_file(test::AudioFixture("tone440_mono22k.mp3"), Dir / "song.mp3");
   AddSong("Artist", "Title", "song.mp3");
   Build();
-  View->SelectSong(0, 0, true);
-  // A step opens no audio file: the preview's opens once the selection rests.
-  EXPECT_TRUE(Audio.Music.FileName().empty());
-
-  Frames(4); // 0.25 s
-  EXPECT_FALSE(Playing());
-  EXPECT_TRUE(Audio.Music.FileName().empty());
-  Frames(1); // 0.3125 s: the preview has waited its 0.3 s
-  EXPECT_TRUE(Playing());
-  EXPECT_FALSE(Audio.Music.FileName().empty());
-
-  Frames(c.StepsBeforeFullCover - 5);
-  EXPECT_FALSE(View->FullCoverLoaded(0));
-  TMenuButton& button = *View->CoverButton(0, 0);
+  M().SelectSong(0, true);
+  Frames(c.StepsBeforeFullCover);
+  EXPECT_FALSE(V().FullCoverLoaded());
+  TMenuButton& button = *V().CoverButton(0);
   EXPECT_LT(button.DrawObject2.Alpha, 0);
   Frames(1);
-  ASSERT_TRUE(View->FullCoverLoaded(0));
+  ASSERT_TRUE(V().FullCoverLoaded());
   const float rested = float(c.StepsBeforeFullCover + 1) / 16;
-  EXPECT_NEAR(button.DrawObject2.Alpha, 2 * (rested - View->FFullCoverTime), 1e-5);
+  EXPECT_NEAR(button.DrawObject2.Alpha, 2 * (rested - M().FFullCoverTime), 1e-5);
   Frames(4);
-  EXPECT_NEAR(button.DrawObject2.Alpha, 2 * (rested + 0.25f - View->FFullCoverTime), 1e-5);
+  EXPECT_NEAR(button.DrawObject2.Alpha, 2 * (rested + 0.25f - M().FFullCoverTime), 1e-5);
   Frames(4);
   EXPECT_EQ(button.DrawObject2.Alpha, 1);
 
   // A new selection drops the full cover at once.
-  View->SelectSongNextVisible(0, false, false);
-  EXPECT_FALSE(View->FullCoverLoaded(0));
+  M().SelectSongNextVisible(false, false);
+  EXPECT_FALSE(V().FullCoverLoaded());
   EXPECT_TRUE(button.FThemeButton.Tex2.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, SongsDisplayTiming,
+INSTANTIATE_TEST_SUITE_P(Switches, SongBrowserViewTiming,
                          ::testing::Values(TimingCase{false, 12}, TimingCase{true, 6}),
                          [](const auto& info) { return info.param.Quorv ? "Quorv" : "Plain"; });
 
-TEST_F(SongsDisplayTest, PreviewAudioFiles) {
-  const std::string tone = test::AudioFixture("tone440_mono22k.mp3");
-  // Named file present, next to another mp3.
-  const std::string named = SongFolder("Named");
-  fs::copy_file(tone, fs::path(named) / "song.mp3");
-  fs::copy_file(tone, fs::path(named) / "aaa.mp3");
-  TSong& a = AddSong("A", "Named", "song.mp3");
-  a.Header2.Dir = named;
-  a.Header.PreviewStart = 0.5;
-  // Named file missing: the first mp3 of the folder.
-  const std::string fallback = SongFolder("Fallback");
-  fs::copy_file(tone, fs::path(fallback) / "second.mp3");
-  fs::copy_file(tone, fs::path(fallback) / "first.mp3");
-  test::WriteFile(fs::path(fallback) / "notes.txt", "x");
-  TSong& b = AddSong("B", "Fallback", "gone.mp3");
-  b.Header2.Dir = fallback;
-  // Nothing to play.
-  const std::string none = SongFolder("None");
-  test::WriteFile(fs::path(none) / "notes.txt", "x");
-  TSong& c = AddSong("C", "None", "gone.mp3");
-  c.Header2.Dir = none;
-  Build();
-
-  ASSERT_TRUE(View->LoadMP3(0));
-  EXPECT_EQ(fs::path(Audio.Music.FileName()).filename(), "song.mp3");
-  EXPECT_NEAR(Audio.Music.Position(), 0.5, 0.05);
-  EXPECT_FALSE(Playing());
-
-  ASSERT_TRUE(View->LoadMP3(1));
-  EXPECT_EQ(fs::path(Audio.Music.FileName()).filename(), "first.mp3");
-  // Without PREVIEWSTART: a quarter of the length.
-  const double length = Audio.Music.GetMusicLength();
-  ASSERT_GT(length, 0.4);
-  EXPECT_NEAR(Audio.Music.Position(), length / 4, 0.05);
-  // The preview load takes no fallback.
-  EXPECT_FALSE(View->LoadMP3Preview(1));
-
-  EXPECT_FALSE(View->LoadMP3(2));
-  EXPECT_EQ(Audio.Music.Bass()->FBass, 0u); // what played before is closed
-}
-
-TEST_F(SongsDisplayTest, AFilterHidingTheSelectionSelectsTheFirstAndRestartsThePreview) {
+TEST_F(SongBrowserViewTest, AFilterHidingTheSelectionSelectsTheFirstAndRestartsThePreview) {
   for (const char* name : {"Alpha", "Beta", "Gamma"}) {
     const std::string folder = SongFolder(name);
     fs::copy_file(test::AudioFixture("tone440_mono22k.mp3"), fs::path(folder) / "song.mp3");
     AddSong(name, "Song", "song.mp3").Header2.Dir = folder;
   }
   Build();
-  View->SelectSong(0, 1, true);
+  M().SelectSong(1, true);
   Frames(8);
   ASSERT_TRUE(Playing());
   EXPECT_EQ(Screen->TextOf(Screen->TextArtist), "Beta");
 
   // A filter that keeps the selection keeps its timers and its audio.
-  View->FilterStr[0] = "a";
-  View->UpdateFilter(0);
-  EXPECT_EQ(Screen->Inter, 1);
-  EXPECT_FLOAT_EQ(Screen->SongTime, 0.5f);
+  M().FilterStr = "a";
+  M().UpdateFilter();
+  EXPECT_EQ(Screen->Selected(), 1);
+  EXPECT_FLOAT_EQ(M().SongTime, 0.5f);
   EXPECT_TRUE(Playing());
 
-  View->FilterStr[0] = "gam";
-  View->UpdateFilter(0);
-  EXPECT_EQ(Screen->Inter, 2);
-  EXPECT_EQ(Screen->SongTime, 0);
+  M().FilterStr = "gam";
+  M().UpdateFilter();
+  EXPECT_EQ(Screen->Selected(), 2);
+  EXPECT_EQ(M().SongTime, 0);
   EXPECT_EQ(fs::path(Audio.Music.FileName()).parent_path().filename(), "Gamma");
   EXPECT_FALSE(Playing());
-  EXPECT_EQ(View->SongTarget[0], 0);
+  EXPECT_EQ(M().SongTarget, 0);
   EXPECT_EQ(Screen->TextOf(Screen->TextArtist), "Gamma");
   EXPECT_EQ(Screen->TextOf(Screen->TextNumber), "1/1");
   Frames(5);
@@ -458,77 +361,77 @@ TEST_F(SongsDisplayTest, AFilterHidingTheSelectionSelectsTheFirstAndRestartsTheP
   EXPECT_EQ(Screen->TextOf(Screen->TextFilter), "SING_SONG_SELECTION_FILTER: gam");
 }
 
-TEST_F(SongsDisplayTest, NothingFoundShowsNoCounts) {
+TEST_F(SongBrowserViewTest, NothingFoundShowsNoCounts) {
   AddSongs(3);
   Build();
-  View->FilterStr[0] = "nothing like this";
-  View->UpdateFilter(0);
+  M().FilterStr = "nothing like this";
+  M().UpdateFilter();
   EXPECT_EQ(Screen->TextOf(Screen->TextTitle), "SING_SONG_NO_SONG_FOUND");
   EXPECT_EQ(Screen->TextOf(Screen->TextArtist), "");
   EXPECT_EQ(Screen->TextOf(Screen->TextNumber), "");
   Frames(20);
-  View->SelectSongNextVisible(0, false, false);
-  View->SelectSongRandom();
+  M().SelectSongNextVisible(false, false);
+  M().SelectSongRandom();
   EXPECT_EQ(VisibleCoverButtons(), 0);
   for (const auto& text : Screen->Text)
     EXPECT_EQ(text->FTextFull.find("0/0"), std::string::npos) << text->FTextFull;
 }
 
-TEST_F(SongsDisplayTest, AnEntryOutsideTheListIsHarmless) {
+TEST_F(SongBrowserViewTest, AnEntryOutsideTheListIsHarmless) {
   AddSongs(5);
   Build();
-  View->SelectSong(0, 4, true);
+  M().SelectSong(4, true);
   Frames(20);
   // The list shrinks under the view.
   Library.Songs.resize(2);
   Cat.Rebuild(Library);
   Frames(20);
-  View->RebuildSongInformation(0);
-  View->UnloadFullCover(0);
-  View->SelectSongNextVisible(0, false, false);
-  EXPECT_LT(Screen->Inter, 2);
-  View->RemoveButtons(0);
-  EXPECT_EQ(Screen->Inter, 0);
-  EXPECT_EQ(int32_t(Screen->Button.size()), View->ButtonCoverStart[0]);
+  V().RebuildSongInformation();
+  V().UnloadFullCover();
+  M().SelectSongNextVisible(false, false);
+  EXPECT_LT(Screen->Selected(), 2);
+  V().RemoveButtons();
+  EXPECT_EQ(Screen->Selected(), 0);
+  EXPECT_EQ(int32_t(Screen->Button.size()), V().ButtonCoverStart);
   Frames(5);
-  View->SelectSong(0, 1, false);
+  M().SelectSong(1, false);
 }
 
-TEST_F(SongsDisplayTest, OneCoverOnTheChessboardHasAFiniteDepth) {
+TEST_F(SongBrowserViewTest, OneCoverOnTheChessboardHasAFiniteDepth) {
   Opts.Settings.SongDisplay = 1;
   AddSongs(1);
   Build();
   Frames(2);
-  const TThemeButton& t = View->CoverButton(0, 0)->FThemeButton;
+  const TThemeButton& t = V().CoverButton(0)->FThemeButton;
   EXPECT_TRUE(t.Visible);
   EXPECT_EQ(t.DZ, 0);
   EXPECT_TRUE(std::isfinite(t.SZ));
   EXPECT_TRUE(std::isfinite(t.DXS) && std::isfinite(t.DY));
 }
 
-TEST_F(SongsDisplayTest, ASortKeepsTheSelectedSong) {
+TEST_F(SongBrowserViewTest, ASortKeepsTheSelectedSong) {
   AddSong("Zed", "Apple");
   AddSong("Abe", "Zoo");
   AddSong("Moe", "Mango");
   Build();
   ASSERT_EQ(Cat.Entry(2)->Header.Artist, "Zed");
-  View->SelectSong(0, 2, true);
-  View->Sort(0, sTitle);
-  EXPECT_EQ(Cat.Entry(Screen->Inter)->Header.Artist, "Zed");
-  EXPECT_EQ(Screen->Inter, 0);
-  EXPECT_EQ(View->SongCurrent[0], 0);
-  View->SortNext(0, false); // Title -> Artist
+  M().SelectSong(2, true);
+  M().Sort(sTitle);
+  EXPECT_EQ(Cat.Entry(Screen->Selected())->Header.Artist, "Zed");
+  EXPECT_EQ(Screen->Selected(), 0);
+  EXPECT_EQ(M().SongCurrent, 0);
+  M().SortNext(false); // Title -> Artist
   EXPECT_EQ(Cat.SortOrder(), sArtist);
-  EXPECT_EQ(Screen->Inter, 2);
+  EXPECT_EQ(Screen->Selected(), 2);
   Frames(1);
   EXPECT_EQ(Screen->TextOf(Screen->TextSorting), "SING_SONG_SORTING_BY_ARTIST");
 }
 
 // --- covers -------------------------------------------------------------------
 
-class SongsDisplayCovers : public SongsDisplayTest {
+class SongBrowserViewCovers : public SongBrowserViewTest {
 protected:
-  SongsDisplayCovers() {
+  SongBrowserViewCovers() {
     Skins.LoadSkin("Lumen");
     CoverCache.SetPath(Dir.path().string() + "/");
   }
@@ -543,7 +446,7 @@ protected:
   ScopedGlobal<TCovers> CoversGlobal{Covers, &CoverCache};
 };
 
-TEST_F(SongsDisplayCovers, ADamagedCoverIsNotCachedAndShowsTheDefault) {
+TEST_F(SongBrowserViewCovers, ADamagedCoverIsNotCachedAndShowsTheDefault) {
   const std::string good = EncodeJpeg(Solid(40, 30, 200), 90);
   const std::string goodFolder = SongFolder("Good"), badFolder = SongFolder("Bad");
   test::WriteFile(fs::path(goodFolder) / "cover.jpg", good);
@@ -561,12 +464,12 @@ TEST_F(SongsDisplayCovers, ADamagedCoverIsNotCachedAndShowsTheDefault) {
   ASSERT_EQ(Cat.Entry(0)->Header.Artist, "Bad");
   EXPECT_TRUE(CoverCache.CoverExists(goodPath));
   EXPECT_FALSE(CoverCache.CoverExists(badPath));
-  EXPECT_EQ(View->CoverButton(0, 0)->FThemeButton.Tex, defaultCover);
-  EXPECT_EQ(View->CoverButton(0, 1)->FThemeButton.Tex, goodPath);
+  EXPECT_EQ(V().CoverButton(0)->FThemeButton.Tex, defaultCover);
+  EXPECT_EQ(V().CoverButton(1)->FThemeButton.Tex, goodPath);
   EXPECT_NE(CacheInode(), 0u);
 }
 
-TEST_F(SongsDisplayCovers, ASortDoesNotRewriteTheCache) {
+TEST_F(SongBrowserViewCovers, ASortDoesNotRewriteTheCache) {
   for (int32_t i = 0; i < 3; ++i) {
     const std::string folder = SongFolder("Song" + std::to_string(i));
     test::WriteFile(fs::path(folder) / "cover.jpg", EncodeJpeg(Solid(16, 16, uint8_t(i * 50)), 90));
@@ -579,15 +482,15 @@ TEST_F(SongsDisplayCovers, ASortDoesNotRewriteTheCache) {
   const ino_t written = CacheInode();
   ASSERT_NE(written, 0u);
   ASSERT_EQ(CoverCache.GetCount(), 3);
-  View->Sort(0, sTitle);
-  View->SortNext(0, true);
+  M().Sort(sTitle);
+  M().SortNext(true);
   EXPECT_EQ(CacheInode(), written);
   EXPECT_EQ(CoverCache.GetCount(), 3);
 }
 
 // 2,000 songs whose covers the cache holds (tiny pictures), drawn through a
 // texture manager on a recording device.
-class SongsDisplayLibrary : public SongsDisplayCovers {
+class SongBrowserViewLibrary : public SongBrowserViewCovers {
 protected:
   void AddCoveredSongs(int32_t count) {
     ConnectCoverCache(Manager, CoverCache);
@@ -605,8 +508,8 @@ protected:
   }
   // Every cover on screen can be drawn: its texture is there.
   void ExpectOnScreenTextured() {
-    for (int32_t entry : View->OnScreen(0)) {
-      const TMenuButton& button = *View->CoverButton(0, entry);
+    for (int32_t entry : V().OnScreen()) {
+      const TMenuButton& button = *V().CoverButton(entry);
       const TDrawObject& d = button.DrawObject;
       ASSERT_EQ(d.Name, button.FThemeButton.Tex) << entry;
       ASSERT_NE(Manager.FindTextureEntry(d.Name, d.FromCache), nullptr) << d.Name;
@@ -618,30 +521,30 @@ protected:
   ScopedGlobal<TTextureManager> TextureGlobal{Texture, &Manager};
 };
 
-TEST_F(SongsDisplayLibrary, TheTextureBudgetHoldsWhileScrollingThroughTwoThousandCovers) {
+TEST_F(SongBrowserViewLibrary, TheTextureBudgetHoldsWhileScrollingThroughTwoThousandCovers) {
   AddCoveredSongs(2000);
   Build();
   constexpr int32_t kBudget = 40;
-  View->CoverTextures().SetBudget(kBudget);
+  V().CoverTextures().SetBudget(kBudget);
   size_t most = 0;
   auto check = [&] {
-    EXPECT_LE(View->CoverTextures().Count(), kBudget);
+    EXPECT_LE(V().CoverTextures().Count(), kBudget);
     // The budget, the default cover and one full cover at most.
     EXPECT_LE(Manager.Count(), size_t(kBudget) + 2);
     most = std::max(most, Manager.Count());
     ExpectOnScreenTextured();
   };
   for (int32_t step = 0; step < 400; ++step) {
-    View->SelectSongNextVisible(0, step % 7 == 6, false);
+    M().SelectSongNextVisible(step % 7 == 6, false);
     Frames(3, 0.3f);
     check();
   }
-  View->SelectSong(0, 1000, false);
+  M().SelectSong(1000, false);
   Frames(10, 0.1f);
   check();
   Opts.Settings.SongDisplay = 1;
   for (int32_t step = 0; step < 60; ++step) {
-    View->SelectChessPageDown(0);
+    M().SelectChessPageDown();
     Frames(2, 0.5f);
     check();
   }
@@ -650,21 +553,21 @@ TEST_F(SongsDisplayLibrary, TheTextureBudgetHoldsWhileScrollingThroughTwoThousan
 
 // The loading screen makes the first covers' textures before any button
 // exists; the buttons that come on screen must still show those pictures.
-TEST_F(SongsDisplayLibrary, CoversPreloadedBeforeTheButtonsExistAreShown) {
+TEST_F(SongBrowserViewLibrary, CoversPreloadedBeforeTheButtonsExistAreShown) {
   AddCoveredSongs(200);
-  EXPECT_GT(PreloadCovers(Library, View->CoverTextures(), {}), 0);
+  EXPECT_GT(PreloadCovers(Library, V().CoverTextures(), {}), 0);
   Build();
   for (int32_t display : {0, 1}) {
     SCOPED_TRACE(display);
     Opts.Settings.SongDisplay = display;
-    View->SelectSong(0, 3, true);
+    M().SelectSong(3, true);
     Frames(2);
-    ASSERT_FALSE(View->OnScreen(0).empty());
+    ASSERT_FALSE(V().OnScreen().empty());
     ExpectOnScreenTextured();
   }
 }
 
-TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
+TEST_F(SongBrowserViewLibrary, AFrameAllocatesNothingOnceWarmedUp) {
   if (!VX_COUNT_ALLOCATIONS)
     GTEST_SKIP() << "the sanitizer's allocator is not counted";
   AddCoveredSongs(2000);
@@ -672,7 +575,7 @@ TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
   for (int32_t display : {0, 1}) {
     SCOPED_TRACE(display);
     Opts.Settings.SongDisplay = display;
-    View->SelectSong(0, 700, false);
+    M().SelectSong(700, false);
     Frames(40); // the scroll settles, the full cover and the preview come
     gAllocations = 0;
     gCountAllocations = true;
@@ -688,64 +591,65 @@ TEST_F(SongsDisplayLibrary, AFrameAllocatesNothingOnceWarmedUp) {
   }
 }
 
-TEST_F(SongsDisplayLibrary, ADrawnFrameDrawsTheCoversOnScreenOnly) {
+TEST_F(SongBrowserViewLibrary, ADrawnFrameDrawsTheCoversOnScreenOnly) {
   AddCoveredSongs(2000);
   Build();
-  View->SelectSong(0, 1000, true);
+  M().SelectSong(1000, true);
   Frames(2);
   test::TRecordingTarget target;
   SetDrawTarget(&target);
-  const double savedTimeSkip = TimeSkip;
-  TimeSkip = 1.0 / 16;
+  // The step lays the frame out; drawing only draws.
+  Screen->Step(1.0f / 16);
+  const std::vector<int32_t> laidOut = V().OnScreen();
   Screen->Draw();
-  TimeSkip = savedTimeSkip;
+  EXPECT_EQ(V().OnScreen(), laidOut);
   SetDrawTarget(nullptr);
-  ASSERT_FALSE(View->OnScreen(0).empty());
-  EXPECT_EQ(target.Quads.size(), View->OnScreen(0).size());
+  ASSERT_FALSE(V().OnScreen().empty());
+  EXPECT_EQ(target.Quads.size(), V().OnScreen().size());
   EXPECT_TRUE(test::DrewQuadAt(target, 200, 190, 400, 390)); // the front cover
-  for (int32_t entry : View->OnScreen(0)) {
-    const TThemeButton& t = View->CoverButton(0, entry)->FThemeButton;
+  for (int32_t entry : V().OnScreen()) {
+    const TThemeButton& t = V().CoverButton(entry)->FThemeButton;
     EXPECT_TRUE(test::DrewQuadAt(target, t.DX, t.DY, t.DX + t.DW, t.DY + t.DH)) << entry;
   }
 }
 
-TEST_F(SongsDisplayLibrary, OnlyCoversOnScreenAreShown) {
+TEST_F(SongBrowserViewLibrary, OnlyCoversOnScreenAreShown) {
   AddCoveredSongs(2000);
   Build();
-  View->SelectSong(0, 1000, true);
+  M().SelectSong(1000, true);
   Frames(2);
   const int32_t shown = VisibleCoverButtons();
-  EXPECT_EQ(size_t(shown), View->OnScreen(0).size());
+  EXPECT_EQ(size_t(shown), V().OnScreen().size());
   EXPECT_GT(shown, 0);
   EXPECT_LT(shown, 60);
-  for (int32_t entry : View->OnScreen(0)) {
-    const TThemeButton& t = View->CoverButton(0, entry)->FThemeButton;
+  for (int32_t entry : V().OnScreen()) {
+    const TThemeButton& t = V().CoverButton(entry)->FThemeButton;
     EXPECT_TRUE(t.DX + t.DW >= 0 && t.DX <= 800) << entry;
   }
-  const TThemeButton& front = View->CoverButton(0, 1000)->FThemeButton;
+  const TThemeButton& front = V().CoverButton(1000)->FThemeButton;
   ASSERT_TRUE(front.Visible);
   EXPECT_EQ(front.DX, 200);
-  EXPECT_FALSE(View->CoverButton(0, 500)->FThemeButton.Visible);
+  EXPECT_FALSE(V().CoverButton(500)->FThemeButton.Visible);
   // The mouse finds the front cover.
-  EXPECT_EQ(Screen->InteractAt(front.DX + 100, front.DY + 100), View->CoverInteraction(0, 1000));
+  EXPECT_EQ(Screen->InteractAt(front.DX + 100, front.DY + 100), V().CoverInteraction(1000));
 
   // Elsewhere: what was on screen is hidden again.
-  View->SelectSong(0, 1500, true);
+  M().SelectSong(1500, true);
   Frames(1);
-  EXPECT_FALSE(View->CoverButton(0, 1000)->FThemeButton.Visible);
-  EXPECT_TRUE(View->CoverButton(0, 1500)->FThemeButton.Visible);
-  EXPECT_EQ(size_t(VisibleCoverButtons()), View->OnScreen(0).size());
+  EXPECT_FALSE(V().CoverButton(1000)->FThemeButton.Visible);
+  EXPECT_TRUE(V().CoverButton(1500)->FThemeButton.Visible);
+  EXPECT_EQ(size_t(VisibleCoverButtons()), V().OnScreen().size());
 
   // The chessboard shows its rows only.
   Opts.Settings.SongDisplay = 1;
   Frames(1);
-  EXPECT_EQ(VisibleCoverButtons(), View->ChessCountW * View->ChessCountH);
-  const int32_t row = 1500 / View->ChessCountW;
-  EXPECT_LE(View->FChessTopLine, row);
-  EXPECT_GT(View->FChessTopLine + View->ChessCountH, row);
-  for (int32_t entry : View->OnScreen(0)) {
-    const int32_t r = entry / View->ChessCountW - View->FChessTopLine;
-    EXPECT_TRUE(r >= 0 && r < View->ChessCountH) << entry;
+  EXPECT_EQ(VisibleCoverButtons(), M().ChessCountW * M().ChessCountH);
+  const int32_t row = 1500 / M().ChessCountW;
+  EXPECT_LE(M().FChessTopLine, row);
+  EXPECT_GT(M().FChessTopLine + M().ChessCountH, row);
+  for (int32_t entry : V().OnScreen()) {
+    const int32_t r = entry / M().ChessCountW - M().FChessTopLine;
+    EXPECT_TRUE(r >= 0 && r < M().ChessCountH) << entry;
   }
   // The arrows step aside on the chessboard and come back with the roulette.
   EXPECT_FALSE(Screen->Button[size_t(Screen->ButtonLeft)]->FThemeButton.Visible);
