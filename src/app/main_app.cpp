@@ -23,7 +23,6 @@
 #include "render/graphics.h"
 #include "render/texture.h"
 #include "render/window.h"
-#include "screens/browser/songs_display.h"
 #include "screens/shell/game_element_factory.h"
 #include "screens/shell/screen_popup.h"
 #include "screens/shell/screen_registry.h"
