@@ -5,7 +5,6 @@
 #include "audio/decoder.h"
 #include "audio/record.h"
 #include "audio/sound_engine.h"
-#include "core/singletons.h"
 
 #include <benchmark/benchmark.h>
 

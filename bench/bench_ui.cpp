@@ -4,7 +4,6 @@
 // window at 800 x 600. Run under a display (xvfb-run).
 #include "app/main_app.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "theme/theme.h"
 #include "ui/display.h"

@@ -2,7 +2,6 @@
 // The application object: creates every subsystem in a fixed order, runs
 // the frame loop and frees them in a fixed order.
 
-#include "core/singletons.h"
 #include "core/startup.h"
 
 #include <memory>
@@ -11,6 +10,39 @@
 
 namespace vx {
 
+class THelper;
+class TCommandLine;
+class TVXTime;
+class TPath;
+class TEventsVocalumen;
+class TOptions;
+class TGameMode;
+class TMusic;
+class TMusicVocalumen;
+class TRecord;
+class TProfile;
+class TSkin;
+class TColors;
+class TElementFactory;
+class TScoring;
+class TTheme;
+class TDisplay;
+class TCg;
+class TWindow;
+class TGraphics;
+class TPlayers;
+class TLanguage;
+class TScores;
+class TNoteMods;
+class TNetVocalumen;
+class TCategoryCovers;
+class TCovers;
+class TSongs;
+class TCatSongs;
+class TEffects;
+class TSongsDisplay;
+class TSingDraw;
+class TScreens;
 class TGlobalMutex;
 class TOfflineAudio;
 

@@ -4,7 +4,6 @@
 #include "config/options.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "songs/collation.h"
 #include "songs/covers.h"
@@ -16,6 +15,9 @@
 #include <unordered_map>
 
 namespace vx {
+
+TSongs* Songs = nullptr;
+TCatSongs* CatSongs = nullptr;
 
 // ---------------------------------------------------------------- sorting
 

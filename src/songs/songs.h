@@ -162,4 +162,9 @@ private:
   uint64_t FRevision = NextRevision();
 };
 
+// Published by the application while it runs (null before and after, and
+// in tests that do not set them).
+extern TSongs* Songs;       // the scanned songs
+extern TCatSongs* CatSongs; // the song browser's list
+
 } // namespace vx

@@ -1,6 +1,5 @@
 #include "screens/browser/screen_song_browser.h"
 
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "screens/browser/screen_song_menu.h"
 #include "screens/browser/songs_display.h"

@@ -4,7 +4,6 @@
 #include "config/language.h"
 #include "core/commandline.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "screens/browser/screen_jukebox.h"
 #include "screens/browser/screen_song.h"

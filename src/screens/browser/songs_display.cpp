@@ -5,7 +5,6 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "screens/shell/screen_loading.h"
 #include "screens/browser/screen_song_browser.h"
 #include "screens/browser/song_covers.h"
@@ -23,6 +22,8 @@
 #include <utility>
 
 namespace vx {
+
+TSongsDisplay* SongsDisplay = nullptr;
 
 namespace layout = songs_layout;
 

@@ -172,4 +172,6 @@ private:
   std::array<int32_t, 2> FPendingPreview{-1, -1};
 };
 
+extern TSongsDisplay* SongsDisplay;
+
 } // namespace vx

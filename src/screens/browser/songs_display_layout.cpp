@@ -4,7 +4,6 @@
 #include "screens/browser/songs_display.h"
 
 #include "core/log.h"
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "screens/browser/screen_song_browser.h"
 #include "screens/browser/songs_layout.h"

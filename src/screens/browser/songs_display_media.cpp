@@ -6,7 +6,6 @@
 #include "config/options.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "render/texture.h"
 #include "songs/song.h"
 #include "songs/songs.h"

@@ -4,7 +4,6 @@
 #include "screens/shell/screen_registry.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "net/netvocalumen.h"
 #include "support/loopback_server.h"
