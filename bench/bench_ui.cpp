@@ -97,9 +97,8 @@ void BM_ThemedScreenLiveCrossFade(benchmark::State& state) {
   for (auto _ : state) {
     for (int frame = 0; frame < 600; ++frame) {
       if (!Display->Fading())
-        Display->RequestFade(Display->ActualScreen == &Screens->ScreenSong
-                                 ? &Screens->ScreenJukebox
-                                 : &Screens->ScreenSong);
+        Display->RequestFade(Display->ActualScreen == &Screens->ScreenSong ? &Screens->ScreenJukebox
+                                                                           : &Screens->ScreenSong);
       TimeSkip = 1.0 / 60;
       const auto start = std::chrono::steady_clock::now();
       Display->Model();

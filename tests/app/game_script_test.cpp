@@ -181,11 +181,13 @@ quit
   ASSERT_EQ(0, app.Run());
 
   const std::string log = game.Log();
-  const char* const stages[] = {"TScreenLoading.LoadScreens begin", "TScreenLoading.LoadSongs end",
+  const char* const stages[] = {"TScreenLoading.LoadScreens begin",
+                                "TScreenLoading.LoadSongs end",
                                 "TScreenLoading.RefreshCoversCache end",
                                 "TScreenLoading.LoadCovers end",
                                 "TScreen.ShowFinish (Name = \"ScreenMain\")",
-                                "TScreenHelp.Show: page 1", "TScreenPopup.ShowQuitPopup"};
+                                "TScreenHelp.Show: page 1",
+                                "TScreenPopup.ShowQuitPopup"};
   size_t at = 0;
   for (const char* stage : stages) {
     size_t found = log.find(stage, at);
@@ -199,8 +201,7 @@ quit
   EXPECT_EQ(cache.GetCount(), 3);
 
   auto load = [&](const char* name) {
-    std::optional<TImage> image =
-        DecodeJpeg(test::ReadFile(game.Game() / "Screenshots" / name));
+    std::optional<TImage> image = DecodeJpeg(test::ReadFile(game.Game() / "Screenshots" / name));
     EXPECT_TRUE(image && image->Width == 800 && image->Height == 600) << name;
     return image;
   };
