@@ -5,7 +5,6 @@
 #include "audio/decoder.h"
 #include "audio/record.h"
 #include "audio/sound_engine.h"
-#include "core/singletons.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +17,7 @@ namespace {
 
 // The fixtures of the audio tests, found from this file's place in the tree.
 std::string Fixture(const char* name) {
-  return (std::filesystem::path(VX_SOURCE_DIR) / "tests/audio/fixtures" /
-          name)
-      .string();
+  return (std::filesystem::path(VX_SOURCE_DIR) / "tests/audio/fixtures" / name).string();
 }
 
 // 1024 frames (23 ms) of output: mp3 music, an mp3 effect and one singer's echo.
@@ -87,8 +84,7 @@ namespace {
 // starts the file afresh).
 void BM_RestartEffect(benchmark::State& state) {
   auto decoder = vx::TAudioDecoder::Open(
-      (std::filesystem::path(VX_SOURCE_DIR) / "data/Sounds/Common Start.mp3")
-          .string());
+      (std::filesystem::path(VX_SOURCE_DIR) / "data/Sounds/Common Start.mp3").string());
   std::vector<int16_t> chunk(2 * 1024);
   for (auto _ : state) {
     decoder->Read(chunk.data(), 1024);

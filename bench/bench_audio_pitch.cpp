@@ -10,7 +10,6 @@
 
 #include "audio/record.h"
 #include "config/options.h"
-#include "core/singletons.h"
 
 #include <benchmark/benchmark.h>
 

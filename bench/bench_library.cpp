@@ -16,7 +16,6 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/platform.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/image.h"
 #include "songs/songs.h"

@@ -3,7 +3,6 @@
 // covers on screen. Building the 10,000 cover buttons is timed too. No
 // window and no textures: this is the view's own work per frame.
 #include "config/options.h"
-#include "core/singletons.h"
 #include "screens/browser/screen_song_browser.h"
 #include "songs/songs.h"
 #include "theme/theme_screens.h"

@@ -4,7 +4,6 @@
 // window at 800 x 600. Run under a display (xvfb-run).
 #include "app/main_app.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -98,9 +97,8 @@ void BM_ThemedScreenLiveCrossFade(benchmark::State& state) {
   for (auto _ : state) {
     for (int frame = 0; frame < 600; ++frame) {
       if (!Display->Fading())
-        Display->RequestFade(Display->ActualScreen == &Screens->ScreenSong
-                                 ? &Screens->ScreenJukebox
-                                 : &Screens->ScreenSong);
+        Display->RequestFade(Display->ActualScreen == &Screens->ScreenSong ? &Screens->ScreenJukebox
+                                                                           : &Screens->ScreenSong);
       TimeSkip = 1.0 / 60;
       const auto start = std::chrono::steady_clock::now();
       Display->Model();

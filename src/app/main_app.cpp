@@ -14,13 +14,21 @@
 #include "core/numbers.h"
 #include "core/path.h"
 #include "core/platform.h"
-#include "core/singletons.h"
+#include "core/published.h"
 #include "core/vxtime.h"
 #include "game/game.h"
+#include "game/game_mode.h"
 #include "game/note_mods.h"
+#include "game/players.h"
+#include "game/profile.h"
+#include "game/scores.h"
+#include "game/scoring.h"
 #include "net/netvocalumen.h"
+#include "render/colors.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"
+#include "render/particles.h"
+#include "render/shaders.h"
 #include "render/texture.h"
 #include "render/window.h"
 #include "screens/shell/game_element_factory.h"
@@ -29,6 +37,7 @@
 #include "screens/sing/sing_draw.h"
 #include "songs/covers.h"
 #include "songs/songs.h"
+#include "theme/skin.h"
 #include "theme/theme.h"
 #include "ui/debug_overlay.h"
 #include "ui/display.h"
@@ -51,18 +60,6 @@ TMain* gMainApp = nullptr;
 const char* const kErrorTitle = "Vocalumen Error";
 const char* const kAppName = "Vocalumen 1.1.0";
 
-// Creates a singleton, keeps it and publishes it through its global reference.
-template <typename T, typename... Args>
-T* Publish(std::unique_ptr<T>& owner, T*& global, Args&&... args) {
-  owner = std::make_unique<T>(std::forward<Args>(args)...);
-  global = owner.get();
-  return global;
-}
-
-template <typename T> void Release(std::unique_ptr<T>& owner, T*& global) {
-  global = nullptr;
-  owner.reset();
-}
 // Makes every folder; returns those that could not be made.
 std::vector<std::string> MakeFolders(const std::vector<std::string>& folders) {
   std::vector<std::string> unmade;
@@ -76,7 +73,59 @@ std::vector<std::string> MakeFolders(const std::vector<std::string>& folders) {
 }
 } // namespace
 
+// Every subsystem the game runs on, each published through its global while
+// it lives. They are made in the start-up's order, step by step, and go in
+// the reverse order of this list when the whole is released: the screens
+// first, the element factory and the scoring rules last.
+struct TMain::TSubsystems {
+  TPublishedObject<TElementFactory> ElementFactory{vx::ElementFactory};
+  TPublishedObject<TScoring> Scoring{vx::Scoring};
+  TPublishedObject<THelper> Helper{vx::Helper};
+  TPublishedObject<TCommandLine> CommandLine{vx::CommandLine};
+  TPublishedObject<TVXTime> VXTime{vx::VXTime};
+  TPublishedObject<TPath> Path{vx::Path};
+  TPublishedObject<TEventsVocalumen> Events{vx::Events};
+  TPublishedObject<TOptions> Options{vx::Options};
+  TPublishedObject<TGameMode> GameMode{vx::GameMode};
+  TPublishedObject<TRecord> Record{vx::Record};
+  TPublishedObject<TMusic> Music{vx::Music};
+  // Sound without hardware, when the environment names a recording as the
+  // microphone (automated runs).
+  std::unique_ptr<TOfflineAudio> OfflineAudio;
+  TPublishedObject<TMusicVocalumen> MusicVocalumen{vx::MusicVocalumen};
+  TPublishedObject<TProfile> Profile{vx::Profile};
+  TPublishedObject<TSkin> Skin{vx::Skin};
+  TPublishedObject<TColors> Colors{vx::Colors};
+  TPublishedObject<TTheme> Theme{vx::Theme};
+  TPublishedObject<TDisplay> Display{vx::Display};
+  TPublishedObject<TCg> Cg{vx::Cg};
+  TPublishedObject<TWindow> Window{vx::Window};
+  TPublishedObject<TGraphics> Graphics{vx::Graphics};
+  TPublishedObject<TPlayers> Players{vx::Players};
+  TPublishedObject<TLanguage> Language{vx::Language};
+  TPublishedObject<TScores> Scores{vx::Scores};
+  TPublishedObject<TNoteMods> NoteMods{vx::NoteMods};
+  TPublishedObject<TNetVocalumen> NetVocalumen{vx::NetVocalumen};
+  TPublishedObject<TCategoryCovers> CategoryCovers{vx::CategoryCovers};
+  TPublishedObject<TCovers> Covers{vx::Covers};
+  TPublishedObject<TSongs> Songs{vx::Songs};
+  TPublishedObject<TCatSongs> CatSongs{vx::CatSongs};
+  TPublishedObject<TEffects> Effects{vx::Effects};
+  TPublishedObject<TSingDraw> SingDraw{vx::SingDraw};
+  // The video player is the sing screen's: it goes with the screens.
+  TPublishedObject<TScreens> Screens{vx::Screens};
+};
+
 TMain* MainApp() { return gMainApp; }
+
+TMusicVocalumen* TMain::MusicVocalumen() const {
+  return FSys ? FSys->MusicVocalumen.get() : nullptr;
+}
+TElementFactory* TMain::ElementFactory() const {
+  return FSys ? FSys->ElementFactory.get() : nullptr;
+}
+TScoring* TMain::Scoring() const { return FSys ? FSys->Scoring.get() : nullptr; }
+TNetVocalumen* TMain::NetVocalumen() const { return FSys ? FSys->NetVocalumen.get() : nullptr; }
 
 TMain::TMain(std::vector<std::string> args, std::string gamePath)
     : FArgs(std::move(args)), FGamePath(std::move(gamePath)) {
@@ -107,9 +156,9 @@ int TMain::Run() {
 }
 
 bool TMain::InputScriptFailed() const {
-  if (!FEvents)
+  if (!FSys || !FSys->Events)
     return false;
-  for (const auto& source : FEvents->Sources())
+  for (const auto& source : FSys->Events->Sources())
     if (const auto* script = dynamic_cast<const TInputScript*>(source.get()))
       if (script->Failed())
         return true;
@@ -120,14 +169,15 @@ bool TMain::Start() {
   // The folders come first: an installed game keeps even its log in the
   // player's folder. Each run has a log of its own, also when a process runs
   // the game more than once (tests).
-  FPath = std::make_unique<TPath>(
+  FSys = std::make_unique<TSubsystems>();
+  FSys->Path.Create(
       DetectPath(FGamePath.empty() ? PathToUtf8(ExecutablePath().parent_path()) : FGamePath));
-  const std::vector<std::string> unmade = MakeFolders(FPath->FoldersToCreate());
-  Log().SetFileName(FPath->LogFileName());
+  const std::vector<std::string> unmade = MakeFolders(FSys->Path->FoldersToCreate());
+  Log().SetFileName(FSys->Path->LogFileName());
   Log().Info("TMain.Run");
-  Log().Info(FPath->Describe());
-  if (FPath->Mode == TPathMode::Installed &&
-      (FPath->ConfigPath.empty() || FPath->StatePath.empty()))
+  Log().Info(FSys->Path->Describe());
+  if (FSys->Path->Mode == TPathMode::Installed &&
+      (FSys->Path->ConfigPath.empty() || FSys->Path->StatePath.empty()))
     Log().Error("TMain.Run: no home folder, the player's files go to the current folder");
   for (const auto& folder : unmade)
     Fail("Cannot create the folder " + folder);
@@ -138,6 +188,7 @@ bool TMain::Start() {
   if (!FMutex->Valid() || FMutex->Lock() == -1) {
     ShowMessage(kErrorTitle, "Multi-threading not working");
     FMutex.reset();
+    FSys.reset();
     return false;
   }
   FMutex->Unlock();
@@ -175,37 +226,36 @@ bool TMain::StartUp() {
 }
 
 void TMain::CreateCoreServices() {
-  Publish(FHelper, Helper);
-  Publish(FCommandLine, CommandLine, FArgs);
-  Publish(FTime, VXTime);
-  // Made by Start, before the log.
-  Path = FPath.get();
-  Publish(FEvents, Events);
-  FEvents->OnQuitRequested = [this] { SetDone(); };
+  FSys->Helper.Create();
+  FSys->CommandLine.Create(FArgs);
+  FSys->VXTime.Create();
+  // The folders were made (and published) by Start, before the log.
+  FSys->Events.Create();
+  FSys->Events->OnQuitRequested = [this] { SetDone(); };
 
-  Publish(FOptions, Options);
-  FOptions->SetPath(FPath->ConfigPath);
-  FOptions->LoadAll();
+  FSys->Options.Create();
+  FSys->Options->SetPath(FSys->Path->ConfigPath);
+  FSys->Options->LoadAll();
   ApplySongsFolder();
 }
 
 void TMain::CreateAudio() {
-  Publish(FGameMode, GameMode);
+  FSys->GameMode.Create();
   // Capture and the echo follow the number of singers of the game mode.
   SetSingerCountSource([] { return GameMode ? GameMode->Singers() : 0; });
-  Publish(FMusic, Music);
-  FMusic->SetSoundsPath(FPath->SoundPath);
+  FSys->Music.Create();
+  FSys->Music->SetSoundsPath(FSys->Path->SoundPath);
   UseOfflineAudioIfAsked();
-  FMusic->Init();
-  Publish(FMusicVocalumen, vx::MusicVocalumen);
+  FSys->Music->Init();
+  FSys->MusicVocalumen.Create();
   ConnectMenuMusic();
-  Publish(FRecord, Record);
+  FSys->Record.Create();
   ApplyBufferSize();
   ListSoundCards();
-  FOptions->InputCountOf = [music = FMusic.get()](int32_t card) {
+  FSys->Options->InputCountOf = [music = FSys->Music.get()](int32_t card) {
     return music->GetSoundCardInputCount(card);
   };
-  FOptions->LoadSoundCards();
+  FSys->Options->LoadSoundCards();
 }
 
 // An automated run can sing without sound hardware: the music is rendered
@@ -215,44 +265,43 @@ void TMain::UseOfflineAudioIfAsked() {
   if (!recording || !*recording)
     return;
   std::string error;
-  FOfflineAudio = TOfflineAudio::FromFile(recording, &error);
-  if (!FOfflineAudio) {
+  FSys->OfflineAudio = TOfflineAudio::FromFile(recording, &error);
+  if (!FSys->OfflineAudio) {
     Log().Error(std::string("TMain.Run: the offline microphone ") + recording +
                 " cannot be read: " + error);
     return;
   }
-  FMusic->UseBackend(FOfflineAudio->TakeBackend());
+  FSys->Music->UseBackend(FSys->OfflineAudio->TakeBackend());
   Log().Info(std::string("TMain.Run: offline sound, the microphone hears ") + recording);
 }
 
 void TMain::CreateProfiles() {
-  Publish(FProfile, Profile);
-  FProfile->SetFolder(FPath->ProfilesPath);
-  FProfile->LoadProfiles();
-  FOptions->LoadNames();
+  FSys->Profile.Create();
+  FSys->Profile->SetFolder(FSys->Path->ProfilesPath);
+  FSys->Profile->LoadProfiles();
+  FSys->Options->LoadNames();
   AssignProfileNumbers();
 }
 
 void TMain::CreateThemeAndSkin() {
-  Publish(FSkin, Skin);
-  FSkin->LoadList(FPath->SkinsPath);
-  Publish(FColors, Colors);
+  FSys->Skin.Create();
+  FSys->Skin->LoadList(FSys->Path->SkinsPath);
+  FSys->Colors.Create();
   // The game's factory: it also builds the top-five list.
-  FElementFactory = std::make_unique<TGameElementFactory>();
-  vx::ElementFactory = FElementFactory.get();
-  Publish(FScoring, vx::Scoring);
+  FSys->ElementFactory.Create<TGameElementFactory>();
+  FSys->Scoring.Create();
 
-  Publish(FTheme, Theme);
-  FTheme->SetFolder(FPath->ThemePath);
-  FColors->OnThemeColorChanged = [theme = FTheme.get()](const THSL& hsl) {
+  FSys->Theme.Create();
+  FSys->Theme->SetFolder(FSys->Path->ThemePath);
+  FSys->Colors->OnThemeColorChanged = [theme = FSys->Theme.get()](const THSL& hsl) {
     theme->SelColorHSL = hsl;
   };
-  FTheme->LoadList();
+  FSys->Theme->LoadList();
   ListThemes();
-  FOptions->LoadTheme();
-  FSkin->OnThemeChange();
-  FOptions->LoadSkin();
-  FColors->SetThemeColor(FOptions->Settings.Color);
+  FSys->Options->LoadTheme();
+  FSys->Skin->OnThemeChange();
+  FSys->Options->LoadSkin();
+  FSys->Colors->SetThemeColor(FSys->Options->Settings.Color);
 }
 
 bool TMain::StartVideo() {
@@ -271,47 +320,47 @@ bool TMain::StartVideo() {
 }
 
 bool TMain::OpenDisplay() {
-  Publish(FDisplay, Display);
-  Publish(FCg, Cg);
-  Publish(FWindow, Window);
-  if (FCommandLine->Settings.Direct3D) {
+  FSys->Display.Create();
+  FSys->Cg.Create();
+  FSys->Window.Create();
+  if (FSys->CommandLine->Settings.Direct3D) {
     Log().Info("TMain.Run: the -direct3d window system is not available on this platform, "
                "staying on SDL");
   }
   ListResolutions();
-  FOptions->LoadCustomResolution();
-  FOptions->LoadResolution();
+  FSys->Options->LoadCustomResolution();
+  FSys->Options->LoadResolution();
   ChooseDefaultResolution();
   ApplyResolution();
   return OpenWindow();
 }
 
 bool TMain::CreateGraphics() {
-  Publish(FGraphics, Graphics);
-  FGraphics->SetWindow(FWindow.get());
-  FGraphics->SetHandle(FWindow->Handle());
-  FGraphics->SetScreenSize(FDisplay->ScreenWSingle, FDisplay->ScreenH);
-  if (std::string error = FGraphics->Initialize(); !error.empty()) {
+  FSys->Graphics.Create();
+  FSys->Graphics->SetWindow(FSys->Window.get());
+  FSys->Graphics->SetHandle(FSys->Window->Handle());
+  FSys->Graphics->SetScreenSize(FSys->Display->ScreenWSingle, FSys->Display->ScreenH);
+  if (std::string error = FSys->Graphics->Initialize(); !error.empty()) {
     Fail("Cannot start the graphics device: " + error);
     return false;
   }
-  FCg->Initialize();
+  FSys->Cg->Initialize();
   CheckQuality();
   return true;
 }
 
 bool TMain::CreateLanguageAndScores() {
-  Publish(FPlayers, Players);
-  Publish(FLanguage, Language, FPath->LanguagesPath);
+  FSys->Players.Create();
+  FSys->Language.Create(FSys->Path->LanguagesPath);
   ChooseSystemLanguage();
-  FOptions->CloseIni();
+  FSys->Options->CloseIni();
   ApplyLanguage();
 
-  Publish(FScores, Scores);
-  FScores->LoadScoresAllProfiles();
-  FOptions->TranslateAll();
+  FSys->Scores.Create();
+  FSys->Scores->LoadScoresAllProfiles();
+  FSys->Options->TranslateAll();
 
-  if (FOptions->Settings.SkinNo < 0) {
+  if (FSys->Options->Settings.SkinNo < 0) {
     Fail("Can't load skin");
     return false;
   }
@@ -320,35 +369,36 @@ bool TMain::CreateLanguageAndScores() {
 }
 
 bool TMain::CreateLibraryAndScreens() {
-  Publish(FNoteMods, NoteMods);
-  Publish(FNetVocalumen, vx::NetVocalumen, FOptions->Settings.VersionService);
+  FSys->NoteMods.Create();
+  FSys->NetVocalumen.Create(FSys->Options->Settings.VersionService);
   ApplyTheme();
 
-  Publish(FCategoryCovers, CategoryCovers);
-  FCategoryCovers->SetFolder(FPath->CoversPath);
-  FCategoryCovers->Load();
-  Publish(FCovers, Covers);
-  FCovers->SetPath(FPath->StatePath);
-  FCovers->LoadList();
+  FSys->CategoryCovers.Create();
+  FSys->CategoryCovers->SetFolder(FSys->Path->CoversPath);
+  FSys->CategoryCovers->Load();
+  FSys->Covers.Create();
+  FSys->Covers->SetPath(FSys->Path->StatePath);
+  FSys->Covers->LoadList();
 
-  Publish(FSongs, Songs);
+  FSys->Songs.Create();
   // Beside the cover cache: both are the game's own record of the library.
-  FSongs->SetIndexFile(
-      (FCovers->GetPath().empty() ? std::string() : WithTrailingDelimiter(FCovers->GetPath())) +
-      TSongIndex::kFileName);
-  Publish(FCatSongs, CatSongs);
-  FCatSongs->SetSortOrder(FOptions->Settings.Sorting);
-  Publish(FEffects, Effects);
-  Publish(FSingDraw, SingDraw);
+  FSys->Songs->SetIndexFile((FSys->Covers->GetPath().empty()
+                                 ? std::string()
+                                 : WithTrailingDelimiter(FSys->Covers->GetPath())) +
+                            TSongIndex::kFileName);
+  FSys->CatSongs.Create();
+  FSys->CatSongs->SetSortOrder(FSys->Options->Settings.Sorting);
+  FSys->Effects.Create();
+  FSys->SingDraw.Create();
   InitializeTextures();
 
-  Publish(FScreens, Screens);
-  InstallScreenCreators(*FScreens);
-  FSkin->Hooks.RecolorScreen = [screens = FScreens.get()](TSkinScreen screen) {
+  FSys->Screens.Create();
+  InstallScreenCreators(*FSys->Screens);
+  FSys->Skin->Hooks.RecolorScreen = [screens = FSys->Screens.get()](TSkinScreen screen) {
     RecolorScreen(*screens, screen);
   };
-  FScreens->LoadNextScreen();
-  FScreens->LoadNextScreen();
+  FSys->Screens->LoadNextScreen();
+  FSys->Screens->LoadNextScreen();
   ConnectInput();
   ConnectDebugFigures();
   return true;
@@ -360,25 +410,25 @@ void TMain::ConnectDebugFigures() {
     f.FPSAvg = FStats.FPSAvg;
     f.FPSMin = FStats.FPSMin;
     f.FPSMax = FStats.FPSMax;
-    if (FNoteMods)
-      f.SingModName = FNoteMods->GetModeName();
-    if (FOptions)
-      f.TextureFormatName =
-          FOptions->IniNameOf("Graphics", "TextureFormat", FOptions->Settings.TextureFormat);
+    if (FSys->NoteMods)
+      f.SingModName = FSys->NoteMods->GetModeName();
+    if (FSys->Options)
+      f.TextureFormatName = FSys->Options->IniNameOf("Graphics", "TextureFormat",
+                                                     FSys->Options->Settings.TextureFormat);
     f.MemoryBytes = ProcessMemoryBytes();
     return f;
   };
 }
 
 void TMain::ConnectInput() {
-  TDisplay* display = FDisplay.get();
-  TScreens* screens = FScreens.get();
-  FEvents->FindReceiver = [display, screens] {
+  TDisplay* display = FSys->Display.get();
+  TScreens* screens = FSys->Screens.get();
+  FSys->Events->FindReceiver = [display, screens] {
     return ChooseReceiver(screens->ScreenPopup.get(), screens->ScreenHelp.get(),
                           display->Current());
   };
-  FEvents->OnScreenshot = [display] { display->PrintScreen(); };
-  FEvents->HoldEvents = [display] { return display->Fading(); };
+  FSys->Events->OnScreenshot = [display] { display->PrintScreen(); };
+  FSys->Events->HoldEvents = [display] { return display->Fading(); };
   TInputScriptHost host;
   host.CurrentScreen = [display] {
     return display->Current() ? display->Current()->ScreenName() : std::string();
@@ -387,162 +437,166 @@ void TMain::ConnectInput() {
   host.FrameTime = [] { return TimeSkip; };
   // Unset, there is no script and nothing is paid for it.
   auto script = MakeInputScriptFromEnvironment(std::move(host), [this] { SetDone(); });
-  FEvents->AddSource(script ? WithoutMouse(MakeSdlEventSource()) : MakeSdlEventSource());
-  FEvents->AddSource(std::move(script));
+  FSys->Events->AddSource(script ? WithoutMouse(MakeSdlEventSource()) : MakeSdlEventSource());
+  FSys->Events->AddSource(std::move(script));
 }
 
 void TMain::InitializeTextures() {
-  FGraphics->SkinTextureFile = [skin = FSkin.get()](const std::string& name) {
+  FSys->Graphics->SkinTextureFile = [skin = FSys->Skin.get()](const std::string& name) {
     return skin->GetTextureFileName(name);
   };
-  FGraphics->InitializeTextures();
+  FSys->Graphics->InitializeTextures();
   ConnectCoverCache();
   // A colour change reloads the theme-coloured textures through the skin.
-  FSkin->Hooks.ReloadTexture = [](const std::string& file) {
+  FSys->Skin->Hooks.ReloadTexture = [](const std::string& file) {
     if (Texture)
       if (TTextureEntry* entry = Texture->FindTextureEntry(file, false))
         Texture->ReloadTextureInDatabase(entry);
   };
-  FSkin->Hooks.ReloadAllColored = [] {
+  FSys->Skin->Hooks.ReloadAllColored = [] {
     if (Texture)
       Texture->ReloadAllColored();
   };
 }
 
 void TMain::ConnectCoverCache() {
-  if (TTextureManager* manager = FGraphics->TextureManager(); manager && FCovers)
-    vx::ConnectCoverCache(*manager, *FCovers);
+  if (TTextureManager* manager = FSys->Graphics->TextureManager(); manager && FSys->Covers)
+    vx::ConnectCoverCache(*manager, *FSys->Covers);
 }
 
 void TMain::ApplySongsFolder() {
-  if (!FOptions->Settings.Songs.empty())
-    FPath->SongPath = WithTrailingDelimiter(FOptions->Settings.Songs);
+  if (!FSys->Options->Settings.Songs.empty())
+    FSys->Path->SongPath = WithTrailingDelimiter(FSys->Options->Settings.Songs);
 }
 
 void TMain::ApplyBufferSize() {
-  int32_t buffer = FOptions->Settings.Buffer;
+  int32_t buffer = FSys->Options->Settings.Buffer;
   if (buffer == 0) {
-    FMusic->SetBufferSize(-1);
+    FSys->Music->SetBufferSize(-1);
     return;
   }
-  std::string text = FOptions->IniNameOf("Sound", "Buffer", buffer);
+  std::string text = FSys->Options->IniNameOf("Sound", "Buffer", buffer);
   auto value = ParseInt(text);
-  FMusic->SetBufferSize(value ? *value : -1);
+  FSys->Music->SetBufferSize(value ? *value : -1);
 }
 
 void TMain::ListSoundCards() {
-  int count = FMusic->GetSoundCardCount();
-  auto& cards = FOptions->Settings.CardList;
+  int count = FSys->Music->GetSoundCardCount();
+  auto& cards = FSys->Options->Settings.CardList;
   cards.assign(static_cast<size_t>(count < 0 ? 0 : count), TSoundCard{});
   for (size_t i = 0; i < cards.size(); ++i) {
-    cards[i].Name = FMusic->GetSoundCardDescription(static_cast<int>(i));
+    cards[i].Name = FSys->Music->GetSoundCardDescription(static_cast<int>(i));
     cards[i].Input = cards[i].ChannelL = cards[i].ChannelR = 0;
     cards[i].Available = true;
   }
 }
 
 void TMain::AssignProfileNumbers() {
-  auto& s = FOptions->Settings;
+  auto& s = FSys->Options->Settings;
   for (size_t i = 0; i < s.ProfileNum.size(); ++i)
-    s.ProfileNum[i] = FProfile->GetProfileNumber(s.Name[i]);
+    s.ProfileNum[i] = FSys->Profile->GetProfileNumber(s.Name[i]);
 }
 
 void TMain::ListThemes() {
-  FOptions->ClearSettings("Themes", "Theme");
-  for (const auto& theme : FTheme->Themes)
-    FOptions->AddSetting("Themes", "Theme", theme.Name, theme.Name);
+  FSys->Options->ClearSettings("Themes", "Theme");
+  for (const auto& theme : FSys->Theme->Themes)
+    FSys->Options->AddSetting("Themes", "Theme", theme.Name, theme.Name);
 }
 
 void TMain::ListResolutions() {
-  for (const auto& mode : FWindow->GetResolutions())
-    FOptions->AddSetting("Graphics", "Resolution", ResolutionText({mode.Width, mode.Height}),
-                         ResolutionText({mode.Width, mode.Height}));
+  for (const auto& mode : FSys->Window->GetResolutions())
+    FSys->Options->AddSetting("Graphics", "Resolution", ResolutionText({mode.Width, mode.Height}),
+                              ResolutionText({mode.Width, mode.Height}));
 }
 
 void TMain::ChooseDefaultResolution() {
-  if (FOptions->Settings.Resolution != -1)
+  if (FSys->Options->Settings.Resolution != -1)
     return;
   std::vector<std::string> allowed;
-  if (const auto* option = FOptions->FindOption("Graphics", "Resolution"))
+  if (const auto* option = FSys->Options->FindOption("Graphics", "Resolution"))
     for (const auto& value : option->Settings)
       allowed.push_back(value.IniName);
-  TWindowResolution desktop = FWindow->GetDesktopSize();
+  TWindowResolution desktop = FSys->Window->GetDesktopSize();
   std::optional<TScreenSize> desktopSize;
   if (desktop.Width > 0 && desktop.Height > 0)
     desktopSize = TScreenSize{desktop.Width, desktop.Height};
-  FOptions->Settings.Resolution = vx::ChooseDefaultResolution(allowed, desktopSize);
+  FSys->Options->Settings.Resolution = vx::ChooseDefaultResolution(allowed, desktopSize);
 }
 
 void TMain::ApplyResolution() {
-  std::string stored = FOptions->IniNameOf("Graphics", "Resolution", FOptions->Settings.Resolution);
+  std::string stored =
+      FSys->Options->IniNameOf("Graphics", "Resolution", FSys->Options->Settings.Resolution);
   if (stored.empty()) {
     // Nothing offered matched: fall back to the desktop size, then 800 x 600.
-    TWindowResolution desktop = FWindow->GetDesktopSize();
+    TWindowResolution desktop = FSys->Window->GetDesktopSize();
     stored = desktop.Width > 0 ? ResolutionText({desktop.Width, desktop.Height}) : "800x600";
   }
-  TScreenSize size = vx::ApplyResolution(stored, FCommandLine->Settings, FCommandLine->FirstArg());
+  TScreenSize size =
+      vx::ApplyResolution(stored, FSys->CommandLine->Settings, FSys->CommandLine->FirstArg());
   // The display also keeps the drawing routines' metrics in step.
-  FDisplay->SetGeometry(FOptions->Settings.Screens + 1, size.Width, size.Height);
-  FDisplay->ScreenshotsFolder = FPath->ScreenshotsPath;
-  FWindow->SetWidth(FDisplay->ScreenW);
-  FWindow->SetHeight(size.Height);
+  FSys->Display->SetGeometry(FSys->Options->Settings.Screens + 1, size.Width, size.Height);
+  FSys->Display->ScreenshotsFolder = FSys->Path->ScreenshotsPath;
+  FSys->Window->SetWidth(FSys->Display->ScreenW);
+  FSys->Window->SetHeight(size.Height);
 }
 
 bool TMain::OpenWindow() {
-  FWindow->SetAppName(kAppName);
-  FWindow->SetFullScreen(FOptions->Settings.FullScreen == 1);
-  if (!FWindow->CreateMainWindow()) {
-    std::string reason = FWindow->SDL() ? FWindow->SDL()->LastError() : "no window system";
+  FSys->Window->SetAppName(kAppName);
+  FSys->Window->SetFullScreen(FSys->Options->Settings.FullScreen == 1);
+  if (!FSys->Window->CreateMainWindow()) {
+    std::string reason =
+        FSys->Window->SDL() ? FSys->Window->SDL()->LastError() : "no window system";
     Fail("Cannot open the game window: " + reason);
     return false;
   }
-  Log().Info("TMain.OpenWindow: " + std::to_string(FWindow->Width()) + "x" +
-             std::to_string(FWindow->Height()) +
-             (FWindow->FullScreen() ? " full screen" : " windowed"));
+  Log().Info("TMain.OpenWindow: " + std::to_string(FSys->Window->Width()) + "x" +
+             std::to_string(FSys->Window->Height()) +
+             (FSys->Window->FullScreen() ? " full screen" : " windowed"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return true;
 }
 
 void TMain::CheckQuality() {
   QualityReduced = false;
-  FOptions->OldSettings = FOptions->Settings;
-  int32_t quality = FCg->SetQualityAutoLow(FOptions->Settings.Quality);
-  FOptions->Settings.Quality = quality;
-  if (quality != FOptions->OldSettings.Quality)
+  FSys->Options->OldSettings = FSys->Options->Settings;
+  int32_t quality = FSys->Cg->SetQualityAutoLow(FSys->Options->Settings.Quality);
+  FSys->Options->Settings.Quality = quality;
+  if (quality != FSys->Options->OldSettings.Quality)
     QualityReduced = true;
 }
 
 void TMain::ChooseSystemLanguage() {
-  FOptions->Settings.Language =
-      FOptions->IndexOfSetting("Game", "Language", FLanguage->GetSystemLanguage());
-  FOptions->LoadLanguage();
+  FSys->Options->Settings.Language =
+      FSys->Options->IndexOfSetting("Game", "Language", FSys->Language->GetSystemLanguage());
+  FSys->Options->LoadLanguage();
 }
 
 void TMain::ApplyLanguage() {
-  FLanguage->ChangeLanguage(FOptions->IniNameOf("Game", "Language", FOptions->Settings.Language));
+  FSys->Language->ChangeLanguage(
+      FSys->Options->IniNameOf("Game", "Language", FSys->Options->Settings.Language));
 }
 
 void TMain::ApplySkin() {
-  FSkin->LoadSkin(FOptions->IniNameOf("Themes", "Skin", FOptions->Settings.SkinNo));
+  FSys->Skin->LoadSkin(FSys->Options->IniNameOf("Themes", "Skin", FSys->Options->Settings.SkinNo));
 }
 
 void TMain::ApplyTheme() {
-  std::string name = FOptions->IniNameOf("Themes", "Theme", FOptions->Settings.ThemeI);
-  if (FCommandLine->Settings.ThemeDebug)
+  std::string name = FSys->Options->IniNameOf("Themes", "Theme", FSys->Options->Settings.ThemeI);
+  if (FSys->CommandLine->Settings.ThemeDebug)
     name += "Debug";
-  FTheme->LoadTheme(name, FOptions->Settings.Color);
+  FSys->Theme->LoadTheme(name, FSys->Options->Settings.Color);
 }
 
 void TMain::ShowAndProcessLoadingScreen() {
   Log().Debug("TMain.ShowAndProcessLoadingScreen begin");
   // Showing the loading screen runs the whole load and starts the fade to
   // the main menu, which the frame loop then completes.
-  FDisplay->SetCurrent(&FScreens->ScreenLoading);
-  if (auto* popup = dynamic_cast<TScreenPopup*>(FScreens->ScreenPopup.get()))
+  FSys->Display->SetCurrent(&FSys->Screens->ScreenLoading);
+  if (auto* popup = dynamic_cast<TScreenPopup*>(FSys->Screens->ScreenPopup.get()))
     popup->RestartGame = [this] { Restart(); };
-  FDisplay->Model();
-  FDisplay->View();
-  FDisplay->Present();
+  FSys->Display->Model();
+  FSys->Display->View();
+  FSys->Display->Present();
   Log().Debug("TMain.ShowAndProcessLoadingScreen end");
 }
 
@@ -561,25 +615,25 @@ void TMain::MainLoop() {
 
 void TMain::DoFrame() {
   ++FFrameCount;
-  if (FTime)
-    FTime->NextFrame();
-  if (FOfflineAudio)
-    FOfflineAudio->Advance(TimeSkip,
-                           [] { return Music && !Music->Finished() ? Music->Position() : -1.0; });
+  if (FSys->VXTime)
+    FSys->VXTime->NextFrame();
+  if (FSys->OfflineAudio)
+    FSys->OfflineAudio->Advance(
+        TimeSkip, [] { return Music && !Music->Finished() ? Music->Position() : -1.0; });
   FStats.Update(TimeSkip, TVXTime::GetTime());
-  if (!FDisplay->Fading())
-    FEvents->CheckEvents();
-  FDisplay->Model();
-  FDisplay->View();
-  FDisplay->Present();
+  if (!FSys->Display->Fading())
+    FSys->Events->CheckEvents();
+  FSys->Display->Model();
+  FSys->Display->View();
+  FSys->Display->Present();
   FMutex->Unlock();
   SDL_Delay(1);
   FMutex->Lock();
 }
 
 void TMain::Restart() {
-  if (FOptions)
-    FOptions->SaveAll();
+  if (FSys && FSys->Options)
+    FSys->Options->SaveAll();
   FRestartRequested = true;
   SetDone();
 }
@@ -587,44 +641,13 @@ void TMain::Restart() {
 std::vector<std::string> TMain::RestartArgs() const { return RestartArguments(FArgs); }
 
 void TMain::FreeObj() {
-  if (!FHelper && !FMutex)
+  if (!FSys && !FMutex)
     return;
   Log().Info("TMain.FreeObj");
+  // The hooks read the subsystems: they go first.
   DebugFiguresSource = nullptr;
-  Release(FScreens, Screens);
-  Release(FSingDraw, SingDraw);
-  Release(FEffects, Effects);
-  Release(FCatSongs, CatSongs);
-  Release(FSongs, Songs);
-  Release(FCovers, Covers);
-  Release(FCategoryCovers, CategoryCovers);
-  Release(FNetVocalumen, vx::NetVocalumen);
-  Release(FNoteMods, NoteMods);
-  Release(FScores, Scores);
-  Release(FLanguage, Language);
-  Release(FPlayers, Players);
-  Release(FGraphics, Graphics);
-  Release(FWindow, Window);
-  Release(FCg, Cg);
-  Release(FDisplay, Display);
-  Release(FTheme, Theme);
-  Release(FColors, Colors);
-  Release(FSkin, Skin);
-  Release(FProfile, Profile);
   TMusicVocalumen::SetMenuMusicSource(nullptr);
-  Release(FMusicVocalumen, vx::MusicVocalumen);
-  FOfflineAudio.reset();
-  Release(FMusic, Music);
-  Release(FRecord, Record);
-  Release(FGameMode, GameMode);
-  Release(FOptions, Options);
-  Release(FEvents, Events);
-  Release(FPath, Path);
-  Release(FTime, VXTime);
-  Release(FCommandLine, CommandLine);
-  Release(FHelper, Helper);
-  Release(FScoring, vx::Scoring);
-  Release(FElementFactory, vx::ElementFactory);
+  FSys.reset();
   SetGlobalMutex(nullptr);
   FMutex.reset();
   if (FSdlStarted) {

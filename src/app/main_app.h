@@ -1,8 +1,8 @@
 #pragma once
-// The application object: creates every subsystem in a fixed order, runs
-// the frame loop and frees them in a fixed order.
+// The application object: creates every subsystem in a fixed order,
+// publishing each through its global while it lives, runs the frame loop
+// and frees them in the reverse order.
 
-#include "core/singletons.h"
 #include "core/startup.h"
 
 #include <memory>
@@ -11,8 +11,11 @@
 
 namespace vx {
 
+class TElementFactory;
 class TGlobalMutex;
-class TOfflineAudio;
+class TMusicVocalumen;
+class TNetVocalumen;
+class TScoring;
 
 class TMain {
 public:
@@ -42,10 +45,11 @@ public:
   const TFrameStats& FrameStats() const { return FStats; }
   bool QualityReduced = false;
 
-  TMusicVocalumen* MusicVocalumen() const { return FMusicVocalumen.get(); }
-  TElementFactory* ElementFactory() const { return FElementFactory.get(); }
-  TScoring* Scoring() const { return FScoring.get(); }
-  TNetVocalumen* NetVocalumen() const { return FNetVocalumen.get(); }
+  // The running subsystems (null outside Start ... Stop).
+  TMusicVocalumen* MusicVocalumen() const;
+  TElementFactory* ElementFactory() const;
+  TScoring* Scoring() const;
+  TNetVocalumen* NetVocalumen() const;
 
 private:
   bool StartUp();
@@ -93,42 +97,9 @@ private:
   TFrameStats FStats;
 
   std::unique_ptr<TGlobalMutex> FMutex;
-  std::unique_ptr<THelper> FHelper;
-  std::unique_ptr<TCommandLine> FCommandLine;
-  std::unique_ptr<TVXTime> FTime;
-  std::unique_ptr<TPath> FPath;
-  std::unique_ptr<TEventsVocalumen> FEvents;
-  std::unique_ptr<TOptions> FOptions;
-  std::unique_ptr<TGameMode> FGameMode;
-  std::unique_ptr<TMusic> FMusic;
-  // Sound without hardware, when the environment names a recording as the
-  // microphone (automated runs).
-  std::unique_ptr<TOfflineAudio> FOfflineAudio;
-  std::unique_ptr<TMusicVocalumen> FMusicVocalumen;
-  std::unique_ptr<TRecord> FRecord;
-  std::unique_ptr<TProfile> FProfile;
-  std::unique_ptr<TSkin> FSkin;
-  std::unique_ptr<TColors> FColors;
-  std::unique_ptr<TElementFactory> FElementFactory;
-  std::unique_ptr<TScoring> FScoring;
-  std::unique_ptr<TTheme> FTheme;
-  std::unique_ptr<TDisplay> FDisplay;
-  std::unique_ptr<TCg> FCg;
-  std::unique_ptr<TWindow> FWindow;
-  std::unique_ptr<TGraphics> FGraphics;
-  std::unique_ptr<TPlayers> FPlayers;
-  std::unique_ptr<TLanguage> FLanguage;
-  std::unique_ptr<TScores> FScores;
-  std::unique_ptr<TNoteMods> FNoteMods;
-  std::unique_ptr<TNetVocalumen> FNetVocalumen;
-  std::unique_ptr<TCategoryCovers> FCategoryCovers;
-  std::unique_ptr<TCovers> FCovers;
-  std::unique_ptr<TSongs> FSongs;
-  std::unique_ptr<TCatSongs> FCatSongs;
-  std::unique_ptr<TEffects> FEffects;
-  std::unique_ptr<TSingDraw> FSingDraw;
-  // The video player is the sing screen's: it goes with the screens.
-  std::unique_ptr<TScreens> FScreens;
+  // Made by Start, released whole by FreeObj.
+  struct TSubsystems;
+  std::unique_ptr<TSubsystems> FSys;
 };
 
 // The running application, or null.

@@ -1,7 +1,6 @@
 #include "app/menu_music_link.h"
 
 #include "audio/music.h"
-#include "core/singletons.h"
 #include "theme/skin.h"
 #include "theme/theme.h"
 

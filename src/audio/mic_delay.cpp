@@ -3,7 +3,6 @@
 #include "audio/sound_engine.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,6 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/platform.h"
-#include "core/singletons.h"
 #include "core/text.h"
 
 #include <SDL.h>
@@ -18,6 +17,9 @@
 #include <filesystem>
 
 namespace vx {
+
+TMusic* Music = nullptr;
+TMusicVocalumen* MusicVocalumen = nullptr;
 
 namespace {
 

@@ -184,4 +184,9 @@ public:
   static void SetMenuMusicSource(TMenuMusicSource source);
 };
 
+// Published by the application while it runs (null before and after, and
+// in tests that do not set them).
+extern TMusic* Music;                   // the sound output
+extern TMusicVocalumen* MusicVocalumen; // the menu and effect sounds
+
 } // namespace vx

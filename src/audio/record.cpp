@@ -4,7 +4,6 @@
 #include "audio/pitch.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,8 @@
 #include <cstring>
 
 namespace vx {
+
+TRecord* Record = nullptr;
 
 namespace {
 

@@ -137,4 +137,8 @@ bool CaptureCallback(uint32_t handle, const void* buffer, uint32_t length, void*
 // Fill callback of the echo stream: 16-bit mono, returns the bytes written.
 uint32_t EchoStreamCallback(uint32_t handle, void* buffer, uint32_t length, void* user);
 
+// The microphones: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TRecord* Record;
+
 } // namespace vx

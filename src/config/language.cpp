@@ -6,12 +6,13 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/path.h"
-#include "core/singletons.h"
 #include "core/text.h"
 
 #include <cstdlib>
 
 namespace vx {
+
+TLanguage* Language = nullptr;
 
 namespace {
 

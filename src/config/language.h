@@ -68,4 +68,8 @@ std::string LanguageFromLocale(std::string_view locale);
 // The locale that decides messages: the first non-empty of the three.
 std::string MessagesLocale(const char* lcAll, const char* lcMessages, const char* lang);
 
+// The translations: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TLanguage* Language;
+
 } // namespace vx

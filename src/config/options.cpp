@@ -3,7 +3,6 @@
 #include "config/language.h"
 #include "core/log.h"
 #include "core/numbers.h"
-#include "core/singletons.h"
 #include "core/startup.h"
 #include "core/text.h"
 
@@ -13,6 +12,8 @@
 #include <utility>
 
 namespace vx {
+
+TOptions* Options = nullptr;
 
 namespace {
 

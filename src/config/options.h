@@ -186,4 +186,8 @@ private:
   TIni FIni;
 };
 
+// The settings: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TOptions* Options;
+
 } // namespace vx

@@ -6,6 +6,8 @@
 
 namespace vx {
 
+TCommandLine* CommandLine = nullptr;
+
 namespace {
 struct SwitchFlag {
   const char* Switch;

@@ -47,4 +47,8 @@ private:
 // The argument vector of a restarted copy: the same arguments plus "-restart".
 std::vector<std::string> RestartArguments(const std::vector<std::string>& args);
 
+// The parsed command line: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TCommandLine* CommandLine;
+
 } // namespace vx

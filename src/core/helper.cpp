@@ -6,6 +6,8 @@
 
 namespace vx {
 
+THelper* Helper = nullptr;
+
 namespace {
 struct LayoutCode {
   const char* Code;

@@ -35,4 +35,8 @@ public:
   static std::string ButtonCaption(const std::string& typ, int buttonNumber);
 };
 
+// The game's helper texts: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern THelper* Helper;
+
 } // namespace vx

@@ -9,6 +9,8 @@
 
 namespace vx {
 
+TPath* Path = nullptr;
+
 namespace {
 constexpr const char* kGameFolderName = "vocalumen";
 

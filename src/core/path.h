@@ -88,4 +88,8 @@ std::string WithTrailingDelimiter(std::string folder);
 // left finds every song once. A folder that does not exist is kept.
 std::vector<std::string> WithoutNestedFolders(const std::vector<std::string>& folders);
 
+// The game's folders: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TPath* Path;
+
 } // namespace vx

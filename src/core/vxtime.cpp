@@ -4,6 +4,8 @@
 
 namespace vx {
 
+TVXTime* VXTime = nullptr;
+
 double TimeSkip = 0;
 int32_t FPSLimit = 60;
 

@@ -28,4 +28,8 @@ private:
   int64_t FMarkNanoseconds = 0;
 };
 
+// The frame clock: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TVXTime* VXTime;
+
 } // namespace vx

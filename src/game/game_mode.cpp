@@ -8,6 +8,8 @@
 
 namespace vx {
 
+TGameMode* GameMode = nullptr;
+
 namespace {
 
 // Who sings in which round when fewer sing at once than take part. Each

@@ -84,4 +84,8 @@ private:
   std::vector<TGameModePlayer> FPlayersNowPlaying;
 };
 
+// The game mode of the round: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TGameMode* GameMode;
+
 } // namespace vx

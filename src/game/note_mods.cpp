@@ -7,6 +7,8 @@
 
 namespace vx {
 
+TNoteMods* NoteMods = nullptr;
+
 namespace {
 
 constexpr int32_t kModeCycle[] = {0,   1,   2,    4,    6,    7,    8,    32,   64,

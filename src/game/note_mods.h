@@ -37,4 +37,8 @@ private:
   int32_t FMode = 0;
 };
 
+// The note modifiers: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TNoteMods* NoteMods;
+
 } // namespace vx

@@ -2,12 +2,14 @@
 
 #include "core/log.h"
 #include "core/numbers.h"
-#include "core/singletons.h"
 #include "game/scoring.h"
+#include "songs/song.h"
 
 #include <cmath>
 
 namespace vx {
+
+TPlayers* Players = nullptr;
 
 namespace {
 

@@ -86,4 +86,8 @@ private:
   std::vector<TPlayer> FPlayers;
 };
 
+// The singers of the round: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TPlayers* Players;
+
 } // namespace vx

@@ -5,7 +5,6 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/path.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "game/password.h"
 
@@ -13,6 +12,8 @@
 #include <system_error>
 
 namespace vx {
+
+TProfile* Profile = nullptr;
 
 namespace {
 

@@ -133,4 +133,8 @@ private:
   std::string FPath; // with a trailing "/"
 };
 
+// The players' profiles: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TProfile* Profile;
+
 } // namespace vx

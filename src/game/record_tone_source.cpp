@@ -1,7 +1,6 @@
 #include "game/record_tone_source.h"
 
 #include "audio/record.h"
-#include "core/singletons.h"
 
 namespace vx {
 

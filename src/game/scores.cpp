@@ -3,9 +3,9 @@
 #include "config/inifile.h"
 #include "core/log.h"
 #include "core/numbers.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "game/check_value.h"
+#include "game/profile.h"
 
 #include <sodium.h>
 
@@ -14,6 +14,8 @@
 #include <limits>
 
 namespace vx {
+
+TScores* Scores = nullptr;
 
 namespace {
 

@@ -70,4 +70,8 @@ private:
   TProfile* FProfiles;
 };
 
+// The high scores: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TScores* Scores;
+
 } // namespace vx

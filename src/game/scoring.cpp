@@ -2,7 +2,6 @@
 
 #include "config/options.h"
 #include "core/numbers.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "songs/song.h"
@@ -10,6 +9,8 @@
 #include <cmath>
 
 namespace vx {
+
+TScoring* Scoring = nullptr;
 
 namespace {
 

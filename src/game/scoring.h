@@ -69,4 +69,8 @@ private:
   bool FFreeplay = false;
 };
 
+// The scoring rules of the round: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TScoring* Scoring;
+
 } // namespace vx

@@ -14,6 +14,8 @@
 #endif
 
 namespace vx {
+
+TNetVocalumen* NetVocalumen = nullptr;
 namespace {
 
 constexpr std::size_t kMaxVersionText = 32;

@@ -93,4 +93,8 @@ private:
   std::optional<std::string> FAnswer; // delivered, not yet taken
 };
 
+// The version check: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TNetVocalumen* NetVocalumen;
+
 } // namespace vx

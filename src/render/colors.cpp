@@ -9,6 +9,8 @@
 
 namespace vx {
 
+TColors* Colors = nullptr;
+
 TRGB RGB(float r, float g, float b) { return {r, g, b}; }
 TRGBA RGBA(float r, float g, float b, float a) { return {r, g, b, a}; }
 TRGBAByte RGBAByte(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {r, g, b, a}; }

@@ -100,4 +100,8 @@ private:
   std::vector<TColor> FColor;
 };
 
+// The theme colours: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TColors* Colors;
+
 } // namespace vx

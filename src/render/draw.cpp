@@ -1,7 +1,6 @@
 #include "render/draw.h"
 
 #include "core/log.h"
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "render/shaders.h"
 #include "render/texture.h"

@@ -3,7 +3,6 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/path.h"
-#include "core/singletons.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/texture.h"

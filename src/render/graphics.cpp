@@ -6,8 +6,9 @@
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/path.h"
-#include "core/singletons.h"
+#include "render/colors.h"
 #include "render/text.h"
+#include "render/texture.h"
 #include "render/window.h"
 
 #include <SDL.h>
@@ -19,6 +20,8 @@
 #include <cstring>
 
 namespace vx {
+
+TGraphics* Graphics = nullptr;
 
 // ---- Pure helpers ------------------------------------------------------------
 

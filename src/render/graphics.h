@@ -179,4 +179,8 @@ private:
   bool FDeviceReady = false;
 };
 
+// The graphics device: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TGraphics* Graphics;
+
 } // namespace vx

@@ -1,7 +1,7 @@
 #include "render/particles.h"
 
-#include "core/singletons.h"
 #include "core/vxtime.h"
+#include "render/colors.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"
 #include "render/shaders.h"
@@ -11,6 +11,8 @@
 #include <random>
 
 namespace vx {
+
+TEffects* Effects = nullptr;
 
 TEffects::TPerfectLineBoxes TEffects::PerfectLineBoxes;
 

@@ -84,4 +84,8 @@ private:
   TRandomSource FRandom;
 };
 
+// The particle effects: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TEffects* Effects;
+
 } // namespace vx

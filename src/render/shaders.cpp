@@ -4,7 +4,6 @@
 #include "core/helper.h"
 #include "core/log.h"
 #include "core/platform.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"
@@ -14,6 +13,8 @@
 #include <cmath>
 
 namespace vx {
+
+TCg* Cg = nullptr;
 
 const std::array<const char*, TCgPrograms::kEffectCount> TCgPrograms::kNames = {
     "none",        "shadow", "blurbehind", "blurshadow",           "emboss64",    "emboss32",

@@ -120,4 +120,8 @@ private:
   std::mt19937 FRandom{20240601u};
 };
 
+// The shader effects: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TCg* Cg;
+
 } // namespace vx

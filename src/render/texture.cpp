@@ -3,8 +3,8 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/numbers.h"
-#include "core/singletons.h"
 #include "core/text.h"
+#include "render/colors.h"
 #include "render/texture_generator.h"
 
 #include <algorithm>

@@ -15,6 +15,8 @@
 
 namespace vx {
 
+TVideo* Video = nullptr;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -72,4 +72,8 @@ private:
   std::string FFileName;
 };
 
+// The player of the sung song's video: the sing screen publishes its own
+// while it has one (null otherwise).
+extern TVideo* Video;
+
 } // namespace vx

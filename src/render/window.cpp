@@ -7,6 +7,8 @@
 
 namespace vx {
 
+TWindow* Window = nullptr;
+
 AWindowResolution SortedUniqueResolutions(AWindowResolution modes) {
   std::stable_sort(modes.begin(), modes.end(), [](const auto& a, const auto& b) {
     return a.Width != b.Width ? a.Width < b.Width : a.Height < b.Height;

@@ -84,4 +84,8 @@ private:
   TWindowSystem FSystem = TWindowSystem::wSystemNone;
 };
 
+// The game window: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TWindow* Window;
+
 } // namespace vx

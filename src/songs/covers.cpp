@@ -16,6 +16,9 @@
 
 namespace vx {
 
+TCategoryCovers* CategoryCovers = nullptr;
+TCovers* Covers = nullptr;
+
 // ---------------------------------------------------------------- TCover
 
 uint64_t TCover::GetSize() const {

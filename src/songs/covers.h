@@ -182,4 +182,9 @@ private:
   bool FLogEnabled = true;
 };
 
+// Published by the application while it runs (null before and after, and
+// in tests that do not set them).
+extern TCategoryCovers* CategoryCovers; // the category covers
+extern TCovers* Covers;                 // the cover cache
+
 } // namespace vx

@@ -4,7 +4,6 @@
 #include "config/options.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "songs/collation.h"
 #include "songs/covers.h"
@@ -17,10 +16,23 @@
 
 namespace vx {
 
+TSongs* Songs = nullptr;
+TCatSongs* CatSongs = nullptr;
+
 // ---------------------------------------------------------------- sorting
 
 namespace {
 using TSongList = std::vector<std::unique_ptr<TSong>>;
+
+// CurrentSong must not outlive the entry it names: a list that drops its
+// entries forgets it when it is one of them.
+void ForgetCurrentSongAmong(const TSongList& entries) {
+  for (const auto& entry : entries)
+    if (entry.get() == CurrentSong) {
+      CurrentSong = nullptr;
+      return;
+    }
+}
 
 int64_t InitialBucket(char32_t upper) {
   // Polish letters sort directly after their base letter.
@@ -121,6 +133,13 @@ void SortGrouped(TSongList& songs, const std::function<const std::string&(const 
 }
 } // namespace
 
+TSongs::~TSongs() { Clear(); }
+
+void TSongs::Clear() {
+  ForgetCurrentSongAmong(Songs);
+  Songs.clear();
+}
+
 void TSongs::Sort(int32_t order) {
   switch (order) {
   case sArtist: SortByInitial(Songs, &TSongHeader::Artist, true); break;
@@ -187,7 +206,10 @@ uint64_t TCatSongs::NextRevision() {
   return ++clock;
 }
 
+TCatSongs::~TCatSongs() { ForgetCurrentSongAmong(FCategories); }
+
 void TCatSongs::ClearSongs() {
+  ForgetCurrentSongAmong(FCategories);
   FSongs.clear();
   FCategories.clear();
   Selected = 0;

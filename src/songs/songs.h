@@ -32,7 +32,8 @@ public:
   static constexpr int32_t kProgressStep = 10;
 
   TSongs() = default;
-  virtual ~TSongs() = default;
+  // Also forgets CurrentSong when it is one of these songs.
+  virtual ~TSongs();
 
   std::vector<std::unique_ptr<TSong>> Songs; // scan order until sorted; owns the songs
   int32_t Selected = 0;
@@ -45,7 +46,8 @@ public:
   // (the songs that come with the game) are a handful.
   void LoadSongsFromDirs(const std::vector<std::string>& dirs);
   int32_t GetCount() const { return static_cast<int32_t>(Songs.size()); }
-  void Clear() { Songs.clear(); }
+  // Drops every song (CurrentSong too, when it is one of them): the start of a rescan.
+  void Clear();
   // Reorders Songs (stable); see TSortOrder.
   void Sort(int32_t order);
 
@@ -93,7 +95,8 @@ private:
 class TCatSongs {
 public:
   TCatSongs() = default;
-  virtual ~TCatSongs() = default;
+  // Also forgets CurrentSong when it is one of this list's categories.
+  virtual ~TCatSongs();
 
   int32_t Selected = 0;
 
@@ -110,6 +113,7 @@ public:
   const std::vector<TSong*>& Entries() const { return FSongs; }
   TSong* Entry(int32_t index) const;
   int32_t GetSongCount() const { return static_cast<int32_t>(FSongs.size()); }
+  // Empties the list; a CurrentSong that was one of its categories is forgotten.
   void ClearSongs();
   void AddSong(TSong* song) {
     FSongs.push_back(song);
@@ -161,5 +165,10 @@ private:
   std::vector<std::unique_ptr<TSong>> FCategories;
   uint64_t FRevision = NextRevision();
 };
+
+// Published by the application while it runs (null before and after, and
+// in tests that do not set them).
+extern TSongs* Songs;       // the scanned songs
+extern TCatSongs* CatSongs; // the song browser's list
 
 } // namespace vx

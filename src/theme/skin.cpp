@@ -5,11 +5,12 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/platform.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "theme/theme.h"
 
 namespace vx {
+
+TSkin* Skin = nullptr;
 
 namespace {
 

@@ -119,4 +119,8 @@ private:
   bool FThemeSet = false;
 };
 
+// The skin: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TSkin* Skin;
+
 } // namespace vx

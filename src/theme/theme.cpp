@@ -6,10 +6,12 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/platform.h"
-#include "core/singletons.h"
 #include "core/text.h"
+#include "render/colors.h"
 
 namespace vx {
+
+TTheme* Theme = nullptr;
 
 namespace {
 

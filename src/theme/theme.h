@@ -184,4 +184,8 @@ private:
   mutable std::set<std::string> FRequested;
 };
 
+// The theme: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TTheme* Theme;
+
 } // namespace vx

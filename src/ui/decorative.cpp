@@ -1,7 +1,6 @@
 #include "ui/decorative.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"

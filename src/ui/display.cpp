@@ -3,7 +3,6 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"
@@ -16,6 +15,9 @@
 #include <system_error>
 
 namespace vx {
+
+TDisplay* Display = nullptr;
+TScreens* Screens = nullptr;
 
 namespace {
 

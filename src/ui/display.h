@@ -166,4 +166,9 @@ private:
   TElementCreator FPopupCreator;
 };
 
+// Published by the application while it runs (null before and after, and
+// in tests that do not set them).
+extern TDisplay* Display; // the screen switcher
+extern TScreens* Screens; // the built screens
+
 } // namespace vx

@@ -3,8 +3,8 @@
 #include "core/commandline.h"
 #include "core/log.h"
 #include "core/platform.h"
-#include "core/singletons.h"
 #include "core/text.h"
+#include "render/colors.h"
 #include "render/draw_target.h"
 #include "theme/theme.h"
 
@@ -12,6 +12,8 @@
 #include <sstream>
 
 namespace vx {
+
+TElementFactory* ElementFactory = nullptr;
 
 namespace {
 

@@ -159,4 +159,8 @@ public:
                                                    const std::string& parentFullName) const;
 };
 
+// The factory that builds the themes' elements: published by the application while it runs (null
+// before and after, and in tests that do not set it).
+extern TElementFactory* ElementFactory;
+
 } // namespace vx

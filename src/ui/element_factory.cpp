@@ -1,6 +1,5 @@
 #include "ui/element.h"
 
-#include "core/singletons.h"
 #include "theme/theme.h"
 #include "ui/decorative.h"
 #include "ui/menu_button.h"

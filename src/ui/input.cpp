@@ -6,6 +6,8 @@
 
 namespace vx {
 
+TEventsVocalumen* Events = nullptr;
+
 namespace {
 
 // SDL 1.2 gave Print Screen the code 316 and the same key with Alt 317

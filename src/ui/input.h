@@ -127,4 +127,8 @@ private:
   void Quit();
 };
 
+// The input dispatcher: published by the application while it runs (null before and
+// after, and in tests that do not set it).
+extern TEventsVocalumen* Events;
+
 } // namespace vx

@@ -1,9 +1,9 @@
 #include "ui/widget_support.h"
 
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/draw_target.h"
 #include "render/shaders.h"
+#include "render/texture.h"
 #include "theme/skin.h"
 
 #include <algorithm>

@@ -1,5 +1,9 @@
 #include "app/main_app.h"
-#include "core/singletons.h"
+#include "config/options.h"
+#include "core/path.h"
+#include "render/graphics.h"
+#include "render/window.h"
+#include "ui/display.h"
 
 #include "support/test_support.h"
 

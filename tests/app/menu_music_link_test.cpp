@@ -3,7 +3,6 @@
 #include "audio/backend_offline.h"
 #include "audio/music.h"
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "render/colors.h"
 #include "support/scoped_global.h"
 #include "support/test_support.h"

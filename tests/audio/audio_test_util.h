@@ -6,7 +6,6 @@
 #include "audio/record.h"
 #include "config/options.h"
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "support/scoped_global.h"
 #include "support/test_support.h"
 

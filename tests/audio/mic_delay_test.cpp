@@ -5,6 +5,7 @@
 
 #include "audio/mic_delay.h"
 
+#include "audio/music.h"
 #include "audio/sound_engine.h"
 #include "audio_test_util.h"
 #include "pulse_server.h"

@@ -3,6 +3,7 @@
 #include "audio/sound_engine.h"
 
 #include "audio_test_util.h"
+#include "core/commandline.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>

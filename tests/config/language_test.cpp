@@ -8,7 +8,6 @@
 
 #include "config/options.h"
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "support/scoped_global.h"
 #include "support/test_support.h"
 

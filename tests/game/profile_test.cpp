@@ -1,7 +1,6 @@
 #include "game/profile.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/password.h"
 #include "game/scores.h"
 #include "game_test_support.h"

@@ -2,7 +2,6 @@
 
 #include "audio/record.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "game/scoring.h"

@@ -1,7 +1,6 @@
 #include "game/scoring.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "songs/song.h"

@@ -1,7 +1,6 @@
 // Sparkles drawn by the real driver through the glow effect from a star
 // strip whose 16 frames have known brightness.
 
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"
 #include "render/particles.h"

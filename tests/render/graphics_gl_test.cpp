@@ -5,6 +5,7 @@
 
 #include "core/commandline.h"
 #include "image_fixtures.h"
+#include "render/texture.h"
 #include "render/texture_generator.h"
 #include "render/window.h"
 #include "support/test_support.h"

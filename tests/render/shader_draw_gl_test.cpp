@@ -1,7 +1,6 @@
 // A draw object with its drop shadow and reflection, drawn by the real
 // driver into an offscreen canvas.
 
-#include "core/singletons.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"

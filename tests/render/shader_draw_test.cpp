@@ -1,7 +1,6 @@
 // Geometry and state of textured drawing (draw objects, slices, shadows,
 // reflections, coloured rectangles), recorded without a window.
 
-#include "core/singletons.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/image.h"

@@ -2,7 +2,6 @@
 // checked without a graphics driver.
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/graphics.h"
 #include "render/shaders.h"
 #include "support/scoped_global.h"

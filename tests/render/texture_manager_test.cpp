@@ -1,6 +1,5 @@
 #include "render/texture.h"
 
-#include "core/singletons.h"
 #include "image_fixtures.h"
 #include "render/texture_generator.h"
 #include "support/recording_texture_device.h"

@@ -7,7 +7,6 @@
 #include "audio/music.h"
 #include "audio/sound_engine.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/note_mods.h"
 #include "game/profile.h"

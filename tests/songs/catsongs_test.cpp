@@ -1,4 +1,3 @@
-#include "core/singletons.h"
 #include "core/text.h"
 #include "songs/collation.h"
 #include "songs/covers.h"

@@ -1,8 +1,8 @@
 #include "support/gl_context.h"
 
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "render/text.h"
+#include "render/texture.h"
 
 namespace vx::test {
 

@@ -2,25 +2,19 @@
 // Points one of the game's process-wide pointers (vx::Options, vx::Texture,
 // ...) at a test's object for the lifetime of the helper, then puts the
 // previous value back on every way out of the scope, including a failed
-// ASSERT's early return.
+// ASSERT's early return. The game publishes its subsystems the same way.
+
+#include "core/published.h"
 
 #include <type_traits>
 
 namespace vx::test {
 
-template <class T> class ScopedGlobal {
+template <class T> class ScopedGlobal : public TPublished<T> {
 public:
-  // `value` may be a derived object or nullptr.
-  ScopedGlobal(T*& global, std::type_identity_t<T>* value) : FGlobal(global), FPrevious(global) {
-    global = value;
-  }
-  ~ScopedGlobal() { FGlobal = FPrevious; }
-  ScopedGlobal(const ScopedGlobal&) = delete;
-  ScopedGlobal& operator=(const ScopedGlobal&) = delete;
-
-private:
-  T*& FGlobal;
-  T* FPrevious;
+  using TPublished<T>::TPublished;
 };
+
+template <class T> ScopedGlobal(T*&, std::type_identity_t<T>*) -> ScopedGlobal<T>;
 
 } // namespace vx::test

@@ -7,7 +7,6 @@
 #include "core/commandline.h"
 #include "core/files.h"
 #include "core/path.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "core/vxtime.h"
 #include "render/colors.h"

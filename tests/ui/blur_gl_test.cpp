@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 #include "ui/decorative.h"
 
+#include "render/text.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

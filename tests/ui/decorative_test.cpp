@@ -7,6 +7,7 @@
 #include "render/graphics.h"
 #include "theme/theme.h"
 
+#include "render/text.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

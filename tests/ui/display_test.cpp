@@ -1,7 +1,6 @@
 #include "ui/display.h"
 
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/draw_target.h"
 #include "render/particles.h"

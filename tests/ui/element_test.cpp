@@ -3,6 +3,8 @@
 
 #include "ui/element.h"
 
+#include "core/commandline.h"
+#include "core/vxtime.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "ui/screen.h"
 
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "ui/display.h"
 

@@ -3,15 +3,20 @@
 // textures, and a guard that installs the recording draw target and leaves
 // every global the widgets read as it found it.
 
+#include "config/options.h"
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
+#include "render/colors.h"
 #include "render/draw_target.h"
 #include "render/font_test_support.h"
+#include "render/graphics.h"
+#include "render/shaders.h"
 #include "render/text.h"
 #include "render/texture.h"
 #include "support/recording_target.h"
 #include "support/scoped_global.h"
+#include "theme/skin.h"
+#include "theme/theme.h"
 
 #include <algorithm>
 #include <memory>

@@ -7,6 +7,9 @@
 #include "ui/menu_static.h"
 #include "ui/menu_text.h"
 
+#include "core/vxtime.h"
+#include "render/text.h"
+#include "render/texture.h"
 #include "support/test_support.h"
 #include "ui_test_support.h"
 

@@ -5,7 +5,6 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "game/game_mode.h"
 #include "game/note_mods.h"

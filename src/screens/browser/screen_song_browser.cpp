@@ -1,6 +1,6 @@
 #include "screens/browser/screen_song_browser.h"
 
-#include "core/singletons.h"
+#include "core/vxtime.h"
 #include "songs/songs.h"
 #include "ui/display.h"
 

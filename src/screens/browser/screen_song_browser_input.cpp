@@ -4,7 +4,6 @@
 #include "screens/browser/screen_song_browser.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/colors.h"
 #include "render/particles.h"
 #include "songs/song.h"

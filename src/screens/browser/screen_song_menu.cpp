@@ -2,7 +2,6 @@
 
 #include "config/language.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "theme/theme.h"
 #include "ui/input.h"

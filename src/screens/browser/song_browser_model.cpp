@@ -4,7 +4,6 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "screens/browser/song_preview.h"
 #include "screens/browser/songs_layout.h"
 #include "songs/song.h"

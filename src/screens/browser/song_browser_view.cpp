@@ -2,7 +2,6 @@
 
 #include "config/language.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "render/texture.h"
 #include "screens/browser/song_covers.h"
 #include "songs/collation.h"

@@ -4,7 +4,6 @@
 #include "screens/browser/song_browser_view.h"
 
 #include "core/log.h"
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "screens/browser/songs_layout.h"
 #include "songs/songs.h"

@@ -3,7 +3,6 @@
 #include "audio/music.h"
 #include "config/options.h"
 #include "core/files.h"
-#include "core/singletons.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 

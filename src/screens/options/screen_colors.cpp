@@ -4,7 +4,6 @@
 #include "config/language.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "render/colors.h"
 #include "render/draw.h"
 #include "screens/options/screen_options_themes.h"

@@ -3,7 +3,6 @@
 #include "audio/music.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "ui/display.h"
 #include "ui/input.h"

@@ -2,7 +2,6 @@
 
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "render/shaders.h"
 #include "theme/theme.h"
 

@@ -1,7 +1,6 @@
 #include "screens/options/screen_options_lyrics.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "theme/theme.h"
 
 namespace vx {

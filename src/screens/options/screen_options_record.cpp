@@ -5,7 +5,6 @@
 #include "config/language.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "screens/shell/screen_main.h"
 #include "theme/theme.h"
 

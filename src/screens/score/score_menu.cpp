@@ -2,7 +2,6 @@
 
 #include "config/language.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "game/game_mode.h"
 #include "game/players.h"
@@ -11,6 +10,7 @@
 #include "render/colors.h"
 #include "render/draw_target.h"
 #include "render/particles.h"
+#include "render/texture.h"
 #include "screens/sing/sing_notes_layout.h"
 #include "ui/display.h"
 #include "ui/menu_static.h"

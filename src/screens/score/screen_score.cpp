@@ -4,7 +4,6 @@
 #include "config/language.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "core/vxtime.h"
 #include "game/game_mode.h"

@@ -3,7 +3,6 @@
 #include "config/language.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/scores.h"
 #include "screens/score/screen_score.h"

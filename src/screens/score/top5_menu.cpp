@@ -1,11 +1,12 @@
 #include "screens/score/top5_menu.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "game/profile.h"
 #include "game/scores.h"
+#include "render/texture.h"
 #include "songs/song.h"
+#include "ui/element.h"
 #include "ui/menu_static.h"
 #include "ui/menu_text.h"
 

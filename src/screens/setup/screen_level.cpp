@@ -2,7 +2,6 @@
 
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "screens/browser/screen_song.h"
 #include "screens/setup/setup_screen.h"

@@ -1,7 +1,6 @@
 #include "screens/setup/screen_mode.h"
 
 #include "core/log.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "screens/shell/screen_popup.h"
 #include "screens/setup/setup_screen.h"

@@ -5,7 +5,6 @@
 #include "config/options.h"
 #include "core/helper.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "game/game_mode.h"
 #include "game/profile.h"

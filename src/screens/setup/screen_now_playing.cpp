@@ -2,7 +2,6 @@
 
 #include "config/language.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "game/game_mode.h"
 #include "screens/browser/screen_song.h"

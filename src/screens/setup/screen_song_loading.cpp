@@ -3,7 +3,6 @@
 #include "core/commandline.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "screens/setup/setup_screen.h"
 #include "theme/skin.h"

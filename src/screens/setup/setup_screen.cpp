@@ -2,7 +2,7 @@
 
 #include "audio/music.h"
 #include "core/helper.h"
-#include "core/singletons.h"
+#include "ui/display.h"
 #include "ui/input.h"
 
 #include <charconv>

@@ -2,7 +2,6 @@
 
 #include "config/language.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "theme/skin.h"
 #include "theme/theme.h"
 #include "ui/input.h"

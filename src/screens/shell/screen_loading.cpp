@@ -4,7 +4,6 @@
 #include "config/language.h"
 #include "core/log.h"
 #include "core/path.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/texture.h"
 #include "songs/covers.h"

@@ -4,7 +4,6 @@
 #include "config/language.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "net/netvocalumen.h"
 #include "screens/browser/screen_jukebox.h"

@@ -2,9 +2,9 @@
 
 #include "config/language.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "ui/display.h"
+#include "ui/element.h"
 #include "ui/input.h"
 #include "ui/menu_static.h"
 #include "ui/menu_text.h"

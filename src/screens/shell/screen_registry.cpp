@@ -1,6 +1,5 @@
 #include "screens/shell/screen_registry.h"
 
-#include "core/singletons.h"
 #include "screens/browser/cover_textures.h"
 #include "screens/browser/screen_jukebox.h"
 #include "screens/browser/screen_song.h"
@@ -30,6 +29,8 @@
 #include "screens/shell/screen_popup.h"
 #include "screens/shell/screen_welcome.h"
 #include "screens/sing/screen_sing.h"
+#include "songs/covers.h"
+#include "songs/songs.h"
 #include "theme/skin.h"
 #include "ui/display.h"
 

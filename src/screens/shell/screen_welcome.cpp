@@ -1,6 +1,5 @@
 #include "screens/shell/screen_welcome.h"
 
-#include "core/singletons.h"
 #include "theme/skin.h"
 #include "theme/theme.h"
 #include "ui/display.h"

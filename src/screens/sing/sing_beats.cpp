@@ -3,7 +3,6 @@
 #include "audio/music.h"
 #include "audio/record.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/players.h"
 #include "game/scoring.h"
 #include "screens/sing/sing_model.h"

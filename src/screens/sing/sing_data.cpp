@@ -4,7 +4,6 @@
 #include "config/options.h"
 #include "core/commandline.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "game/profile.h"

@@ -1,6 +1,5 @@
 #include "screens/sing/sing_draw.h"
 
-#include "core/singletons.h"
 #include "game/note_mods.h"
 #include "game/players.h"
 #include "render/draw_target.h"
@@ -13,6 +12,8 @@
 #include <cmath>
 
 namespace vx {
+
+TSingDraw* SingDraw = nullptr;
 
 namespace {
 

@@ -109,4 +109,8 @@ private:
   std::vector<TStripDraw> FStrips;
 };
 
+// The notes view of the sing screens: published by the application while
+// it runs (null before and after, and in tests that do not set it).
+extern TSingDraw* SingDraw;
+
 } // namespace vx

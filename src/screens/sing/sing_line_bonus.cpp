@@ -1,7 +1,6 @@
 #include "screens/sing/sing_line_bonus.h"
 
 #include "config/language.h"
-#include "core/singletons.h"
 #include "core/text.h"
 #include "game/players.h"
 #include "songs/song.h"

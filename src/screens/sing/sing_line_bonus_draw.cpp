@@ -2,7 +2,6 @@
 // rating's word over it.
 #include "screens/sing/sing_line_bonus.h"
 
-#include "core/singletons.h"
 #include "game/players.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"

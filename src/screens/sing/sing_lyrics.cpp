@@ -1,6 +1,5 @@
 #include "screens/sing/sing_lyrics.h"
 
-#include "core/singletons.h"
 #include "render/text.h"
 #include "screens/sing/sing_lyrics_print.h"
 #include "songs/song.h"

@@ -1,7 +1,6 @@
 #include "screens/sing/sing_lyrics_lines.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/colors.h"
 #include "songs/song.h"
 

@@ -4,7 +4,6 @@
 #include "audio/music.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "screens/sing/playlist.h"

@@ -28,6 +28,9 @@ struct TSingClock {
   float FracBeatD = 0;
 };
 
+// A plain value of the sing family rather than a published pointer: it holds
+// numbers only, so nothing in it can outlive what it names, and the many
+// readers of a running song need no null checks.
 extern TSingClock SingClock;
 
 // "-mm:ss" for the time left, rounded to the nearest second with halves to

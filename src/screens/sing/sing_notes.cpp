@@ -1,7 +1,6 @@
 #include "screens/sing/sing_notes.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "render/draw_target.h"

@@ -3,7 +3,6 @@
 #include "audio/music.h"
 #include "config/options.h"
 #include "core/log.h"
-#include "core/singletons.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 #include "ui/display.h"

@@ -5,6 +5,8 @@
 #include "screens/sing_test_support.h"
 #include "screens/song_screens_fixture.h"
 
+#include "audio/music.h"
+#include "songs/song.h"
 #include "ui/input.h"
 
 #include <gtest/gtest.h>

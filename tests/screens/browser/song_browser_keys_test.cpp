@@ -2,6 +2,7 @@
 // run over both screens.
 #include "screens/song_screens_fixture.h"
 
+#include "render/particles.h"
 #include "songs/song.h"
 #include "ui/input.h"
 

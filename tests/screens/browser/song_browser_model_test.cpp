@@ -11,7 +11,6 @@
 #include "audio/sound_engine.h"
 #include "config/options.h"
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 #include "support/scoped_global.h"

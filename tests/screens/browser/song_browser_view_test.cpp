@@ -11,7 +11,6 @@
 #include "audio/sound_engine.h"
 #include "config/options.h"
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "render/draw_target.h"
 #include "render/image.h"

@@ -1,6 +1,7 @@
 // The song selection screen's own keys, its profile mode and its ways out.
 #include "screens/song_screens_fixture.h"
 
+#include "audio/music.h"
 #include "screens/shell/screen_help.h"
 #include "screens/shell/screen_popup.h"
 #include "songs/song.h"

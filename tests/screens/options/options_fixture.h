@@ -13,7 +13,6 @@
 #include "screens/shell/screen_registry.h"
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "render/text.h"
 #include "support/gl_context.h"

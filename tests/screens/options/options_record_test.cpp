@@ -6,6 +6,7 @@
 
 #include "audio/backend_offline.h"
 #include "audio/mic_delay.h"
+#include "audio/music.h"
 #include "config/inifile.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 
 #include "audio/music.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/draw_target.h"
 #include "render/text.h"
 #include "render/texture.h"

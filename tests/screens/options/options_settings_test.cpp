@@ -6,6 +6,7 @@
 #include "render/colors.h"
 #include "render/shaders.h"
 #include "support/scoped_global.h"
+#include "theme/skin.h"
 #include "theme/theme.h"
 
 #include <functional>

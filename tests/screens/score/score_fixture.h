@@ -5,7 +5,6 @@
 
 #include "audio/music.h"
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "game/profile.h"

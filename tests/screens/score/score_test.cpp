@@ -3,6 +3,7 @@
 // rise, and a confirming key leads on to the top five once.
 #include "score_fixture.h"
 
+#include "audio/music.h"
 #include "config/inifile.h"
 #include "support/log_capture.h"
 #include "render/draw_target.h"

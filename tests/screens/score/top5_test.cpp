@@ -4,6 +4,7 @@
 
 #include "screens/sing/screen_sing.h"
 #include "theme/theme.h"
+#include "ui/element.h"
 #include "ui/input.h"
 #include "ui/menu_static.h"
 #include "ui/menu_text.h"

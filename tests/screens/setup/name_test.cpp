@@ -1,7 +1,6 @@
 // The name screen: each player on a profile of their own, profiles stepped,
 // renamed by typing, made and deleted, and the choice confirmed onto disk.
 #include "config/options.h"
-#include "core/singletons.h"
 #include "game/game_mode.h"
 #include "game/profile.h"
 #include "screens/setup/screen_name.h"

@@ -1,7 +1,6 @@
 #include "screens/shell/screen_help.h"
 #include "screens/shell/screen_registry.h"
 
-#include "core/singletons.h"
 #include "support/screen_harness.h"
 #include "theme/skin.h"
 #include "ui/display.h"

@@ -7,7 +7,6 @@
 #include "audio/music.h"
 #include "config/options.h"
 #include "core/commandline.h"
-#include "core/singletons.h"
 #include "core/vxtime.h"
 #include "net/netvocalumen.h"
 #include "support/loopback_server.h"

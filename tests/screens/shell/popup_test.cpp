@@ -2,10 +2,10 @@
 #include "screens/shell/screen_registry.h"
 
 #include "config/language.h"
-#include "core/singletons.h"
 #include "support/scoped_global.h"
 #include "support/screen_harness.h"
 #include "ui/display.h"
+#include "ui/element.h"
 #include "ui/input.h"
 #include "ui/menu_static.h"
 #include "ui/menu_text.h"

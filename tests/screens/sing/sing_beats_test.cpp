@@ -1,10 +1,12 @@
 // The singing on the sing screen: each detection beat scored from what the
 // singer's tone source heard, line bonuses, the pause point, the click.
+#include "audio/music.h"
 #include "config/options.h"
 #include "game/note_mods.h"
 #include "game/players.h"
 #include "game/scoring.h"
 #include "screens/sing/sing_beats.h"
+#include "screens/sing/sing_model.h"
 #include "screens/sing_test_support.h"
 #include "ui/input.h"
 

@@ -1,6 +1,5 @@
 // The sing screen's score boxes: placed by the singers' notes frames and
 // showing each singer's running score.
-#include "core/singletons.h"
 #include "game/players.h"
 #include "screens/sing/sing_data.h"
 #include "support/scoped_global.h"

@@ -5,10 +5,13 @@
 
 #include "screens/sing_test_support.h"
 
+#include "audio/music.h"
 #include "config/options.h"
 #include "render/texture.h"
 #include "screens/shell/screen_popup.h"
+#include "screens/sing/sing_model.h"
 #include "screens/sing/sing_start.h"
+#include "songs/song.h"
 #include "ui/input.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 // frame is saved as a screenshot next to the tests for a person to look at.
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/colors.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"

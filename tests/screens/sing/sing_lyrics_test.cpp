@@ -5,7 +5,6 @@
 // known exactly.
 
 #include "config/options.h"
-#include "core/singletons.h"
 #include "render/colors.h"
 #include "screens/sing/sing_lyrics.h"
 #include "screens/sing/sing_lyrics_lines.h"

@@ -10,6 +10,7 @@
 #include "screens/sing/sing_model.h"
 #include "screens/sing/sing_notes.h"
 #include "screens/sing_test_support.h"
+#include "songs/song.h"
 #include "support/recording_target.h"
 
 #include <gtest/gtest.h>

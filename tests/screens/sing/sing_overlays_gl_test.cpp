@@ -8,6 +8,7 @@
 #include "game/players.h"
 #include "render/graphics.h"
 #include "screens/sing/sing_data.h"
+#include "screens/sing/sing_model.h"
 #include "screens/sing_test_support.h"
 #include "support/pixels.h"
 #include "ui/widget_support.h"

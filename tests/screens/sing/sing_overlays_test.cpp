@@ -7,6 +7,7 @@
 #include "game/players.h"
 #include "game/profile.h"
 #include "screens/sing/sing_data.h"
+#include "screens/sing/sing_model.h"
 #include "screens/sing_test_support.h"
 #include "ui/input.h"
 #include "ui/menu_static.h"

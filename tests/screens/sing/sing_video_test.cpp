@@ -10,7 +10,10 @@
 #include "support/recording_texture_device.h"
 #include "ui/input.h"
 
+#include "audio/music.h"
+#include "render/texture.h"
 #include "render/video_fixtures.h"
+#include "screens/sing/sing_model.h"
 
 #include <gtest/gtest.h>
 
