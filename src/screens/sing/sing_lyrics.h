@@ -7,6 +7,7 @@
 // the game's text renderer.
 
 #include "render/colors.h"
+#include "screens/sing/sing_lyrics_print.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,20 +36,6 @@ constexpr int32_t kLyricsFill = 1;  // words turn to the sung colour once begun
 constexpr int32_t kLyricsZoom = 2;  // the current word starts large and shrinks
 constexpr int32_t kLyricsSlide = 3; // the current word's colour wipes across it
 constexpr int32_t kLyricsNone = 4;  // nothing is shown
-
-// One text to print: what, where, how large and in which colours.
-struct TLyricsPrint {
-  std::string Text;
-  int32_t Font = 0;
-  float Size = 0;
-  bool Italic = false;
-  float X = 0, Y = 0;
-  TRGBA Color;
-  // A wipe: the first `Done` share of the width in Color, the rest in Color2.
-  bool Slide = false;
-  float Done = 0;
-  TRGBA Color2;
-};
 
 // The width of `text` in `font` at `size`, squeezed horizontally by `squeeze`.
 using TLyricsMeasure =
