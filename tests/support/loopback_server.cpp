@@ -210,6 +210,14 @@ void TLoopbackServer::Serve() {
     if (!FTls || session) {
       TClientStream stream(client, session);
       Handle(stream);
+    } else {
+      // A client that hung up during the handshake (a cancelled request) is
+      // gone as surely as one that hangs up later.
+      {
+        std::lock_guard lock(FMutex);
+        FClientGone = true;
+      }
+      FChanged.notify_all();
     }
     ::close(client);
   }
