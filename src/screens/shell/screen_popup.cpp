@@ -153,6 +153,15 @@ void TScreenPopup::ShowOptionNotAvailable() {
   SelectDefaultButton();
 }
 
+void TScreenPopup::ShowSongNotPlayable(const std::string& file) {
+  Log().Info("TScreenPopup.ShowSongNotPlayable: " + file);
+  Open(pmSongNotPlayable, piError, "SING_POPUP_TITLE_INFORMATION",
+       Tr("SING_POPUP_SONG_NOT_PLAYABLE") + " " + file);
+  SetOkButton();
+  Show(false);
+  SelectDefaultButton();
+}
+
 void TScreenPopup::ShowExitPartyMode() {
   Open(pmExitPartyMode, piQuestion, "SING_POPUP_TITLE_INFORMATION",
        Tr("SING_POPUP_EXIT_PARTY_MODE"));

@@ -27,6 +27,7 @@ enum TPopupMode : uint8_t {
   pmNotLoggedIn = 5, // no pop-up uses it
   pmNoPixelShaderAvailable = 6,
   pmQualityReduced = 7,
+  pmSongNotPlayable = 8,
 };
 
 // What the pause menu asks of the sing screen; the sing screen implements it.
@@ -74,6 +75,8 @@ public:
   void ShowExitPartyMode();
   void ShowSingMenu();
   void ShowNoPixelShaderAvailable();
+  // The song's audio file `file` could not be played.
+  void ShowSongNotPlayable(const std::string& file);
   // 0 very low, 1 low, 2 medium, 3 high; other values name no quality.
   void ShowQualityReduced(int32_t quality);
 

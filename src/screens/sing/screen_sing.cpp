@@ -528,6 +528,10 @@ void TScreenSing::Go(TSingExit exit) {
   }
   if (*target)
     FadeTo(target);
+  // The player sees why the song ended at once, over the song selection.
+  if (exit == TSingExit::SongSelection && !State.UnplayableMusic().empty())
+    if (auto* popup = dynamic_cast<TScreenPopup*>(Screens->ScreenPopup.get()))
+      popup->ShowSongNotPlayable(State.UnplayableMusic());
 }
 
 void TScreenSing::LeaveWithBackSound() {

@@ -85,6 +85,7 @@ std::string SongFile(const TSong& song) {
 } // namespace
 
 bool TSingModel::LoadSong() {
+  FUnplayableMusic.clear();
   FadeOut = false;
   Paused = false;
   PausedTime = 0;
@@ -112,6 +113,7 @@ bool TSingModel::LoadSong() {
   song->RefreshExtData();
   FSongLoaded = true;
   FMusicReady = OpenSongMusic(*song);
+  FUnplayableMusic = FMusicReady ? std::string() : song->Header.MP3;
   FFailedInARow = FMusicReady ? 0 : FFailedInARow + 1;
   if (Music) {
     const double start = song->Header.Start;
@@ -271,9 +273,12 @@ TSingExit TSingModel::LeaveScreen() {
     Songs().Return();
     return TSingExit::Jukebox;
   }
-  // A song that could not be read was never sung: nothing to score.
-  if (CurrentSingers() > 0 && FSongLoaded)
+  // A song that could not be read, or whose music could not be played, was
+  // never sung: nothing to score.
+  if (CurrentSingers() > 0 && FSongLoaded && FUnplayableMusic.empty())
     return TSingExit::Score;
+  if (!FUnplayableMusic.empty())
+    return TSingExit::SongSelection;
   if (!FSongLoaded)
     return TSingExit::SongSelection;
   return ScreenAfterQuit == 1 ? TSingExit::Jukebox : TSingExit::SongSelection;

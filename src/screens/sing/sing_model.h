@@ -90,6 +90,9 @@ public:
   bool LoadSong();
   // The music of the song that is loaded opened and can play.
   bool MusicReady() const { return FMusicReady; }
+  // The song's audio file named as the player knows it (its name in the
+  // song's folder) when it could not be opened; empty otherwise.
+  const std::string& UnplayableMusic() const { return FUnplayableMusic; }
   // The song's file was read: it can be sung and scored.
   bool SongLoaded() const { return FSongLoaded; }
   // Starts the music once per showing.
@@ -134,6 +137,7 @@ private:
   int32_t FFailedInARow = 0;
   bool FSongLoaded = false;
   std::string FTimeText;
+  std::string FUnplayableMusic;
 };
 
 // The number of singers of the game being played (0 without a game mode).

@@ -5,10 +5,12 @@
 #include "game/note_mods.h"
 #include "game/players.h"
 #include "game/scoring.h"
+#include "screens/shell/screen_popup.h"
 #include "screens/sing/sing_beats.h"
 #include "screens/sing/sing_model.h"
 #include "screens/sing_test_support.h"
 #include "ui/input.h"
+#include "ui/menu_text.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,44 @@ TEST_F(SingBeats, FreePlayNeitherListensNorScores) {
   ASSERT_TRUE(Game.PlayUntilFade(2.0));
   EXPECT_EQ(0, Total());
   EXPECT_EQ(0, Singer.Asked);
+}
+
+// A song whose audio cannot be played is not sung: the player is told which
+// file it is and is back at the song selection; nothing is scored.
+TEST(SingBrokenAudio, TheSingerIsToldWhichFileAndIsBackAtTheSongSelection) {
+  for (const char* audio : {"garbage", "missing"}) {
+    SCOPED_TRACE(audio);
+    TSingGame game({{"Alpha", "Broken", 1.0, audio}});
+    TPlayers players;
+    TScoring scoring;
+    test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
+    test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
+    game.Mode.SetSingers(1);
+    game.Sing().State.ModJukebox = false;
+    game.Cat.Selected = 0;
+    game.Game.Show(game.SingSlot());
+    ASSERT_TRUE(game.PlayUntilFade(0.5)) << "the broken song did not end";
+    EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenSong") << "not back at the song selection";
+    auto* popup = dynamic_cast<TScreenPopup*>(game.Game.Registry().ScreenPopup.get());
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->Visible());
+    auto* message = dynamic_cast<TMenuText*>(popup->GetElement("TextMsg"));
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->ElementData.Text.find("music.wav"), std::string::npos)
+        << message->ElementData.Text;
+  }
+}
+
+// Free play as the song screen starts it: nobody sings, nothing is scored or
+// listened to, and the song's end leads back to the song selection.
+TEST_F(SingBeats, FreePlayWithoutSingersRunsTheSongAndReturnsToTheSongSelection) {
+  Start(0, true);
+  Game.Play(0.3);
+  EXPECT_GT(SingClock.CurrentTime, 0.2f) << "the song does not run";
+  ASSERT_TRUE(Game.PlayUntilFade(2.0));
+  EXPECT_EQ(0, ThePlayers.Count());
+  EXPECT_EQ(0, Singer.Asked);
+  EXPECT_EQ(Game.FadingTo()->ScreenName(), "ScreenSong");
 }
 
 TEST_F(SingBeats, TheStretchReplayedAfterAPauseIsNotScoredTwice) {
