@@ -43,6 +43,16 @@ int32_t ProfileOf(int32_t singer) {
   return Profile->IsValidPosition(p) ? p : -1;
 }
 
+// Whose picture a singer's button shows: in a party this round's singer, as
+// its name and the score screen say; otherwise the profile chosen for it.
+int32_t AvatarProfileOf(int32_t singer) {
+  if (GameMode && GameMode->Mode() == gmModeParty) {
+    const int32_t p = GameMode->GetPlayerNowPlayingID(singer);
+    return Profile && Profile->IsValidPosition(p) ? p : -1;
+  }
+  return ProfileOf(singer);
+}
+
 std::string ProfileName(int32_t p) {
   return Profile && Profile->IsValidPosition(p) ? Profile->Profile[size_t(p)].Name : std::string();
 }
@@ -170,7 +180,7 @@ void TScreenSong::RebuildAvatars() {
     button.FThemeButton = FThemeAvatar[k];
     button.FThemeButton.Visible = visible;
     button.DrawObject = FTextureAvatar[k];
-    const int32_t p = ProfileOf(i);
+    const int32_t p = AvatarProfileOf(i);
     const auto avatar = p >= 0 && Profile ? Profile->AvatarPath(p) : std::nullopt;
     if (avatar && Texture) {
       TDrawObject picture = Texture->GetDrawObject(avatar->string(), "plain", false, 0, 0);
@@ -335,9 +345,10 @@ void TScreenSong::ActionPlayFreestyle() {
   if (Mode() != gmModeNormal || !Songs || Songs->GetCount() == 0 || !CatSongs ||
       CatSongs->GetVisibleCoversCount() <= 0)
     return;
+  // Any song of the library, with its lyrics and notes and nobody scored; a
+  // category header is no song.
   const TSong* entry = CatSongs->Entry(Selected());
-  // Only a song marked for free singing; the library marks none.
-  if (!entry || entry->Main || !entry->Enabled)
+  if (!entry || entry->Main)
     return;
   ApplySingModes(TSingModes::Freestyle());
   if (GameMode)

@@ -29,9 +29,16 @@ constexpr float kScopeWidth = 115, kScopeHeight = 40;
 // The same gain the detectors give a quiet microphone: 2, 4 or 8 times.
 int32_t ScopeBoost(int32_t micBoost) { return micBoost >= 1 && micBoost <= 3 ? 1 << micBoost : 1; }
 
-// The profile chosen for `player`, when it is one of the list.
+// The profile of the singer in box `player`: this round's singer, whose
+// result the score screen stores (in a party that is not the profile of the
+// player slot); without a game, the profile chosen for the slot.
 int32_t ProfileOfPlayer(int32_t player) {
-  if (!Options || !Profile || player < 0 || player >= int32_t(Options->Settings.ProfileNum.size()))
+  if (!Profile)
+    return -1;
+  const int32_t singer = GameMode ? GameMode->GetPlayerNowPlayingID(player) : -1;
+  if (Profile->IsValidPosition(singer))
+    return singer;
+  if (!Options || player < 0 || player >= int32_t(Options->Settings.ProfileNum.size()))
     return -1;
   const int32_t p = Options->Settings.ProfileNum[size_t(player)];
   return Profile->IsValidPosition(p) ? p : -1;

@@ -248,6 +248,34 @@ TEST_F(SongScreen, AnAvatarShowsItsSingersPictureAndTheThemesWithoutOne) {
   EXPECT_EQ(avatar.DrawObject.Name, song.FTextureAvatar[0].Name);
 }
 
+// In a party round the button shows the round's singer: the name and the
+// picture both, never the picture of the profile chosen for the slot.
+TEST_F(SongScreen, InAPartyRoundAnAvatarShowsTheRoundsSingersPicture) {
+  test::TempDir folder;
+  F.Profiles.SetFolder(folder.path().string());
+  F.AddProfiles(2);
+  F.Profiles.Profile[1].AvatarName = "face.jpg";
+  const std::filesystem::path picture = folder / "Singer 1" / "face.jpg";
+  std::filesystem::create_directories(picture.parent_path());
+  std::filesystem::copy_file(test::SourceDir() / "data" / "Songs" /
+                                 "Pixel Parade - Midnight Arcade" / "cover.jpg",
+                             picture);
+  ProfileNum(0) = 0; // the slot names Singer 0, who has no picture
+  F.Mode.SetMode(gmModeParty);
+  F.Mode.SetMicrophones(1);
+  F.Mode.SetSingers(1);
+  F.Mode.SetPlayers(2);
+  F.Mode.SetPlayerData(0, 0, "Singer 0");
+  F.Mode.SetPlayerData(1, 1, "Singer 1");
+  F.Mode.ModeReady();
+  ASSERT_TRUE(F.Mode.NextRound()); // the second round: Singer 1 sings
+  TScreenSong& song = Open();
+  const TMenuButton& avatar = *song.Button[size_t(song.FButtonAvatar[0])];
+  ASSERT_FALSE(avatar.Text.empty());
+  EXPECT_EQ(avatar.Text.front()->FTextFull, "Singer 1");
+  EXPECT_NE(avatar.DrawObject.Name.find("face.jpg"), std::string::npos) << avatar.DrawObject.Name;
+}
+
 // Back from a song's top five, the song itself plays on; from anywhere else
 // the selected song's preview starts again.
 TEST(SongScreenPreview, ShowingRestartsThePreviewUnlessComingBackFromTheTopFive) {
@@ -293,17 +321,14 @@ TEST_F(SongScreen, TheMouseWheelMovesTheChessboardRows) {
   EXPECT_EQ(song.Selected(), 0);
 }
 
-TEST_F(SongScreen, FreeSingingWantsASongMarkedForItAndANormalGame) {
+TEST_F(SongScreen, FreeSingingStartsAnyLibrarySongInANormalGameOnly) {
   test::TSingDouble& sing = F.InstallSingScreen();
   TScreenSong& song = Open();
-  F.Game.Press(kF3Key); // library songs are never marked
-  EXPECT_FALSE(sing.Modes);
-  EXPECT_FALSE(F.Game.Display().Fading());
-
-  F.Cat.Entry(song.Selected())->Enabled = true;
+  ASSERT_FALSE(F.Cat.Entry(song.Selected())->Enabled) << "a plain library song";
   F.Mode.SetMode(gmModeParty);
   F.Game.Press(kF3Key);
   EXPECT_FALSE(sing.Modes);
+  EXPECT_FALSE(F.Game.Display().Fading());
 
   F.Mode.SetMode(gmModeNormal);
   F.Game.Press(kF3Key);

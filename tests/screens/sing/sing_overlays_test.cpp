@@ -4,6 +4,7 @@
 #include "audio/record.h"
 #include "config/options.h"
 #include "core/vxtime.h"
+#include "game/game_mode.h"
 #include "game/players.h"
 #include "game/profile.h"
 #include "screens/sing/sing_data.h"
@@ -82,6 +83,33 @@ TEST_F(SingAvatars, AnAvatarNameThatLeavesTheProfileFolderIsNotShown) {
   Data.Initialize(1, 1, 0);
   EXPECT_EQ(themeAvatar, Avatar(0).Name);
   EXPECT_TRUE(LabelShown(0));
+}
+
+// In a party round the box shows the picture of the round's singer, whose
+// name it shows and whose result the score screen keeps, not that of the
+// profile chosen for the player slot.
+TEST_F(SingAvatars, InAPartyRoundTheBoxShowsTheRoundsSingersPicture) {
+  const std::string themeAvatar = Avatar(0).Name;
+  TGameMode party;
+  test::ScopedGlobal<TGameMode> modeGlobal{GameMode, &party};
+  party.SetMode(gmModeParty);
+  party.SetMicrophones(1);
+  party.SetSingers(1);
+  party.SetPlayers(2);
+  party.SetPlayerData(0, 1, "Bo");
+  party.SetPlayerData(1, 0, "Ada");
+  party.ModeReady();
+  Game.Options().Settings.ProfileNum = {1, 0, 0, 0, 0, 0}; // the slot names Bo
+  ThePlayers.SetCount(1);
+  ASSERT_TRUE(party.NextRound()); // the second round: Ada sings
+  ASSERT_EQ(party.GetPlayerNowPlayingName(0), "Ada");
+  Data.Initialize(1, 1, 0);
+  EXPECT_NE(Avatar(0).Name.find("face.jpg"), std::string::npos) << Avatar(0).Name;
+  EXPECT_FALSE(LabelShown(0));
+  ASSERT_FALSE(party.NextRound()); // two players, one microphone: two rounds
+  party.SetRound(0);               // Bo again, who has no picture
+  Data.Initialize(1, 1, 0);
+  EXPECT_EQ(themeAvatar, Avatar(0).Name);
 }
 
 // --- oscilloscope --------------------------------------------------------------
