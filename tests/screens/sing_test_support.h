@@ -9,6 +9,8 @@
 #include "audio/music.h"
 #include "audio/sound_engine.h"
 #include "game/game_mode.h"
+#include "game/players.h"
+#include "game/scoring.h"
 #include "render/draw_target.h"
 #include "render/image.h"
 #include "render/text.h"
@@ -187,6 +189,28 @@ public:
   ScopedGlobal<TGameMode> ModeGlobal{GameMode, &Mode};
   ScopedGlobal<TSong> CurrentGlobal{CurrentSong, nullptr};
   TOfflineAudioBackend* Devices = nullptr;
+};
+
+// A song sung on the sing screen as a normal game starts it: the game's
+// players and scoring published, an exact singer listened to.
+class TSungSong {
+public:
+  explicit TSungSong(const std::vector<TTestSong>& songs) : Game(songs) {}
+  // Shows the sing screen for the first song with `singers` singers.
+  void Start(int32_t singers) {
+    Game.Mode.SetSingers(singers);
+    Game.Sing().State.ModJukebox = false;
+    Game.Sing().UseToneSource(&Singer);
+    Game.Cat.Selected = 0;
+    Game.Game.Show(Game.SingSlot());
+  }
+
+  TSingGame Game;
+  TPlayers ThePlayers;
+  TScoring TheScoring;
+  ScopedGlobal<TPlayers> PlayersGlobal{Players, &ThePlayers};
+  ScopedGlobal<TScoring> ScoringGlobal{Scoring, &TheScoring};
+  TExactSinger Singer;
 };
 
 } // namespace vx::test

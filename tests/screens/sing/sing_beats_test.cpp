@@ -75,15 +75,9 @@ TEST_F(SingBeats, FreePlayNeitherListensNorScores) {
 TEST(SingBrokenAudio, TheSingerIsToldWhichFileAndIsBackAtTheSongSelection) {
   for (const char* audio : {"garbage", "missing"}) {
     SCOPED_TRACE(audio);
-    TSingGame game({{"Alpha", "Broken", 1.0, audio}});
-    TPlayers players;
-    TScoring scoring;
-    test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
-    test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
-    game.Mode.SetSingers(1);
-    game.Sing().State.ModJukebox = false;
-    game.Cat.Selected = 0;
-    game.Game.Show(game.SingSlot());
+    test::TSungSong sung({{"Alpha", "Broken", 1.0, audio}});
+    sung.Start(1);
+    TSingGame& game = sung.Game;
     ASSERT_TRUE(game.PlayUntilFade(0.5)) << "the broken song did not end";
     EXPECT_EQ(game.FadingTo()->ScreenName(), "ScreenSong") << "not back at the song selection";
     auto* popup = dynamic_cast<TScreenPopup*>(game.Game.Registry().ScreenPopup.get());
@@ -254,29 +248,20 @@ TEST(SingBeatsLines, LinesThatEndBeforeTheSongsStartAreNotRated) {
 }
 
 TEST(SingBeatsLines, ASongThatStartsLateShowsNoRatingBeforeItsStartAndRatesTheRest) {
-  TSingGame game{{{"Late", "Start", 2.2, "audio", false, false, "#START:1.0\n", kFourLines}}};
-  TPlayers players;
-  TScoring scoring;
-  test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
-  test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
-  test::TExactSinger singer;
-  game.Mode.SetSingers(1);
-  game.Sing().State.ModJukebox = false;
-  game.Sing().UseToneSource(&singer);
-  game.Cat.Selected = 0;
-  game.Game.Show(game.SingSlot());
+  test::TSungSong sung{{{"Late", "Start", 2.2, "audio", false, false, "#START:1.0\n", kFourLines}}};
+  sung.Start(1);
+  const TPlayer& singer = *sung.ThePlayers.Player(0);
   std::vector<std::string> shown;
-  for (int i = 0; i < 300 && !game.Game.Display().Fading(); ++i) {
-    game.Frame();
-    const std::string& text = players.Player(0)->LineBonus_Text;
-    if (!text.empty() && (shown.empty() || shown.back() != text))
-      shown.push_back(text);
+  for (int i = 0; i < 300 && !sung.Game.Game.Display().Fading(); ++i) {
+    sung.Game.Frame();
+    if (!singer.LineBonus_Text.empty() && (shown.empty() || shown.back() != singer.LineBonus_Text))
+      shown.push_back(singer.LineBonus_Text);
   }
-  ASSERT_TRUE(game.Game.Display().Fading()) << "the song did not end";
+  ASSERT_TRUE(sung.Game.Game.Display().Fading()) << "the song did not end";
   EXPECT_EQ(shown, std::vector<std::string>{"Perfect!"}) << "a rating before the start";
-  ASSERT_GE(players.Player(0)->Sentence.size(), 4u);
-  EXPECT_EQ(8, players.Player(0)->Sentence[2].LineBonusStage);
-  EXPECT_EQ(8, players.Player(0)->Sentence[3].LineBonusStage);
+  ASSERT_GE(singer.Sentence.size(), 4u);
+  EXPECT_EQ(8, singer.Sentence[2].LineBonusStage);
+  EXPECT_EQ(8, singer.Sentence[3].LineBonusStage);
 }
 
 TEST(SingBeatsClick, TheClickSoundsOnTheResolutionsBeatsOnlyWhenSwitchedOn) {

@@ -360,21 +360,12 @@ TEST(SingNotesGolden, GoldenNotesSungSparkleAndPlainOnesDoNot) {
   for (const bool golden : {true, false}) {
     SCOPED_TRACE(golden);
     const std::string notes = golden ? "* 0 8 0 la\n* 10 8 2 la\n" : ": 0 8 0 la\n: 10 8 2 la\n";
-    TSingGame game{{{"Gold", "Notes", 1.5, "audio", false, false, "", notes}}};
-    TPlayers players;
-    TScoring scoring;
-    test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
-    test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
-    test::TExactSinger singer;
-    game.Mode.SetSingers(1);
-    game.Sing().State.ModJukebox = false;
-    game.Sing().UseToneSource(&singer);
-    game.Cat.Selected = 0;
-    game.Game.Show(game.SingSlot());
+    test::TSungSong sung{{{"Gold", "Notes", 1.5, "audio", false, false, "", notes}}};
+    sung.Start(1);
     int32_t most = 0;
     for (int i = 0; i < 50; ++i) {
-      game.Frame();
-      most = std::max(most, SungGoldenSparkles(*game.Sing().Effects));
+      sung.Game.Frame();
+      most = std::max(most, SungGoldenSparkles(*sung.Game.Sing().Effects));
     }
     EXPECT_EQ(most > 0, golden) << most << " golden sparkles";
   }
