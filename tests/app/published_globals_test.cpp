@@ -122,26 +122,7 @@ std::set<std::string> SetGlobals() {
 
 // One singer at Easy sings the song; the game is left from the score screen.
 std::string SingAndQuitScript() {
-  return R"(timeout 60
-wait-screen ScreenMain
-key Return
-wait-screen ScreenMode
-key Return
-wait-screen ScreenMicrophoneCount
-key Return
-wait-screen ScreenName
-key Return
-wait-screen ScreenLevel
-key Return
-wait-screen ScreenSong
-wait 0.5
-key Return
-wait 0.3
-key Return
-wait-screen ScreenSing
-wait-screen ScreenScore
-quit
-)";
+  return "timeout 60\n" + TSungGame::OneSingerToTheSong() + "wait-screen ScreenScore\nquit\n";
 }
 
 // Starts the game, drives its frames until the script quits, stops it; the

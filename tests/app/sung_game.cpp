@@ -144,6 +144,26 @@ std::string TSungGame::Run(const std::string& script,
   return ReadFile(Game() / "Vocalumen.log");
 }
 
+std::string TSungGame::OneSingerToTheSong() {
+  return R"(wait-screen ScreenMain
+key Return
+wait-screen ScreenMode
+key Return
+wait-screen ScreenMicrophoneCount
+key Return
+wait-screen ScreenName
+key Return
+wait-screen ScreenLevel
+key Return
+wait-screen ScreenSong
+wait 0.5
+key Return
+wait 0.3
+key Return
+wait-screen ScreenSing
+)";
+}
+
 std::string TSungGame::AfterTheSong() {
   return "wait-screen ScreenScore\nwait 0.5\nkey Return\nwait-screen ScreenTop5\nwait 1\n"
          "screenshot\nkey Return\n";

@@ -56,6 +56,10 @@ public:
   std::string Run(const std::string& script,
                   const std::vector<std::pair<const char*, std::string>>& environment);
 
+  // The script's lines from the main menu through the set-up of one singer
+  // on the first microphone at the level the screen offers first, to the
+  // first song's sing screen.
+  static std::string OneSingerToTheSong();
   // The script's lines from the sing screen's end through the score screen
   // and a screenshot of the top five to the screen after it.
   static std::string AfterTheSong();

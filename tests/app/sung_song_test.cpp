@@ -95,24 +95,7 @@ void ExpectNoError(const std::string& log) { EXPECT_EQ(0u, Count(log, "| ERROR |
 // The set-up for one singer on the first microphone at Easy, the song sung,
 // then on through the score screen and the top five back to the songs.
 std::string OneSingerScript() {
-  return std::string(R"(timeout 60
-wait-screen ScreenMain
-key Return
-wait-screen ScreenMode
-key Return
-wait-screen ScreenMicrophoneCount
-key Return
-wait-screen ScreenName
-key Return
-wait-screen ScreenLevel
-key Return
-wait-screen ScreenSong
-wait 0.5
-key Return
-wait 0.3
-key Return
-wait-screen ScreenSing
-)") + TSungGame::AfterTheSong() +
+  return "timeout 60\n" + TSungGame::OneSingerToTheSong() + TSungGame::AfterTheSong() +
          "wait-screen ScreenSong\nquit\n";
 }
 
@@ -155,7 +138,8 @@ TEST(SungSong, WithoutASoundOutputTheSongRunsInRealTimeAndTheScoreFollows) {
   game.AddProfiles({"Ada"});
   game.WriteConfig(TSungGame::OneMicrophone());
   const std::string script = "timeout 60\nwait-screen ScreenMain\nwait 0.5\nscreenshot\n" +
-                             OneSingerScript().substr(std::string("timeout 60\n").size());
+                             TSungGame::OneSingerToTheSong() + TSungGame::AfterTheSong() +
+                             "wait-screen ScreenSong\nquit\n";
   // A driver no SDL has: opening the sound fails with SDL's own words.
   const std::string log = game.Run(script, {{"SDL_AUDIODRIVER", "vx-no-such-sound"}});
 

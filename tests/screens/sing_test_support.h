@@ -153,6 +153,19 @@ public:
     Game.Show(SingSlot());
   }
 
+  // The sing screen for the first song, as a normal game starts it:
+  // `singers` singers, lyrics on, the microphones hearing `voice`.
+  void StartSinging(int32_t singers, TToneSource* voice, bool freeplay = false) {
+    Mode.SetSingers(singers);
+    TSingModel& s = Sing().State;
+    s.ModJukebox = false;
+    s.ModLyrics = true;
+    s.ModFreeplay = freeplay;
+    Sing().UseToneSource(voice);
+    Cat.Selected = 0;
+    Game.Show(SingSlot());
+  }
+
   // One frame (1/60 s unless given): the sound devices play it, then the
   // game draws it.
   void Frame(double seconds = 1.0 / 60) {
@@ -197,13 +210,7 @@ class TSungSong {
 public:
   explicit TSungSong(const std::vector<TTestSong>& songs) : Game(songs) {}
   // Shows the sing screen for the first song with `singers` singers.
-  void Start(int32_t singers) {
-    Game.Mode.SetSingers(singers);
-    Game.Sing().State.ModJukebox = false;
-    Game.Sing().UseToneSource(&Singer);
-    Game.Cat.Selected = 0;
-    Game.Game.Show(Game.SingSlot());
-  }
+  void Start(int32_t singers) { Game.StartSinging(singers, &Singer); }
 
   TSingGame Game;
   TPlayers ThePlayers;

@@ -30,14 +30,7 @@ protected:
   test::TExactSinger Singer;
 
   void Start(int32_t singers, bool freeplay = false) {
-    Game.Mode.SetSingers(singers);
-    TSingModel& s = Game.Sing().State;
-    s.ModJukebox = false;
-    s.ModLyrics = true;
-    s.ModFreeplay = freeplay;
-    Game.Sing().UseToneSource(&Singer);
-    Game.Cat.Selected = 0;
-    Game.Game.Show(Game.SingSlot());
+    Game.StartSinging(singers, &Singer, freeplay);
   }
   int32_t Total(int32_t player = 0) { return ThePlayers.Player(player)->Score.ScoreTotalI(); }
 };

@@ -45,15 +45,8 @@ protected:
   test::TExactSinger Singer;
 
   void Start(int32_t singers) {
-    Game.Mode.SetSingers(singers);
     Game.Game.Options().Settings.Difficulty = 0;
-    TSingModel& s = Game.Sing().State;
-    s.ModJukebox = false;
-    s.ModLyrics = true;
-    s.ModFreeplay = false;
-    Game.Sing().UseToneSource(&Singer);
-    Game.Cat.Selected = 0;
-    Game.Game.Show(Game.SingSlot());
+    Game.StartSinging(singers, &Singer);
   }
   TRecordingTarget& Drawn() { return Game.Game.Target(); }
   // Draws one more frame, keeping only what it drew.

@@ -74,15 +74,8 @@ protected:
   ~SingTwoMonitors() override { SetDrawTarget(&Game.Game.Target()); }
 
   void Start() {
-    Game.Mode.SetSingers(2);
     Game.Game.Options().Settings.Difficulty = 0;
-    TSingModel& s = Game.Sing().State;
-    s.ModJukebox = false;
-    s.ModLyrics = true;
-    s.ModFreeplay = false;
-    Game.Sing().UseToneSource(&Singer);
-    Game.Cat.Selected = 0;
-    Game.Game.Show(Game.SingSlot());
+    Game.StartSinging(2, &Singer);
   }
 
   TSingGame Game{{{"Alpha", "Notes", 1.5}}};

@@ -46,15 +46,8 @@ struct TSingSnapshot {
 class SingStep : public ::testing::Test {
 protected:
   SingStep() {
-    Game.Mode.SetSingers(1);
     Game.Game.Options().Settings.Difficulty = 0;
-    TSingModel& s = Game.Sing().State;
-    s.ModJukebox = false;
-    s.ModLyrics = true;
-    s.ModFreeplay = false;
-    Game.Sing().UseToneSource(&Singer);
-    Game.Cat.Selected = 0;
-    Game.Game.Show(Game.SingSlot());
+    Game.StartSinging(1, &Singer);
   }
 
   TSingSnapshot Snapshot() {
