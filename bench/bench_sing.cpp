@@ -305,9 +305,9 @@ private:
     const double detection =
         vx::GetMidBeat(FSong, time - (FSong.Header.GAP + 106) / 1000.0) - 0.5 + FLead;
     const int32_t beat = int32_t(std::floor(detection));
-    if (!FSong.Part.IsNoteAtBeat(beat))
+    if (!FSong.Parts[0].IsNoteAtBeat(beat))
       return 0;
-    const double pitch = FSong.Part.GetNotePitchAtBeat(beat);
+    const double pitch = FSong.Parts[0].GetNotePitchAtBeat(beat);
     // Scoring folds what it hears into the note's octave, so the singers
     // keep to C4 .. B4 (or the octave below for notes under C).
     const double hz = 130.81 * std::pow(2.0, (std::fmod(pitch, 12.0) + 12) / 12.0);

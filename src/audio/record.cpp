@@ -120,7 +120,8 @@ bool TBuffer::ReadTone(double& tone) {
   // The level is judged on the very samples the tone is read from: a note
   // shows as soon as it fills them and ends as soon as it has left them.
   Peak = AnalysedPeak();
-  if (Peak < ThresholdLevel(AudioSettings().Threshold))
+  Loud = Peak >= ThresholdLevel(AudioSettings().Threshold);
+  if (!Loud)
     return false;
   const TPitchReading reading =
       FindPitch(Analysed(), kAnalysed, BoostFactor(AudioSettings().MicBoost));

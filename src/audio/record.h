@@ -84,6 +84,8 @@ public:
   float TonGamy = 0;
   // The loudest analysed sample at the latest analysis, 0 .. 0.5.
   float Peak = 0;
+  // The latest analysis heard a voice above the threshold, tone or not.
+  bool Loud = false;
   std::recursive_mutex Mutex;
 
 private:

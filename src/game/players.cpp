@@ -48,9 +48,23 @@ void TPlayers::AddSentenceAllPlayers() {
 }
 
 void TPlayers::CalculateLineBonusAllPlayers(int32_t sentenceNum) {
+  CalculateLineBonusOfPart(0, sentenceNum);
+}
+
+void TPlayers::CalculateLineBonusOfPart(int32_t part, int32_t sentenceNum) {
   if (!CurrentSong)
     return;
-  CalculateLineBonusAllPlayers(CurrentSong->Part, TScoring::CurrentDifficulty(), sentenceNum);
+  const TSongPart& song = CurrentSong->PartAt(part);
+  const int32_t difficulty = TScoring::CurrentDifficulty();
+  for (TPlayer& player : FPlayers)
+    if (player.SongPart == part || !CurrentSong->IsDuet())
+      CalculateLineBonusOnePlayer(player, song, difficulty, sentenceNum);
+}
+
+int32_t SongPartOfSinger(int32_t singer, int32_t partCount, bool swapped) {
+  if (partCount < 2 || singer < 0)
+    return 0;
+  return (singer % 2 == 1) != swapped ? 1 : 0;
 }
 
 void TPlayers::CalculateLineBonusAllPlayers(const TSongPart& song, int32_t difficulty,

@@ -49,8 +49,10 @@ public:
   TLineBonusColor LineBonus_Color;
   float LineBonus_TargetX = 0, LineBonus_TargetY = 0;
   float LineBonus_StartX = 0, LineBonus_StartY = 0;
-  double ScoreLast = 0;                  // total when the previous line's pop-up started
-  std::vector<TPlayerSentence> Sentence; // indexed like the song's lines
+  double ScoreLast = 0; // total when the previous line's pop-up started
+  // The part of the song this singer sings (0-based; 1 only in a duet).
+  int32_t SongPart = 0;
+  std::vector<TPlayerSentence> Sentence; // indexed like the lines of the singer's part
 
   // A new song: no points, score bars half way.
   void ResetForSong();
@@ -73,6 +75,10 @@ public:
   void SetCount(int32_t playerCount);
   void AddSentenceAllPlayers();
 
+  // The bonus of line `sentenceNum` of part `part` for every player who
+  // sings that part, on the current song at the difficulty of the settings.
+  void CalculateLineBonusOfPart(int32_t part, int32_t sentenceNum);
+
   // The bonus of line `sentenceNum` for every player, on the current song
   // at the difficulty of the settings.
   void CalculateLineBonusAllPlayers(int32_t sentenceNum);
@@ -85,6 +91,11 @@ public:
 private:
   std::vector<TPlayer> FPlayers;
 };
+
+// The part of a duet that singer `singer` (0-based) sings in a song of
+// `partCount` parts: the first, third and fifth singers part 1, the others
+// part 2; `swapped` turns that round. Always part 1 (0) of a song of one part.
+int32_t SongPartOfSinger(int32_t singer, int32_t partCount, bool swapped);
 
 // The singers of the round: published by the application while it runs (null before and
 // after, and in tests that do not set it).

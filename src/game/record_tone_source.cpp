@@ -11,7 +11,7 @@ TDetectedTone TRecordToneSource::DetectTone(int32_t playerNum) {
     return {};
   TBuffer& buffer = *record->Buffer[static_cast<size_t>(playerNum)];
   buffer.AnalizujBufor(); // takes the buffer's own lock
-  return {buffer.SzczytJest, buffer.Ton};
+  return {buffer.SzczytJest, buffer.Ton, buffer.Loud};
 }
 
 } // namespace vx

@@ -131,7 +131,7 @@ void TScoring::NewNoteCheckPlayer(int32_t playerNum, int32_t beat) {
   TPlayer* player = Players ? Players->Player(playerNum) : nullptr;
   if (!CurrentSong || !player)
     return;
-  NewNoteCheckPlayer(CurrentSong->Part, *player, playerNum, beat, CurrentDifficulty());
+  NewNoteCheckPlayer(CurrentSong->PartAt(player->SongPart), *player, playerNum, beat, CurrentDifficulty());
 }
 
 void TScoring::NewNoteCheckPlayer(const TSongPart& song, TPlayer& player, int32_t playerNum,
@@ -141,6 +141,10 @@ void TScoring::NewNoteCheckPlayer(const TSongPart& song, TPlayer& player, int32_
   if (!FToneSource)
     return;
   TDetectedTone heard = FToneSource->DetectTone(playerNum);
+  if (song.IsRapAtBeat(beat)) {
+    CheckRapBeat(song, player, beat, heard, Clamp(difficulty, 0, 3));
+    return;
+  }
   // A detection without a tone (negative, or no number at all) is nothing
   // sung: folded into the note's octave it would score as B.
   if (!heard.Found || !(heard.Tone >= 0) || !std::isfinite(heard.Tone))
@@ -157,6 +161,19 @@ void TScoring::NewNoteCheckPlayer(const TSongPart& song, TPlayer& player, int32_
   if (IsInSnapRange(tone, pitch, difficulty))
     tone = std::nearbyint(pitch);
   StoreSungNote(song, player, sentenceNum, beat, tone);
+  CheckPerfectNote(song, player, sentenceNum);
+}
+
+// On a rap note any voice counts, whatever its pitch: what was sung is
+// drawn on the note itself.
+void TScoring::CheckRapBeat(const TSongPart& song, TPlayer& player, int32_t beat,
+                            const TDetectedTone& heard, int32_t difficulty) {
+  if (!heard.Found && !heard.Voiced)
+    return;
+  const float pitch = song.GetNotePitchAtBeat(beat);
+  AddNoteScore(song, player, beat, pitch, pitch, difficulty);
+  const int32_t sentenceNum = song.GetSentenceNumAtBeat(beat);
+  StoreSungNote(song, player, sentenceNum, beat, std::nearbyint(pitch));
   CheckPerfectNote(song, player, sentenceNum);
 }
 

@@ -61,6 +61,8 @@ public:
   static int32_t CurrentDifficulty();
 
 private:
+  void CheckRapBeat(const TSongPart& song, TPlayer& player, int32_t beat,
+                    const TDetectedTone& heard, int32_t difficulty);
   void AddNoteScore(const TSongPart& song, TPlayer& player, int32_t beat, float tone, float pitch,
                     int32_t difficulty) const;
 

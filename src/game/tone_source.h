@@ -10,6 +10,9 @@ namespace vx {
 struct TDetectedTone {
   bool Found = false; // something loud enough was sung
   float Tone = 0;     // semitones above C within the octave (0 <= Tone < 12, or -1)
+  // The voice was above the threshold, a tone found in it or not (speech,
+  // rap): what a rap note asks for.
+  bool Voiced = false;
 };
 
 // Where scoring gets the tones from: the capture buffers in the game, a

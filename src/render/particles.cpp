@@ -100,10 +100,10 @@ void TEffects::AddScoreBarEffect(int32_t screen, float x1, float y1, float x2, f
   AddEffect(etNone, 0, screen, x, 0, targetX, y, 0, targetY, 0.8f, -0.8f, colour);
 }
 
-void TEffects::AddPerfectLineSimpleEffectAllFrames(int32_t sentenceNum) {
+void TEffects::AddPerfectLineSimpleEffectAllFrames(int32_t sentenceNum, int32_t part) {
   if (!PerfectLineBoxes)
     return;
-  for (const TPerfectLineBox& box : PerfectLineBoxes(sentenceNum))
+  for (const TPerfectLineBox& box : PerfectLineBoxes(part, sentenceNum))
     AddPerfectLineSparkles(box.Screen, box.X1, box.Y1, box.X2, box.Y2);
 }
 

@@ -41,9 +41,11 @@ public:
 
   // Uniform numbers in [0, 1); tests inject their own.
   using TRandomSource = std::function<double()>;
-  // The boxes of every notes frame whose singer sang sentence `sentence`
-  // perfectly. Installed by the singing view, which knows the frames.
-  using TPerfectLineBoxes = std::function<std::vector<TPerfectLineBox>(int32_t sentence)>;
+  // The boxes of every notes frame whose singer sang sentence `sentence` of
+  // the song's part `part` perfectly. Installed by the singing view, which
+  // knows the frames.
+  using TPerfectLineBoxes =
+      std::function<std::vector<TPerfectLineBox>(int32_t part, int32_t sentence)>;
   static TPerfectLineBoxes PerfectLineBoxes;
 
   TEffects();
@@ -58,7 +60,7 @@ public:
   void AddNoteEffect(int32_t noteNum, bool golden, float x1, float x2, float y1, float y2, float a,
                      float da);
   void AddScoreBarEffect(int32_t screen, float x1, float y1, float x2, float y2, int32_t playerNum);
-  void AddPerfectLineSimpleEffectAllFrames(int32_t sentenceNum);
+  void AddPerfectLineSimpleEffectAllFrames(int32_t sentenceNum, int32_t part = 0);
   // How many random events fall into `time` seconds at `chance` per second.
   int32_t GetRandom(float time, float chance);
   int32_t CountEffects(TEffectType type, int32_t paramI1) const;

@@ -5,6 +5,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -229,6 +230,7 @@ void ApplyHeaderTag(TSongHeader& header, std::string_view key, std::string_view 
     SetTextIfNotEmpty(header.Edition, value);
   } else if (key == "VERSION") {
     SetIntIfReadable(header.Version, value);
+    header.VersionText = value;
   } else if (key == "SONGID") {
     SetIdIfReadable(header.SongID, value);
   } else if (key == "ID") {
@@ -240,7 +242,30 @@ void ApplyHeaderTag(TSongHeader& header, std::string_view key, std::string_view 
     if (AsciiLower(value) == "no")
       header.Notes = false;
   } else if (key == "MP3") {
-    header.MP3 = value;
+    if (header.Audio.empty())
+      header.MP3 = value;
+  } else if (key == "AUDIO") {
+    if (!value.empty())
+      header.MP3 = header.Audio = value;
+  } else if (key == "VOCALS") {
+    header.Vocals = value;
+  } else if (key == "INSTRUMENTAL") {
+    header.Instrumental = value;
+  } else if (key == "MEDLEYSTARTBEAT") {
+    SetIntIfReadable(header.MedleyStartBeat, value);
+  } else if (key == "MEDLEYENDBEAT") {
+    SetIntIfReadable(header.MedleyEndBeat, value);
+  } else if (key == "TAGS") {
+    header.Tags = value;
+  } else if (key == "PROVIDEDBY") {
+    header.ProvidedBy = value;
+  } else if (key == "P1" || key == "P2") {
+    header.PartNames[key == "P1" ? 0 : 1] = value;
+  } else if (key == "DUETSINGERP1" || key == "DUETSINGERP2") {
+    // The older names give way to "#P1"/"#P2" wherever those stand.
+    std::string& name = header.PartNames[key == "DUETSINGERP1" ? 0 : 1];
+    if (name.empty())
+      name = value;
   } else if (key == "COVER") {
     header.Cover = value;
   } else if (key == "BACKGROUND") {
@@ -322,41 +347,79 @@ struct TFields {
   std::string_view FLine;
 };
 
-// How many lines and notes a file holds, counted before it is read, so that
-// every vector is allocated once at its final size: no growth slack and no
-// copying while a large file is read. Note lines that later turn out
-// unreadable are counted too; that only reserves a little more.
+bool IsNoteLine(char first) {
+  switch (first) {
+  case ':':
+  case '*':
+  case 'F':
+  case 'R':
+  case 'G': return true;
+  default: return false;
+  }
+}
+
+// A duet's switch of voice: "P1", "P2", "P 1" or "P 2" alone on its line,
+// trailing spaces allowed. The part's index (0 or 1), or nothing.
+std::optional<size_t> PartSwitch(std::string_view line) {
+  if (line.empty() || line.front() != 'P')
+    return std::nullopt;
+  line.remove_prefix(1);
+  if (!line.empty() && line.front() == ' ')
+    line.remove_prefix(1);
+  if (line.empty() || (line.front() != '1' && line.front() != '2'))
+    return std::nullopt;
+  const size_t part = line.front() == '1' ? 0 : 1;
+  line.remove_prefix(1);
+  for (char c : line)
+    if (c != ' ' && c != '\t')
+      return std::nullopt;
+  return part;
+}
+
+// How many lines and notes each part of a file holds, counted before it is
+// read, so that every vector is allocated once at its final size: no growth
+// slack and no copying while a large file is read. Note lines that later turn
+// out unreadable are counted too; that only reserves a little more.
 struct TPartsPlan {
-  int32_t NotesBeforeFirstLine = 0;
-  std::vector<int32_t> NotesPerLine; // one entry per sentence line
+  struct TPart {
+    int32_t NotesBeforeFirstLine = 0;
+    std::vector<int32_t> NotesPerLine; // one entry per sentence line
+  };
+  std::array<TPart, 2> Parts;
 
   static TPartsPlan Count(std::string_view bytes) {
     TPartsPlan plan;
+    TPart* part = &plan.Parts[0];
     TLineReader lines(bytes);
     std::string_view line;
     while (lines.Next(line)) {
       if (line.empty())
         continue;
-      switch (line.front()) {
-      case ':':
-      case '*':
-      case 'F':
-        ++(plan.NotesPerLine.empty() ? plan.NotesBeforeFirstLine : plan.NotesPerLine.back());
-        break;
-      case '-': plan.NotesPerLine.push_back(0); break;
-      default: break;
-      }
+      if (IsNoteLine(line.front()))
+        ++(part->NotesPerLine.empty() ? part->NotesBeforeFirstLine : part->NotesPerLine.back());
+      else if (line.front() == '-')
+        part->NotesPerLine.push_back(0);
+      else if (auto index = PartSwitch(line))
+        part = &plan.Parts[*index];
     }
     return plan;
   }
 };
 
+// Reads note and sentence lines into the part the latest switch chose (part
+// 1 before any). In relative mode each part keeps its own base.
 class TPartsBuilder {
 public:
   TPartsBuilder(bool relative, const TSongText& text, TPartsPlan plan)
       : FRelativeMode(relative), FText(text), FPlan(std::move(plan)) {
-    FPart.Sentences.reserve(FPlan.NotesPerLine.size() + (FPlan.NotesBeforeFirstLine > 0 ? 1 : 0));
+    for (size_t i = 0; i < FParts.size(); ++i) {
+      const TPartsPlan::TPart& counts = FPlan.Parts[i];
+      FParts[i].Part.Sentences.reserve(counts.NotesPerLine.size() +
+                                       (counts.NotesBeforeFirstLine > 0 ? 1 : 0));
+    }
   }
+
+  void SwitchTo(size_t part) { FCurrent = part; }
 
   void NoteLine(std::string_view line) {
     TFields fields(line);
@@ -371,52 +434,96 @@ public:
     auto tone = ParseInt(*pitch);
     if (!startBeat || !beatLength || !tone)
       return;
+    TBuilt& built = FParts[FCurrent];
     TNote note;
     note.TypeChar = FText.ToUtf8(*type);
-    note.BeatStart = SaturateInt32(int64_t{*startBeat} + FRelative);
+    note.BeatStart = SaturateInt32(int64_t{*startBeat} + built.Relative);
     note.BeatLength = *beatLength;
     note.Tone = static_cast<float>(*tone);
     note.Text = FText.ToUtf8(fields.RestAfter(4));
-    if (FPart.Sentences.empty()) {
+    if (built.Part.Sentences.empty()) {
       // The line that notes before any sentence line go to, opened at beat 0.
-      FPart.Sentences.emplace_back();
-      FPart.Sentences.back().Notes.reserve(FPlan.NotesBeforeFirstLine);
+      built.Part.Sentences.emplace_back();
+      built.Part.Sentences.back().Notes.reserve(FPlan.Parts[FCurrent].NotesBeforeFirstLine);
     }
-    FPart.AddNote(std::move(note));
+    built.Part.AddNote(std::move(note));
+    built.HasNotes = true;
   }
 
   void SentenceLine(std::string_view line) {
+    TBuilt& built = FParts[FCurrent];
+    const std::vector<int32_t>& planned = FPlan.Parts[FCurrent].NotesPerLine;
     // "-120" is read as "- 120".
     std::string_view rest = line.substr(1);
     if (!rest.empty() && rest.front() == ' ')
       rest.remove_prefix(1);
     TFields fields(rest);
     TSentence sentence;
-    if (FNextLine < FPlan.NotesPerLine.size())
-      sentence.Notes.reserve(FPlan.NotesPerLine[FNextLine++]);
+    if (built.NextLine < planned.size())
+      sentence.Notes.reserve(planned[built.NextLine++]);
     auto start = ParseInt(fields.Field(0).value_or(std::string_view{}));
     if (start) {
-      sentence.Start = SaturateInt32(int64_t{*start} + FRelative);
+      sentence.Start = SaturateInt32(int64_t{*start} + built.Relative);
       if (FRelativeMode) {
         if (auto offset = fields.Field(1); offset)
           if (auto delta = ParseInt(*offset))
-            FRelative = Clamp<int64_t>(FRelative + *delta, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max());
+            built.Relative =
+                Clamp<int64_t>(built.Relative + *delta, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
       }
     }
-    FPart.AddSentence(std::move(sentence));
+    built.Part.AddSentence(std::move(sentence));
   }
 
-  TSongPart Take() { return std::move(FPart); }
+  // Part 1 alone, or both parts when both hold notes. A file whose notes
+  // are all in part 2 is a song of one part: that part.
+  std::vector<TSongPart> Take() {
+    std::vector<TSongPart> parts;
+    if (FParts[1].HasNotes && !FParts[0].HasNotes) {
+      parts.push_back(std::move(FParts[1].Part));
+      return parts;
+    }
+    parts.push_back(std::move(FParts[0].Part));
+    if (FParts[1].HasNotes)
+      parts.push_back(std::move(FParts[1].Part));
+    return parts;
+  }
 
 private:
+  struct TBuilt {
+    TSongPart Part;
+    size_t NextLine = 0; // the next sentence line's entry in the plan
+    int64_t Relative = 0;
+    bool HasNotes = false;
+  };
+
   bool FRelativeMode;
   const TSongText& FText;
   TPartsPlan FPlan;
-  size_t FNextLine = 0; // the next sentence line's entry in FPlan
-  int64_t FRelative = 0;
-  TSongPart FPart;
+  std::array<TBuilt, 2> FParts;
+  size_t FCurrent = 0;
 };
+
+// Whether the file may be a duet: a line that switches to part 2. Only such
+// files are read whole by the header scan.
+bool HasSecondPartSwitch(std::string_view all) {
+  size_t pos = 0;
+  while (pos < all.size()) {
+    const void* hit = std::memchr(all.data() + pos, 'P', all.size() - pos);
+    if (!hit)
+      return false;
+    size_t at = static_cast<size_t>(static_cast<const char*>(hit) - all.data());
+    if (at == 0 || all[at - 1] == '\r' || all[at - 1] == '\n') {
+      size_t end = at;
+      while (end < all.size() && all[end] != '\r' && all[end] != '\n')
+        ++end;
+      if (PartSwitch(all.substr(at, end - at)) == size_t{1})
+        return true;
+    }
+    pos = at + 1;
+  }
+  return false;
+}
 
 } // namespace
 
@@ -463,6 +570,12 @@ TSongPart TSimFile::LoadPartsFromFile(bool relative) {
   return ParseParts(FFileBuffer, relative);
 }
 
+std::vector<TSongPart> TSimFile::LoadAllPartsFromFile(bool relative) {
+  if (!FLoaded && !ReadFile())
+    return std::vector<TSongPart>(1);
+  return ParseAllParts(FFileBuffer, relative);
+}
+
 TSongHeader TSimFile::ParseHeader(std::string_view bytes, bool& error) {
   TSongText text(bytes);
   TSongHeader header = GetDefaultHeader();
@@ -485,10 +598,11 @@ TSongHeader TSimFile::ParseHeader(std::string_view bytes, bool& error) {
     pos = lineStart ? end : at + 1;
   }
   error = header.Artist.empty() || header.Title.empty();
+  header.Duet = IsDuet(bytes);
   return header;
 }
 
-TSongPart TSimFile::ParseParts(std::string_view bytes, bool relative) {
+std::vector<TSongPart> TSimFile::ParseAllParts(std::string_view bytes, bool relative) {
   TSongText text(bytes);
   TPartsBuilder builder(relative, text, TPartsPlan::Count(text.Bytes()));
   TLineReader lines(text.Bytes());
@@ -496,15 +610,23 @@ TSongPart TSimFile::ParseParts(std::string_view bytes, bool relative) {
   while (lines.Next(line)) {
     if (line.empty())
       continue;
-    switch (line.front()) {
-    case ':':
-    case '*':
-    case 'F': builder.NoteLine(line); break;
-    case '-': builder.SentenceLine(line); break;
-    default: break;
-    }
+    if (IsNoteLine(line.front()))
+      builder.NoteLine(line);
+    else if (line.front() == '-')
+      builder.SentenceLine(line);
+    else if (auto part = PartSwitch(line))
+      builder.SwitchTo(*part);
   }
   return builder.Take();
+}
+
+TSongPart TSimFile::ParseParts(std::string_view bytes, bool relative) {
+  return std::move(ParseAllParts(bytes, relative).front());
+}
+
+bool TSimFile::IsDuet(std::string_view bytes) {
+  TSongText text(bytes);
+  return HasSecondPartSwitch(text.Bytes()) && ParseAllParts(bytes, false).size() > 1;
 }
 
 } // namespace vx

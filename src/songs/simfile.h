@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vx {
 
@@ -36,7 +37,10 @@ public:
   TSongHeader LoadHeaderFromFile(bool& error);
   // A new part from the note and sentence lines in file order. With
   // `relative`, each sentence line's offset moves the base of later beats.
+  // A duet's lines are split at its switch lines ("P1", "P2"): this gives
+  // part 1, LoadAllPartsFromFile both (one when only one holds notes).
   TSongPart LoadPartsFromFile(bool relative);
+  std::vector<TSongPart> LoadAllPartsFromFile(bool relative);
 
   const std::string& ReadError() const { return FReadError; }
   const std::string& FileName() const { return FFileName; }
@@ -44,6 +48,9 @@ public:
   // Pure forms over the file's bytes.
   static TSongHeader ParseHeader(std::string_view bytes, bool& error);
   static TSongPart ParseParts(std::string_view bytes, bool relative);
+  static std::vector<TSongPart> ParseAllParts(std::string_view bytes, bool relative);
+  // The file holds notes in two parts.
+  static bool IsDuet(std::string_view bytes);
 
 private:
   std::string FFileName;

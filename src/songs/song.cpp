@@ -115,6 +115,11 @@ bool TSentence::IsFreeStyleAtBeat(int32_t beat) const {
                      [&](const TNote& n) { return n.IsInBeat(beat) && n.FreeStyle(); });
 }
 
+bool TSentence::IsRapAtBeat(int32_t beat) const {
+  return std::any_of(Notes.begin(), Notes.end(),
+                     [&](const TNote& n) { return n.IsInBeat(beat) && n.Rap(); });
+}
+
 float TSentence::GetNotePitchAtBeat(int32_t beat) const {
   const TNote* note = NoteAtBeat(beat);
   return note ? note->Tone : 0.0f;
@@ -171,6 +176,11 @@ bool TSongPart::IsFreeStyleAtBeat(int32_t beat) const {
                      [&](const TSentence& s) { return s.IsFreeStyleAtBeat(beat); });
 }
 
+bool TSongPart::IsRapAtBeat(int32_t beat) const {
+  return std::any_of(Sentences.begin(), Sentences.end(),
+                     [&](const TSentence& s) { return s.IsRapAtBeat(beat); });
+}
+
 float TSongPart::GetNotePitchAtBeat(int32_t beat) const {
   for (const TSentence& sentence : Sentences)
     if (float pitch = sentence.GetNotePitchAtBeat(beat); pitch != 0)
@@ -216,7 +226,32 @@ void TSongPart::RefreshExtData() {
 
 // ---- TSong
 
-TSong::TSong() = default;
+TSong::TSong() : Parts(1) {}
+
+void TSong::RefreshExtData() {
+  for (TSongPart& part : Parts)
+    part.RefreshExtData();
+}
+
+TSongPart& TSong::PartAt(int32_t index) {
+  if (Parts.empty())
+    Parts.resize(1);
+  return index >= 0 && size_t(index) < Parts.size() ? Parts[size_t(index)] : Parts.front();
+}
+
+const TSongPart& TSong::PartAt(int32_t index) const {
+  static const TSongPart kNone;
+  if (Parts.empty())
+    return kNone;
+  return index >= 0 && size_t(index) < Parts.size() ? Parts[size_t(index)] : Parts.front();
+}
+
+std::string TSong::PartName(int32_t index, const std::string& fallback) const {
+  if (index >= 0 && size_t(index) < Header.PartNames.size() &&
+      !Header.PartNames[size_t(index)].empty())
+    return Header.PartNames[size_t(index)];
+  return fallback;
+}
 
 void TSong::SetPlace(const std::string& fullFileName) {
   fs::path path = Utf8ToPath(fullFileName);
@@ -269,7 +304,8 @@ bool TSong::LoadFromFile(const std::string& fullFileName) {
   TSimFile file(fullFileName);
   if (!LoadHeader(fullFileName, file, "LoadFromFile"))
     return false;
-  Part = file.LoadPartsFromFile(false);
+  Parts = file.LoadAllPartsFromFile(Header.Relative);
+  Header.Duet = IsDuet();
   return true;
 }
 

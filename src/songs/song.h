@@ -1,6 +1,6 @@
 #pragma once
-// The in-memory song: header records, the sung part with its lyric lines and
-// notes, the tempo list, the weights scoring relies on, and the conversions
+// The in-memory song: header records, the sung parts (one, or two for a
+// duet) with their lyric lines and notes, the tempo list, the weights scoring relies on, and the conversions
 // between beats and seconds.
 //
 // Beats are integers counting quarter beats of the file's tempo (the model's
@@ -38,11 +38,27 @@ struct TSongHeader {
   int32_t Year = 0;
   int32_t Length = 0;
   std::string Creator, Edition;
-  int32_t Version = 0;
+  int32_t Version = 0;     // a whole-number "#VERSION"
+  std::string VersionText; // "#VERSION" as written ("1.0.0"); empty without one
   bool Lyrics = false;
   bool Notes = false;
   std::string Cover; // relative to the song folder
   std::string MP3, Background, PreviewMP3, Video;
+  // "#AUDIO" names the music and wins over "#MP3": when given, MP3 holds it
+  // too, so everything that plays the music reads MP3.
+  std::string Audio;
+  // Separate stems of the same song: the voice alone and the song without it.
+  std::string Vocals, Instrumental;
+  // The medley's stretch in beats; both 0 when the file gives none.
+  int32_t MedleyStartBeat = 0, MedleyEndBeat = 0;
+  std::string Tags;       // as written: words separated by commas
+  std::string ProvidedBy; // where the file came from
+  // The names of the two parts of a duet ("#P1", "#P2"; older files
+  // "#DUETSINGERP1", "#DUETSINGERP2"); empty when not given.
+  std::array<std::string, 2> PartNames;
+  // The file has notes in two parts. The header scan looks for it as well,
+  // so the song browser knows a duet before the song is read whole.
+  bool Duet = false;
   double PreviewStart = 0; // seconds; -1 when the file gives none
   float VideoGAP = 0;      // seconds added to Start when seeking the video
   bool VideoLoaded = false;
@@ -175,7 +191,8 @@ struct TNoteExtData {
 // that no padding is wasted: a song may hold a million notes.
 class TNote {
 public:
-  TShortText TypeChar = ":"; // ":" normal, "*" golden, "F" freestyle
+  // ":" normal, "*" golden, "F" freestyle, "R" rap, "G" golden rap
+  TShortText TypeChar = ":";
   TShortText Text;
   int32_t BeatStart = 0;
   int32_t BeatLength = 0;
@@ -189,7 +206,9 @@ public:
   // Saturates instead of overflowing for hostile beat numbers.
   int32_t LastBeat() const;
   bool FreeStyle() const { return TypeChar == "F"; }
-  bool Golden() const { return TypeChar == "*"; }
+  bool Golden() const { return TypeChar == "*" || TypeChar == "G"; }
+  // Any voice counts on a rap note, whatever its pitch.
+  bool Rap() const { return TypeChar == "R" || TypeChar == "G"; }
   bool IsInBeat(int32_t beat) const { return BeatStart <= beat && beat <= LastBeat(); }
   void RefreshExtData();
 };
@@ -219,6 +238,7 @@ public:
   bool IsNoteAtBeat(int32_t beat) const;
   bool IsGoldenAtBeat(int32_t beat) const;
   bool IsFreeStyleAtBeat(int32_t beat) const;
+  bool IsRapAtBeat(int32_t beat) const;
   // The first note covering the beat decides; 0 when none does.
   float GetNotePitchAtBeat(int32_t beat) const;
   int32_t GetBeatValueAtBeat(int32_t beat) const;
@@ -237,7 +257,7 @@ struct TSongPartExtData {
   int32_t SingableSentencesCount = 0;
 };
 
-// Everything that is sung in a song.
+// Everything one voice sings in a song (a duet has two).
 class TSongPart {
 public:
   int32_t Akt = 0; // the current line while singing
@@ -253,6 +273,7 @@ public:
   bool IsNoteAtBeat(int32_t beat) const;
   bool IsGoldenAtBeat(int32_t beat) const;
   bool IsFreeStyleAtBeat(int32_t beat) const;
+  bool IsRapAtBeat(int32_t beat) const;
   // The first non-zero answer of the lines in order (so pitch 0 reads as no note).
   float GetNotePitchAtBeat(int32_t beat) const;
   int32_t GetBeatValueAtBeat(int32_t beat) const;
@@ -270,7 +291,9 @@ public:
 
   TSongHeader Header;
   TSongHeader2 Header2;
-  TSongPart Part; // no lines until LoadFromFile
+  // Part 1 first; a duet has two. Always at least one, without lines until
+  // LoadFromFile.
+  std::vector<TSongPart> Parts;
   int32_t Number = 0;
   std::vector<std::string> Category;
   std::string Text;
@@ -291,7 +314,14 @@ public:
   void LoadFromHeader(const std::string& fullFileName, TSongHeader header, bool coverExists);
   // Header and notes for singing; call RefreshExtData before any beat query.
   bool LoadFromFile(const std::string& fullFileName);
-  void RefreshExtData() { Part.RefreshExtData(); }
+  void RefreshExtData();
+  bool IsDuet() const { return Parts.size() > 1; }
+  // Part `index` (0-based), part 1 for an index the song does not have.
+  TSongPart& PartAt(int32_t index);
+  const TSongPart& PartAt(int32_t index) const;
+  // The name of part `index` to show: its name from the file, else
+  // `fallback` (the caller's "Part 1", "Part 2").
+  std::string PartName(int32_t index, const std::string& fallback) const;
 
   // The full path of a file the header names (MP3, Cover, ...), found inside
   // the song's folder only (a name that is not there as written is matched

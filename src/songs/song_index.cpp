@@ -159,6 +159,13 @@ void WriteHeader(TWriter& w, const TSongHeader& h) {
     w.F32(bpm.StartBeat);
   }
   w.F64(h.GAP);
+  for (const std::string* text : {&h.VersionText, &h.Audio, &h.Vocals, &h.Instrumental})
+    w.Text(*text);
+  w.I32(h.MedleyStartBeat);
+  w.I32(h.MedleyEndBeat);
+  for (const std::string* text : {&h.Tags, &h.ProvidedBy, &h.PartNames[0], &h.PartNames[1]})
+    w.Text(*text);
+  w.Bool(h.Duet);
 }
 
 TSongHeader ReadHeader(TReader& r) {
@@ -195,6 +202,13 @@ TSongHeader ReadHeader(TReader& r) {
     h.BPM.push_back(bpm);
   }
   h.GAP = r.F64("gap");
+  for (std::string* text : {&h.VersionText, &h.Audio, &h.Vocals, &h.Instrumental})
+    *text = r.Text("a newer header text");
+  h.MedleyStartBeat = r.I32("medley start");
+  h.MedleyEndBeat = r.I32("medley end");
+  for (std::string* text : {&h.Tags, &h.ProvidedBy, &h.PartNames[0], &h.PartNames[1]})
+    *text = r.Text("a newer header text");
+  h.Duet = r.Bool("duet");
   return h;
 }
 

@@ -60,7 +60,9 @@ struct TSongIndexFolder {
 
 class TSongIndex {
 public:
-  static constexpr uint32_t kVersion = 1;
+  // 2: the newer headers (audio, stems, medley, tags, part names) and
+  // whether the song is a duet.
+  static constexpr uint32_t kVersion = 2;
   static constexpr int64_t kUnsureNs = 2'000'000'000;
   static constexpr const char* kFileName = "songs.index";
   static constexpr uint32_t kMaxText = 1u << 16;

@@ -354,7 +354,7 @@ TEST(PlayersTest, CountAndLines) {
 class WholeSongTest : public ::testing::Test {
 protected:
   WholeSongTest() {
-    FSong.Part = Part({
+    FSong.Parts[0] = Part({
         Line(0, {SongNote(":", 0, 4, 60), SongNote(":", 4, 4, 62), SongNote("*", 8, 2, 64)}),
         Line(12, {SongNote(":", 12, 3, 55), SongNote("F", 15, 3, 50), SongNote(":", 18, 5, 67)}),
         Line(25, {SongNote("F", 25, 4, 60)}), // nothing to score on this line
@@ -367,7 +367,7 @@ protected:
   // Singer 0 sings every note exactly, singer 1 `offset` semitones off.
   void Sing(int32_t difficulty, float offset) {
     FOptions.Settings.Difficulty = difficulty;
-    const TSongPart& part = FSong.Part;
+    const TSongPart& part = FSong.Parts[0];
     for (int32_t beat = 0; beat <= part.ExtData.LastBeat + 2; ++beat) {
       int32_t line = part.GetSentenceNumAtBeat(beat);
       if (FPlayers.Player(0)->Sentence.size() < static_cast<size_t>(line) + 1)
@@ -381,7 +381,7 @@ protected:
   }
 
   void EndLinesAt(int32_t beat) {
-    const TSongPart& part = FSong.Part;
+    const TSongPart& part = FSong.Parts[0];
     for (int32_t s = 0; s < part.GetSentencesCount(); ++s) {
       const TSentence& line = part.Sentences[static_cast<size_t>(s)];
       if (line.ExtData.Value > 0 &&

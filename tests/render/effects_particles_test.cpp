@@ -165,7 +165,7 @@ TEST(EffectsParticles, ScoreBarSparkleFliesOutwardsFromTheBarsMiddle) {
 }
 
 TEST(EffectsParticles, PerfectLineBurstAroundEveryPerfectFrame) {
-  TEffects::PerfectLineBoxes = [](int32_t sentence) {
+  TEffects::PerfectLineBoxes = [](int32_t, int32_t sentence) {
     EXPECT_EQ(sentence, 4);
     return std::vector<TPerfectLineBox>{{-1, 0, 0, 100, 10.25f}, {1, 0, 0, 50, 5}};
   };

@@ -59,7 +59,7 @@ public:
     AskedAt.push_back(SingClock.CurrentBeatD);
     if (Silent || !CurrentSong)
       return {};
-    const float pitch = CurrentSong->Part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
+    const float pitch = CurrentSong->Parts[0].GetNotePitchAtBeat(SingClock.CurrentBeatD);
     return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
   }
 };

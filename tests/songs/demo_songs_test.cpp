@@ -36,9 +36,9 @@ TEST(DemoSongs, EveryBundledSongIsComplete) {
     withNonAscii += HasNonAscii(song.Header.Title) && IsValidUtf8(song.Header.Title);
     EXPECT_GT(song.Header.PreviewStart, 0);
     ASSERT_EQ(song.Header.BPM.size(), 1u);
-    EXPECT_GE(song.Part.GetSentencesCount(), 8);
+    EXPECT_GE(song.Parts[0].GetSentencesCount(), 8);
     bool golden = false, freestyle = false;
-    for (const auto& sentence : song.Part.Sentences)
+    for (const auto& sentence : song.Parts[0].Sentences)
       for (const auto& note : sentence.Notes) {
         golden |= note.Golden();
         freestyle |= note.FreeStyle();
@@ -46,7 +46,7 @@ TEST(DemoSongs, EveryBundledSongIsComplete) {
     EXPECT_TRUE(golden);
     EXPECT_TRUE(freestyle);
     // The last note ends between 45 s and 120 s into the audio.
-    float end = GetTimeFromBeat(song, song.Part.ExtData.LastBeat + 1);
+    float end = GetTimeFromBeat(song, song.Parts[0].ExtData.LastBeat + 1);
     EXPECT_GT(end, 40.0f);
     EXPECT_LT(end, 120.0f);
   }

@@ -81,9 +81,6 @@ TEST(SimFileParts, ByteFixtures) {
       {"unreadable sentence start",
        ": 0 1 0 a\n- x\n: 9 1 0 b\n",
        {{0, {{":", 0, 1, 0, "a"}}}, {0, {{":", 9, 1, 0, "b"}}}}},
-      {"voice lines are unknown lines",
-       "P1\n: 0 1 0 a\nP2\n: 0 1 2 b\n",
-       {{0, {{":", 0, 1, 0, "a"}, {":", 0, 1, 2, "b"}}}}},
       {"offset ignored without relative mode",
        ": 0 1 0 a\n- 4 10\n: 2 1 0 b\n",
        {{0, {{":", 0, 1, 0, "a"}}}, {4, {{":", 2, 1, 0, "b"}}}}},
@@ -277,12 +274,12 @@ TEST(SongLoad, ExampleFileGolden) {
   song.RefreshExtData();
   EXPECT_DOUBLE_EQ(song.Header.BPM.at(0).BPM, 1200);
   EXPECT_DOUBLE_EQ(song.Header.GAP, 1000);
-  ASSERT_EQ(song.Part.GetSentencesCount(), 2);
-  EXPECT_EQ(song.Part.Sentences[0].Start, 0);
-  EXPECT_EQ(song.Part.Sentences[0].GetNotesCount(), 2);
-  EXPECT_EQ(song.Part.Sentences[1].Start, 6);
-  ASSERT_EQ(song.Part.Sentences[1].GetNotesCount(), 1);
-  EXPECT_TRUE(song.Part.Sentences[1].Notes[0].Golden());
+  ASSERT_EQ(song.Parts[0].GetSentencesCount(), 2);
+  EXPECT_EQ(song.Parts[0].Sentences[0].Start, 0);
+  EXPECT_EQ(song.Parts[0].Sentences[0].GetNotesCount(), 2);
+  EXPECT_EQ(song.Parts[0].Sentences[1].Start, 6);
+  ASSERT_EQ(song.Parts[0].Sentences[1].GetNotesCount(), 1);
+  EXPECT_TRUE(song.Parts[0].Sentences[1].Notes[0].Golden());
   EXPECT_EQ(song.Header2.Dir, songDir.string());
   EXPECT_EQ(song.Header2.FileName, "song.txt");
   EXPECT_FLOAT_EQ(GetTimeFromBeat(song, 20), 2.0f);
@@ -314,7 +311,7 @@ TEST(SongLoad, HeaderOnlyFolderAndCover) {
     ASSERT_TRUE(song.LoadFromFileHeaderOnly((songDir / "song.TXT").string()));
     EXPECT_EQ(song.Header2.Folder, "Rock");
     EXPECT_EQ(song.Header2.CoverExists, c.Exists);
-    EXPECT_TRUE(song.Part.Sentences.empty());
+    EXPECT_TRUE(song.Parts[0].Sentences.empty());
   }
 }
 

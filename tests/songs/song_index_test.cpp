@@ -46,6 +46,11 @@ void ExpectSameSong(const TSong& a, const TSong& b) {
   EXPECT_EQ(std::tie(x.VideoLoaded, x.VideoDecoder, x.NotesGAP, x.Finish, x.Relative, x.Resolution),
             std::tie(y.VideoLoaded, y.VideoDecoder, y.NotesGAP, y.Finish, y.Relative, y.Resolution))
       << what;
+  EXPECT_EQ(std::tie(x.VersionText, x.Audio, x.Vocals, x.Instrumental, x.MedleyStartBeat,
+                     x.MedleyEndBeat, x.Tags, x.ProvidedBy, x.PartNames, x.Duet),
+            std::tie(y.VersionText, y.Audio, y.Vocals, y.Instrumental, y.MedleyStartBeat,
+                     y.MedleyEndBeat, y.Tags, y.ProvidedBy, y.PartNames, y.Duet))
+      << what;
   ASSERT_EQ(x.BPM.size(), y.BPM.size()) << what;
   for (size_t i = 0; i < x.BPM.size(); ++i) {
     EXPECT_EQ(std::bit_cast<uint64_t>(x.BPM[i].BPM), std::bit_cast<uint64_t>(y.BPM[i].BPM));
@@ -57,7 +62,7 @@ void ExpectSameSong(const TSong& a, const TSong& b) {
                      b.Header2.CoverExists))
       << what;
   // The scan reads no notes either way.
-  EXPECT_EQ(a.Part.GetSentencesCount(), b.Part.GetSentencesCount());
+  EXPECT_EQ(a.Parts[0].GetSentencesCount(), b.Parts[0].GetSentencesCount());
 }
 
 void ExpectSameSongs(const TSongs& a, const TSongs& b) {
@@ -90,13 +95,25 @@ std::string GeneratedSong(std::mt19937& random, int i) {
                             "#CREATOR:\xC3\xA9t\xC3\xA9\n",
                             "#BPM:nan\n",
                             "#GAP:1e400\n",
-                            "#ID:77\n"};
+                            "#ID:77\n",
+                            "#VERSION:1.1.0\n",
+                            "#AUDIO:audio.ogg\n",
+                            "#VOCALS:vocals.ogg\n",
+                            "#INSTRUMENTAL:instrumental.ogg\n",
+                            "#MEDLEYSTARTBEAT:16\n#MEDLEYENDBEAT:64\n",
+                            "#TAGS:Party, Duet\n",
+                            "#PROVIDEDBY:somebody\n",
+                            "#P1:Ann\n#P2:Bo\n",
+                            "#DUETSINGERP1:Cy\n"};
   for (const char* line : optional)
     if (random() % 3 == 0)
       text += line;
   text += "#BPM:" + std::to_string(60 + random() % 200) +
-          "\n#GAP:" + std::to_string(random() % 9000) + "\n: 0 4 3 la\n- 6\n* 8 2 5 lo\nE\n";
-  return text;
+          "\n#GAP:" + std::to_string(random() % 9000) + "\n: 0 4 3 la\n- 6\n* 8 2 5 lo\n";
+  // Every third song a duet: its second voice is known from the index too.
+  if (i % 3 == 0)
+    text += "P2\n: 0 4 7 la\n";
+  return text + "E\n";
 }
 
 // Every file and folder below `root` (and `root`) an hour old, so the index
@@ -308,7 +325,7 @@ TEST_F(SongIndex, ADamagedIndexIsLoggedAndIgnored) {
       {"more entries than bytes", Signed(manyEntries)},
       {"unknown flags", Signed(badFlag)},
       {"signed but cut short", Signed(body.substr(0, body.size() - 3))},
-      {"other version", Signed(std::string("VXSONGIX\x02\0\0\0", 12) + body.substr(12))},
+      {"an older version", Signed(std::string("VXSONGIX\x01\0\0\0", 12) + body.substr(12))},
   };
   for (const auto& [what, bytes] : damaged) {
     test::WriteFile(IndexFile(), bytes);

@@ -12,6 +12,7 @@
 #include "render/texture.h"
 #include "render/video.h"
 #include "screens/sing/sing_data.h"
+#include "screens/sing/sing_duet.h"
 #include "screens/sing/sing_line_bonus.h"
 #include "screens/sing/sing_lyrics_fade.h"
 #include "screens/sing/sing_model.h"
@@ -35,6 +36,10 @@ namespace {
 // theme, clear of the middle of the picture.
 constexpr float kInfoDropWithoutLyrics = 70;
 
+// A duet's two lines in the lyrics band: part 1 where the line being sung
+// stands, part 2 where the next line would.
+constexpr float kDuetLineY[2] = {490, 538};
+
 // The prefix lists of the theme ("SingStatic...") also hold the sections the
 // screen places by name; added twice they would show while the named ones
 // are hidden.
@@ -47,15 +52,17 @@ const std::set<std::string>& NamedStatics() {
 
 } // namespace
 
-TScreenSing::TScreenSing() : TScreen("ScreenSing"), FHelpBar(std::make_unique<TMenuHelpBar>()) {
+TScreenSing::TScreenSing()
+    : TScreen("ScreenSing"), FHelpBar(std::make_unique<TMenuHelpBar>()),
+      FSecondHelpBar(std::make_unique<TMenuHelpBar>()) {
   Log().Info("TScreenSing.Create");
   // A finished line shows each singer's rating of it, and sparkles for a
   // line sung perfectly.
-  FBeats.OnSentenceEnd = [this](int32_t line) {
+  FBeats.OnSentenceEnd = [this](int32_t part, int32_t line) {
     if (CurrentSong && Players)
-      StartLineBonus(CurrentSong->Part, *Players, CurrentSingers(), line);
+      StartLineBonus(CurrentSong->PartAt(part), *Players, CurrentSingers(), line, part);
     if (Effects)
-      Effects->AddPerfectLineSimpleEffectAllFrames(line);
+      Effects->AddPerfectLineSimpleEffectAllFrames(line, part);
   };
   if (!Theme)
     return;
@@ -136,7 +143,8 @@ void TScreenSing::StartSinging() {
     FBeats.Clear();
     return;
   }
-  FBeats.Start(*CurrentSong, CurrentSingers(), State.ModFreeplay, FToneSource);
+  FBeats.Start(*CurrentSong, CurrentSingers(), State.ModFreeplay, FToneSource,
+               State.ModSwapParts);
   PlaceLineBonuses();
 }
 
@@ -180,14 +188,26 @@ void TScreenSing::ProcessBeats() {
   FBeats.Process(SingClock, Music ? Music->Position() : -1.0, State.PausedTime);
 }
 
-// The jukebox shows no lyrics; a song with no lines has none to show.
+// The jukebox shows no lyrics; a song with no lines has none to show. A
+// duet shows the current line of each part, part 1 above part 2, each in
+// the colour of the singer who sings it and under its name.
 void TScreenSing::SetUpLyrics() {
   FLyricsShown = State.ModLyrics && !State.ModJukebox && CurrentSong && Options &&
-                 !CurrentSong->Part.Sentences.empty();
-  if (FLyricsShown)
-    FLyrics.SetUp(CurrentSong->Part, Options->Settings, State.ModTranslate);
-  else
+                 !CurrentSong->PartAt(0).Sentences.empty();
+  FSecondLyrics.Clear();
+  if (!FLyricsShown) {
     FLyrics.Clear();
+    return;
+  }
+  if (!CurrentSong->IsDuet()) {
+    FLyrics.SetUp(CurrentSong->PartAt(0), Options->Settings, State.ModTranslate);
+    return;
+  }
+  TSingLyrics* lines[2] = {&FLyrics, &FSecondLyrics};
+  for (int32_t part = 0; part < 2; ++part)
+    lines[part]->SetUpDuet(CurrentSong->PartAt(part), Options->Settings, kDuetLineY[part],
+                           SingerOfPart(part, State.ModSwapParts),
+                           DuetPartName(*CurrentSong, part));
 }
 
 // Lines after a long instrumental gap fade in shortly before they are sung,
@@ -195,11 +215,18 @@ void TScreenSing::SetUpLyrics() {
 void TScreenSing::FadeLyrics() {
   if (!FLyricsShown || !CurrentSong || !Built())
     return;
-  const TLyricFade fade =
-      LyricFadeAt(*CurrentSong, FLyrics.Line(), SingClock.MidBeat, State.ModLyrics);
-  FLyrics.Main.LineAlphaI = fade.Main;
+  TLyricFade fade =
+      LyricFadeAt(*CurrentSong, FLyrics.Line(), SingClock.MidBeat, State.ModLyrics, 0);
+  FLyrics.Main.LineAlphaI = FLyrics.Name.LineAlphaI = fade.Main;
   FLyrics.Sub.LineAlphaI = fade.Sub;
   FLyrics.Translate.LineAlphaI = fade.Translate;
+  if (FSecondLyrics.Duet()) {
+    const TLyricFade second =
+        LyricFadeAt(*CurrentSong, FSecondLyrics.Line(), SingClock.MidBeat, State.ModLyrics, 1);
+    FSecondLyrics.Main.LineAlphaI = FSecondLyrics.Name.LineAlphaI = second.Main;
+    // The band stays while either part has a line to show.
+    fade.Statics = std::max(fade.Statics, second.Statics);
+  }
   Static[size_t(StaticLyrics)]->FDrawObject.Alpha = fade.Statics * FInfoRest.LyricsAlpha;
   Static[size_t(StaticLyricsTranslate)]->FDrawObject.Alpha =
       fade.Statics * FInfoRest.TranslateAlpha;
@@ -229,6 +256,7 @@ TSingDrawState TScreenSing::NotesState() const {
   s.Players = Players;
   s.Clock = &SingClock;
   s.LineAlpha = FLyricsShown ? FLyrics.Main.LineAlphaI : 1;
+  s.SecondLineAlpha = FLyricsShown && FSecondLyrics.Duet() ? FSecondLyrics.Main.LineAlphaI : 1;
   s.PausedTime = State.PausedTime;
   s.Effects = Effects.get();
   s.Mods = NoteMods;
@@ -265,7 +293,7 @@ void TScreenSing::SetUpInfoLayout() {
   if (!Built())
     return;
   const bool lyrics = State.ModLyrics;
-  const bool hasLines = CurrentSong && !CurrentSong->Part.Sentences.empty();
+  const bool hasLines = CurrentSong && !CurrentSong->PartAt(0).Sentences.empty();
   SetStaticVisible(StaticLyrics, lyrics && hasLines);
   SetStaticVisible(StaticInfo, !lyrics);
   const float drop = lyrics ? 0 : kInfoDropWithoutLyrics;
@@ -366,8 +394,12 @@ bool TScreenSing::Draw() {
   if (!switches || !switches->DrawFGOff)
     DrawFGSorted(0);
   if (FLyricsShown) {
-    DrawHelpBar();
+    DrawHelpBar(*FHelpBar, FLyrics, 0);
     FLyrics.Draw();
+    if (FSecondLyrics.Duet()) {
+      DrawHelpBar(*FSecondHelpBar, FSecondLyrics, 1);
+      FSecondLyrics.Draw();
+    }
   }
   DrawLineBonuses();
   if (!switches || !switches->DrawEffectsOff)
@@ -378,25 +410,25 @@ bool TScreenSing::Draw() {
 
 // Before a line's first note a bar slides towards the line's first word, so
 // the singer sees when to come in.
-void TScreenSing::DrawHelpBar() {
-  const int32_t line = FLyrics.Line();
-  TMenuHelpBar& bar = *FHelpBar;
-  bar.FHasSentence = State.ModLyrics && CurrentSong && line >= 0 &&
-                     size_t(line) < CurrentSong->Part.Sentences.size() &&
-                     !CurrentSong->Part.Sentences[size_t(line)].Notes.empty();
+void TScreenSing::DrawHelpBar(TMenuHelpBar& bar, const TSingLyrics& lyrics, int32_t part) {
+  const int32_t line = lyrics.Line();
+  const TSongPart* song = CurrentSong ? &CurrentSong->PartAt(part) : nullptr;
+  bar.FHasSentence = State.ModLyrics && song && line >= 0 &&
+                     size_t(line) < song->Sentences.size() &&
+                     !song->Sentences[size_t(line)].Notes.empty();
   if (!bar.FHasSentence)
     return;
-  const TSentence& sentence = CurrentSong->Part.Sentences[size_t(line)];
+  const TSentence& sentence = song->Sentences[size_t(line)];
   bar.FFirstSentence = line == 0;
   bar.FFirstBeat = sentence.ExtData.FirstBeat;
   bar.FStartBeat = sentence.Start;
   bar.FMidBeat = SingClock.MidBeat;
   TElementData& e = bar.ElementData;
-  e.ColR = FLyrics.Main.ColSR;
-  e.ColG = FLyrics.Main.ColSG;
-  e.ColB = FLyrics.Main.ColSB;
+  e.ColR = lyrics.Main.ColSR;
+  e.ColG = lyrics.Main.ColSG;
+  e.ColB = lyrics.Main.ColSB;
   e.X = 20;
-  e.W = FLyrics.Main.ClientX() - 20;
+  e.W = lyrics.Main.ClientX() - 20;
   bar.ViewBar();
 }
 
@@ -406,8 +438,11 @@ void TScreenSing::ModelFrame(float seconds) {
     ProcessBeats();
   if (Players && !State.ModJukebox)
     AnimateLineBonus(*Players, CurrentSingers(), seconds);
-  if (State.FSinging && FLyricsShown && CurrentSong)
-    FLyrics.Update(CurrentSong->Part, SingClock.MidBeat);
+  if (State.FSinging && FLyricsShown && CurrentSong) {
+    FLyrics.Update(CurrentSong->PartAt(0), SingClock.MidBeat);
+    if (FSecondLyrics.Duet())
+      FSecondLyrics.Update(CurrentSong->PartAt(1), SingClock.MidBeat);
+  }
   FadeLyrics();
   FadeSongInfo();
   UpdateTimeBar();
@@ -552,6 +587,7 @@ void TScreenSing::SetSingModes(const TSingModes& modes) {
   State.ModJukebox = modes.Jukebox;
   State.ScreenAfterQuit = modes.ScreenAfterQuit;
   State.Playlist = modes.Playlist;
+  State.ModSwapParts = modes.SwapParts;
 }
 
 void TScreenSing::SetScreenAfterQuit(int32_t screenNum) { State.ScreenAfterQuit = screenNum; }
@@ -567,6 +603,7 @@ void TScreenSing::HandlePause() {
 void TScreenSing::HandleUnpause() {
   State.Resume();
   FLyrics.Resume();
+  FSecondLyrics.Resume();
 }
 
 void TScreenSing::HandleRestart() {

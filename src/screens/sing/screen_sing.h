@@ -71,6 +71,8 @@ public:
   // The lyric lines of the song being sung (empty in the jukebox and with
   // lyrics off).
   const TSingLyrics& Lyrics() const { return FLyrics; }
+  // A duet's part 2 (empty for a song of one part).
+  const TSingLyrics& SecondLyrics() const { return FSecondLyrics; }
   // The singers' beat events and scoring (tests give it a tone source).
   TSingBeats& Beats() { return FBeats; }
   // Listen to `source` instead of the microphones from the next song on.
@@ -111,7 +113,7 @@ private:
   void FadeLyrics();
   void PlaceLineBonuses();
   void DrawLineBonuses() const;
-  void DrawHelpBar();
+  void DrawHelpBar(TMenuHelpBar& bar, const TSingLyrics& lyrics, int32_t part);
   void SetUpNotes();
   TSingDrawState NotesState() const;
   bool ChangeNoteModifier(uint32_t key);
@@ -120,12 +122,13 @@ private:
   // click, scoring and line bonuses.
   void ProcessBeats();
 
-  TSingLyrics FLyrics;
+  TSingLyrics FLyrics;       // the song's lines; a duet's part 1
+  TSingLyrics FSecondLyrics; // a duet's part 2
   TSingBeats FBeats;
   TMenuSingNotes* FNotes = nullptr; // one of FSingNotes
   TMenuSingData* FData = nullptr;   // one of FSingData
   TToneSource* FToneSource = nullptr;
-  std::unique_ptr<TMenuHelpBar> FHelpBar;
+  std::unique_ptr<TMenuHelpBar> FHelpBar, FSecondHelpBar;
   bool FLyricsShown = false;
 
   // The video player, made on the first song with a video and published as

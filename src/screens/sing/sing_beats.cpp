@@ -42,47 +42,63 @@ TSingBeats::~TSingBeats() {
     Scoring->SetToneSource(nullptr);
 }
 
-void TSingBeats::Start(TSong& song, int32_t singers, bool freeplay, TToneSource* source) {
+void TSingBeats::Start(TSong& song, int32_t singers, bool freeplay, TToneSource* source,
+                       bool swapParts) {
   FSong = &song;
   FSingers = std::max(singers, 0);
   FFreeplay = freeplay;
   FLastBeatD = -1;
   FSource = source ? source : &FRecordSource;
-  song.Part.Akt = 0;
+  for (TSongPart& part : song.Parts)
+    part.Akt = 0;
   if (Players) {
     Players->RemoveAll();
     Players->SetCount(FSingers);
+    const int32_t parts = int32_t(song.Parts.size());
     for (int32_t i = 0; i < FSingers; ++i)
-      if (TPlayer* player = Players->Player(i))
+      if (TPlayer* player = Players->Player(i)) {
         player->ResetForSong();
+        player->SongPart = SongPartOfSinger(i, parts, swapParts);
+      }
   }
   if (Scoring) {
     Scoring->SetToneSource(FSource);
     Scoring->SetFreeplay(freeplay);
   }
-  GiveEveryPlayerTheLine(0);
+  for (int32_t part = 0; part < int32_t(song.Parts.size()); ++part)
+    GiveEveryPlayerTheLine(part, 0);
   if (FSingers > 0 && Music)
     Music->StartRecord();
 }
 
-// Every player keeps one entry per line up to `line`, however far a frame
-// jumped, so a line is never scored into another's entry.
-void TSingBeats::GiveEveryPlayerTheLine(int32_t line) {
+// Every singer of `part` keeps one entry per line of it up to `line`,
+// however far a frame jumped, so a line is never scored into another's entry.
+void TSingBeats::GiveEveryPlayerTheLine(int32_t part, int32_t line) {
   if (!Players || FSingers == 0)
     return;
-  const TPlayer* first = Players->Player(0);
-  while (first && int32_t(first->Sentence.size()) < line + 1)
-    Players->AddSentenceAllPlayers();
+  for (int32_t i = 0; i < FSingers; ++i) {
+    TPlayer* player = Players->Player(i);
+    if (player && player->SongPart == part && int32_t(player->Sentence.size()) < line + 1)
+      player->Sentence.resize(size_t(line) + 1);
+  }
 }
 
 void TSingBeats::Process(const TSingClock& clock, double position, double pausedTime) {
-  if (!FSong || FSong->Part.Sentences.empty())
+  if (!FSong)
     return;
-  TSongPart& part = FSong->Part;
-  const int32_t oldLine = part.Akt;
-  part.Akt = part.GetSentenceNumAtBeat(clock.CurrentBeat);
-  if (part.Akt != oldLine)
-    NewSentence(part.Akt);
+  bool anyLines = false;
+  for (int32_t index = 0; index < int32_t(FSong->Parts.size()); ++index) {
+    TSongPart& part = FSong->Parts[size_t(index)];
+    if (part.Sentences.empty())
+      continue;
+    anyLines = true;
+    const int32_t oldLine = part.Akt;
+    part.Akt = part.GetSentenceNumAtBeat(clock.CurrentBeat);
+    if (part.Akt != oldLine)
+      NewSentence(index, part.Akt);
+  }
+  if (!anyLines)
+    return;
 
   const TBuffersLock lock;
   if (clock.CurrentBeatC != clock.OldBeatC)
@@ -96,31 +112,33 @@ void TSingBeats::Process(const TSingClock& clock, double position, double paused
   FLastBeatD = clock.CurrentBeatD;
   NewBeatDetected(clock.CurrentBeatD, pastPausePoint);
   for (int32_t beat = std::max(firstEnd, 0); beat <= clock.CurrentBeatD; ++beat)
-    if (const int32_t line = SentenceEndingAt(*FSong, beat); line >= 0 && EndsAfterStart(line))
-      SentenceEnd(line, pastPausePoint);
+    for (int32_t part = 0; part < int32_t(FSong->Parts.size()); ++part)
+      if (const int32_t line = SentenceEndingAt(FSong->Parts[size_t(part)], beat);
+          line >= 0 && EndsAfterStart(part, line))
+        SentenceEnd(part, line, pastPausePoint);
 }
 
 // A song with a start time skips the lines before it: nobody sang them, so
 // they get no rating (the first beat would otherwise rate them all Awful).
-bool TSingBeats::EndsAfterStart(int32_t line) const {
+bool TSingBeats::EndsAfterStart(int32_t part, int32_t line) const {
   const double start = FSong->Header.Start;
   if (!(start > 0))
     return true;
-  const TNote& last = FSong->Part.Sentences[size_t(line)].Notes.back();
+  const TNote& last = FSong->Parts[size_t(part)].Sentences[size_t(line)].Notes.back();
   return GetTimeFromBeat(*FSong, double(last.BeatStart) + last.BeatLength) > start;
 }
 
-void TSingBeats::NewSentence(int32_t line) {
-  GiveEveryPlayerTheLine(line);
+void TSingBeats::NewSentence(int32_t part, int32_t line) {
+  GiveEveryPlayerTheLine(part, line);
   if (OnNewSentence)
-    OnNewSentence(line);
+    OnNewSentence(part, line);
 }
 
 void TSingBeats::NewBeatClick(int32_t beat) {
   if (!Options || Options->Settings.BeatClick != 1 || !Music)
     return;
   const int32_t resolution = ClickResolution(*FSong);
-  const int64_t shifted = int64_t(beat) + resolution + FSong->Part.NotesGAP;
+  const int64_t shifted = int64_t(beat) + resolution + FSong->Parts.front().NotesGAP;
   if (((shifted % resolution) + resolution) % resolution == 0)
     Music->PlayClick();
 }
@@ -130,22 +148,22 @@ void TSingBeats::NewBeatDetected(int32_t beat, bool pastPausePoint) {
     Scoring->NewNoteCheck(beat);
 }
 
-void TSingBeats::SentenceEnd(int32_t line, bool pastPausePoint) {
+void TSingBeats::SentenceEnd(int32_t part, int32_t line, bool pastPausePoint) {
   // A line ending again in the stretch replayed after a pause was rated
   // before it: its pop-up would restart the next line's rating from the
   // points that line already earned.
   if (!pastPausePoint)
     return;
   if (Players && FSingers > 0) {
-    GiveEveryPlayerTheLine(line);
-    Players->CalculateLineBonusAllPlayers(line);
+    GiveEveryPlayerTheLine(part, line);
+    Players->CalculateLineBonusOfPart(part, line);
   }
   if (OnSentenceEnd)
-    OnSentenceEnd(line);
+    OnSentenceEnd(part, line);
 }
 
-int32_t TSingBeats::SentenceEndingAt(const TSong& song, int32_t beat) {
-  const auto& lines = song.Part.Sentences;
+int32_t TSingBeats::SentenceEndingAt(const TSongPart& part, int32_t beat) {
+  const auto& lines = part.Sentences;
   for (size_t i = 0; i < lines.size(); ++i) {
     const TSentence& line = lines[i];
     if (line.Notes.empty() || line.ExtData.Value <= 0)

@@ -13,6 +13,7 @@
 namespace vx {
 
 class TSong;
+class TSongPart;
 struct TSingClock;
 
 class TSingBeats {
@@ -22,16 +23,18 @@ public:
   TSingBeats(const TSingBeats&) = delete;
   TSingBeats& operator=(const TSingBeats&) = delete;
 
-  // A new line to show (the part's current line changed).
-  std::function<void(int32_t line)> OnNewSentence;
-  // A line was sung to its end and its bonus given.
-  std::function<void(int32_t line)> OnSentenceEnd;
+  // A new line to show (the current line of part `part` changed).
+  std::function<void(int32_t part, int32_t line)> OnNewSentence;
+  // A line of part `part` was sung to its end and its bonus given.
+  std::function<void(int32_t part, int32_t line)> OnSentenceEnd;
 
   // A song starts: one player per singer with scores cleared, their lines
   // empty, the scoring listening to `source` (the capture buffers when
   // null), and capture started when anyone sings. `freeplay` scores
-  // nothing.
-  void Start(TSong& song, int32_t singers, bool freeplay, TToneSource* source = nullptr);
+  // nothing. In a duet each singer sings the part SongPartOfSinger gives,
+  // with `swapParts` as the song menu left it.
+  void Start(TSong& song, int32_t singers, bool freeplay, TToneSource* source = nullptr,
+             bool swapParts = false);
   // One frame at `clock`. `position` is where the music is (-1 when it
   // cannot say); beats at or before `pausedTime` were scored before a pause
   // and are not scored again.
@@ -44,17 +47,17 @@ public:
   // The last detection beat scored (-1 before the first).
   int32_t LastDetectedBeat() const { return FLastBeatD; }
 
-  // The first line whose last note ends on `beat`, is worth something and
-  // has a length; -1 when none does.
-  static int32_t SentenceEndingAt(const TSong& song, int32_t beat);
+  // The first line of `part` whose last note ends on `beat`, is worth
+  // something and has a length; -1 when none does.
+  static int32_t SentenceEndingAt(const TSongPart& part, int32_t beat);
 
 private:
-  void GiveEveryPlayerTheLine(int32_t line);
-  void NewSentence(int32_t line);
+  void GiveEveryPlayerTheLine(int32_t part, int32_t line);
+  void NewSentence(int32_t part, int32_t line);
   void NewBeatClick(int32_t beat);
   void NewBeatDetected(int32_t beat, bool pastPausePoint);
-  void SentenceEnd(int32_t line, bool pastPausePoint);
-  bool EndsAfterStart(int32_t line) const;
+  void SentenceEnd(int32_t part, int32_t line, bool pastPausePoint);
+  bool EndsAfterStart(int32_t part, int32_t line) const;
 
   TSong* FSong = nullptr;
   int32_t FSingers = 0;

@@ -58,10 +58,15 @@ void TSingDraw::ManipulateNotesFrame(TNotesFrame& frame) {
     State.Mods->ModifyNoteFrame(frame, State.Clock->MidBeatD, State.Song->Header.Resolution);
 }
 
-const TSentence* TSingDraw::CurrentLine() const {
+int32_t TSingDraw::PartOfPlayer(int32_t playerNum) const {
+  const TPlayer* player = State.Players ? State.Players->Player(playerNum) : nullptr;
+  return player ? player->SongPart : 0;
+}
+
+const TSentence* TSingDraw::CurrentLine(int32_t partIndex) const {
   if (!State.Song)
     return nullptr;
-  const TSongPart& part = State.Song->Part;
+  const TSongPart& part = State.Song->PartAt(partIndex);
   if (part.Akt < 0 || part.Akt >= part.GetSentencesCount())
     return nullptr;
   return &part.Sentences[size_t(part.Akt)];
@@ -112,11 +117,11 @@ void TSingDraw::AddSparkles(int32_t noteNum, bool golden, const TNoteStrip& stri
     State.Effects->AddNoteEffect(noteNum, golden, x1, x2, strip.Y0, strip.Y1, alpha, -0.6f);
 }
 
-void TSingDraw::DrawSentenceBG(const TNotesFrame& frame, int32_t /*part*/, int32_t player) {
-  const TSentence* line = CurrentLine();
+void TSingDraw::DrawSentenceBG(const TNotesFrame& frame, int32_t part, int32_t player) {
+  const TSentence* line = CurrentLine(part);
   if (!line || line->Notes.empty() || !State.Clock)
     return;
-  const float pulse = BackgroundPulse(State.Clock->CurrentTime, State.LineAlpha);
+  const float pulse = BackgroundPulse(State.Clock->CurrentTime, State.LineAlphaOf(part));
   const TStripTextures textures = GlowTextures(player + 1);
   FStrips.clear();
   for (const TNote& note : line->Notes) {
@@ -129,13 +134,14 @@ void TSingDraw::DrawSentenceBG(const TNotesFrame& frame, int32_t /*part*/, int32
   DrawStrips(frame.Direction);
 }
 
-std::vector<TSingDraw::TGoldenNote> TSingDraw::LayOutSentence(const TNotesFrame& frame) {
+std::vector<TSingDraw::TGoldenNote> TSingDraw::LayOutSentence(const TNotesFrame& frame,
+                                                              int32_t part) {
   FStrips.clear();
   std::vector<TGoldenNote> golden;
-  const TSentence* line = CurrentLine();
+  const TSentence* line = CurrentLine(part);
   if (!line)
     return golden;
-  const float alpha = State.LineAlpha * 0.9f;
+  const float alpha = State.LineAlphaOf(part) * 0.9f;
   for (size_t i = 0; i < line->Notes.size(); ++i) {
     const TNote& note = line->Notes[i];
     if (note.FreeStyle())
@@ -150,25 +156,27 @@ std::vector<TSingDraw::TGoldenNote> TSingDraw::LayOutSentence(const TNotesFrame&
   return golden;
 }
 
-void TSingDraw::DrawSentence(const TNotesFrame& frame, int32_t /*part*/, bool /*editor*/) {
-  LayOutSentence(frame);
+void TSingDraw::DrawSentence(const TNotesFrame& frame, int32_t part, bool /*editor*/) {
+  LayOutSentence(frame, part);
   DrawStrips(frame.Direction);
 }
 
 TSingDraw::TSungLayout TSingDraw::LayOutSentenceSang(const TNotesFrame& frame, int32_t playerNum) {
   FStrips.clear();
   TSungLayout layout;
-  const TSentence* line = CurrentLine();
   const TPlayer* player = State.Players ? State.Players->Player(playerNum) : nullptr;
+  const int32_t part = PartOfPlayer(playerNum);
+  const TSentence* line = CurrentLine(part);
   if (!line || !player || !State.Clock || !State.Song)
     return layout;
-  const size_t akt = size_t(State.Song->Part.Akt);
+  const size_t akt = size_t(State.Song->PartAt(part).Akt);
   if (akt >= player->Sentence.size() || player->Sentence[akt].Nuta.empty())
     return layout;
   const TSingClock& clock = *State.Clock;
   const float bw = BeatWidth(frame, *line);
   const bool pastPause = double(clock.CurrentTime) > State.PausedTime;
-  const float alpha = State.LineAlpha * 0.9f;
+  const float lineAlpha = State.LineAlphaOf(part);
+  const float alpha = lineAlpha * 0.9f;
   const TStripTextures textures = NoteTextures(playerNum + 1);
   const std::vector<TNote>& sung = player->Sentence[akt].Nuta;
   for (size_t i = 0; i < sung.size(); ++i) {
@@ -184,7 +192,7 @@ TSingDraw::TSungLayout TSingDraw::LayOutSentenceSang(const TNotesFrame& frame, i
       layout.Golden.push_back({int32_t(i), strip, n.Alpha});
     if (note.Perfect && !NoteIsGrowing(note, clock)) {
       const float end = GetTimeFromBeat(*State.Song, note.BeatStart + note.BeatLength);
-      layout.Stars.push_back({StarAlpha(clock.CurrentTime, end, State.LineAlpha, n.Alpha),
+      layout.Stars.push_back({StarAlpha(clock.CurrentTime, end, lineAlpha, n.Alpha),
                               StarX(frame, *line, note, bw, State.ScreenX), strip.Y0 + 5});
     }
   }
@@ -202,12 +210,14 @@ void TSingDraw::DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum) {
 void TSingDraw::AddGoldenSparkles(const TNotesFrame& frame, int32_t playerNum) {
   // Invisible notes throw nothing: the lyrics (and the notes with them) are
   // faded out.
-  if (State.LineAlpha <= 0)
+  const int32_t part = PartOfPlayer(playerNum);
+  const float lineAlpha = State.LineAlphaOf(part);
+  if (lineAlpha <= 0)
     return;
-  for (const TGoldenNote& g : LayOutSentence(frame))
-    AddSparkles(g.Index, false, g.Strip, 40, State.LineAlpha * 0.7f * g.NoteAlpha);
+  for (const TGoldenNote& g : LayOutSentence(frame, part))
+    AddSparkles(g.Index, false, g.Strip, 40, lineAlpha * 0.7f * g.NoteAlpha);
   for (const TGoldenNote& g : LayOutSentenceSang(frame, playerNum).Golden)
-    AddSparkles(g.Index, true, g.Strip, 80, State.LineAlpha * 0.7f * g.NoteAlpha);
+    AddSparkles(g.Index, true, g.Strip, 80, lineAlpha * 0.7f * g.NoteAlpha);
   FStrips.clear();
 }
 

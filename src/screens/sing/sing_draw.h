@@ -30,6 +30,7 @@ struct TSingDrawState {
   const TPlayers* Players = nullptr;
   const TSingClock* Clock = nullptr;
   float LineAlpha = 1;         // the main lyric line's, which the notes fade with
+  float SecondLineAlpha = 1;   // a duet's part 2 line's, which its notes fade with
   double PausedTime = 0;       // the furthest music position a pause began at
   float TimeSkip = 0;          // seconds of the model step throwing sparkles
   TEffects* Effects = nullptr; // sparkles; none when null
@@ -37,6 +38,8 @@ struct TSingDrawState {
   float ScreenX = 0; // the current monitor's column
   int32_t ScreenCur = 0;
   float ScreenAspectW = 1;
+
+  float LineAlphaOf(int32_t part) const { return part == 1 ? SecondLineAlpha : LineAlpha; }
 };
 
 // The textures of one strip: left end, middle, right end.
@@ -57,9 +60,11 @@ public:
 
   // Resolution doubled as needed, then the note modifiers move the frame.
   void ManipulateNotesFrame(TNotesFrame& frame);
-  // `part` is always 0; `player` the 0-based singer whose colour glows.
+  // `part` is the 0-based part of the song whose line is drawn (1 only in a
+  // duet); `player` the 0-based singer whose colour glows.
   void DrawSentenceBG(const TNotesFrame& frame, int32_t part, int32_t player);
   void DrawSentence(const TNotesFrame& frame, int32_t part, bool editor);
+  // What singer `playerNum` sang in their part's current line.
   void DrawSentenceSang(const TNotesFrame& frame, int32_t playerNum);
   // One model step of State.TimeSkip seconds: the golden notes of the line
   // and those `playerNum` sang in `frame` throw sparkles into State.Effects,
@@ -73,6 +78,9 @@ public:
   // 0 where a texture is missing.
   static TStripTextures NoteTextures(int32_t index);
   static TStripTextures GlowTextures(int32_t index);
+
+  // The part the singer sings; 0 without players.
+  int32_t PartOfPlayer(int32_t playerNum) const;
 
 private:
   struct TStripDraw {
@@ -93,13 +101,13 @@ private:
     std::vector<TStar> Stars;
   };
   // The strips (FStrips) of the line's notes, and which of them are golden.
-  std::vector<TGoldenNote> LayOutSentence(const TNotesFrame& frame);
+  std::vector<TGoldenNote> LayOutSentence(const TNotesFrame& frame, int32_t part);
   // The strips of what the singer sang in the line, its golden notes and
   // the stars over its perfect notes.
   TSungLayout LayOutSentenceSang(const TNotesFrame& frame, int32_t playerNum);
   // The note placed and moved by the note modifiers.
   TNote Placed(const TNotesFrame& frame, const TSentence& line, const TNote& note, float height);
-  const TSentence* CurrentLine() const;
+  const TSentence* CurrentLine(int32_t part) const;
   // All left ends, then all middles, then all right ends; a texture is bound
   // only when it changes.
   void DrawStrips(int16_t direction);

@@ -21,9 +21,11 @@ std::string SingScoreText(int32_t score, bool dynamic);
 // right end of the singer's notes frame.
 void PlaceLineBonus(TPlayer& player, float frameX, float frameY, float frameWidth);
 
-// Line `sentenceNum` has ended and its bonuses were given: each singer's
-// pop-up shows that line's rating. Nothing for a line worth nothing.
-void StartLineBonus(const TSongPart& part, TPlayers& players, int32_t singers, int32_t sentenceNum);
+// Line `sentenceNum` of `part` has ended and its bonuses were given: the
+// pop-up of each singer of that part (`partIndex`, 0-based; 1 only in a
+// duet) shows that line's rating. Nothing for a line worth nothing.
+void StartLineBonus(const TSongPart& part, TPlayers& players, int32_t singers, int32_t sentenceNum,
+                    int32_t partIndex = 0);
 
 // One frame of `timeSkip` seconds: the pop-ups rise and fade over 1.38 s.
 void AnimateLineBonus(TPlayers& players, int32_t singers, double timeSkip);

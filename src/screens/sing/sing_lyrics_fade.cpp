@@ -30,8 +30,9 @@ void SetLines(TLyricFade& fade, float alpha) {
 
 } // namespace
 
-TLyricFade LyricFadeAt(const TSong& song, int32_t line, float midBeat, bool lyricsOn) {
-  const auto& lines = song.Part.Sentences;
+TLyricFade LyricFadeAt(const TSong& song, int32_t line, float midBeat, bool lyricsOn,
+                       int32_t part) {
+  const auto& lines = song.PartAt(part).Sentences;
   if (!song.Header.Lyrics || !lyricsOn || line < 0 || line >= int32_t(lines.size()))
     return {0, 0, 0, 0};
   TLyricFade fade;

@@ -17,8 +17,9 @@ struct TLyricFade {
   float Statics = 1;
 };
 
-// The fade of the lines of song line `line` at lyric beat `midBeat`. All 0
-// when the song has no lyrics or they are switched off.
-TLyricFade LyricFadeAt(const TSong& song, int32_t line, float midBeat, bool lyricsOn);
+// The fade of the lines of song line `line` of part `part` (0-based) at lyric
+// beat `midBeat`. All 0 when the song has no lyrics or they are switched off.
+TLyricFade LyricFadeAt(const TSong& song, int32_t line, float midBeat, bool lyricsOn,
+                       int32_t part = 0);
 
 } // namespace vx

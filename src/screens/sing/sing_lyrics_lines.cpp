@@ -46,13 +46,45 @@ double NoteEnd(const TNote& note) { return double(note.BeatStart) + double(note.
 } // namespace
 
 TSingLyrics::TSingLyrics(const TLyricsMeasure& measure)
-    : Main(measure), Sub(measure), Translate(measure) {}
+    : Main(measure), Sub(measure), Translate(measure), Name(measure) {}
 
 void TSingLyrics::SetUp(const TSongPart& part, const TOptionsSettings& settings, bool translation) {
   FTranslation = translation;
+  FDuet = false;
+  FName.clear();
+  Name.Clear();
   SetUpLook(settings);
   FLine = -1;
   ShowLine(part, 0);
+}
+
+void TSingLyrics::SetUpDuet(const TSongPart& part, const TOptionsSettings& settings, float y,
+                            int32_t player, const std::string& name) {
+  FTranslation = false;
+  FDuet = true;
+  FName = name;
+  SetUpLook(settings);
+  Main.YR = y;
+  const std::string shade = "P" + std::to_string(std::clamp(player, 0, 5) + 1);
+  SetNormal(Main, NamedColor(shade + "Dark"));
+  SetSung(Main, NamedColor(shade + "Lightest"));
+  Place(Name, 0, y - 17);
+  Name.AlignI = 0;
+  Name.SizeR = 9;
+  Name.FontStyleI = 1;
+  SetNormal(Name, NamedColor(shade + "Light"));
+  FLine = -1;
+  ShowLine(part, 0);
+}
+
+// The name sits over the left end of its line, wherever the line's words
+// begin.
+void TSingLyrics::PlaceName() {
+  Name.Clear();
+  if (FName.empty())
+    return;
+  Name.XR = Main.Words().empty() ? 400 : Main.ClientX();
+  Name.AddWord(FName);
 }
 
 void TSingLyrics::SetUpLook(const TOptionsSettings& settings) {
@@ -90,6 +122,11 @@ void TSingLyrics::ShowLine(const TSongPart& part, int32_t line) {
   FLine = line;
   FWord = -1;
   Main.AddPart(part, line);
+  if (FDuet) {
+    Sub.Clear();
+    PlaceName();
+    return;
+  }
   if (line + 1 < part.GetSentencesCount())
     Sub.AddPart(part, line + 1);
   else
@@ -133,7 +170,10 @@ void TSingLyrics::Resume() {
 }
 
 void TSingLyrics::Draw() const {
-  Sub.Draw();
+  if (FDuet)
+    Name.Draw();
+  else
+    Sub.Draw();
   Main.Draw();
   if (FTranslation)
     Translate.Draw();
@@ -143,6 +183,7 @@ void TSingLyrics::Clear() {
   Main.Clear();
   Sub.Clear();
   Translate.Clear();
+  Name.Clear();
   FLine = -1;
   FWord = -1;
 }

@@ -8,6 +8,7 @@
 #include "screens/sing/sing_lyrics.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vx {
 
@@ -20,11 +21,19 @@ public:
   explicit TSingLyrics(const TLyricsMeasure& measure = {});
 
   TMenuLyrics Main, Sub, Translate;
+  // A duet's part name, small above the part's line.
+  TMenuLyrics Name;
 
   // Places, fonts, colours and the main line's style from the settings
   // (LyricsFont, LyricsEffect, Color), then the song's first two lines and,
   // with `translation`, the first line's translation.
   void SetUp(const TSongPart& part, const TOptionsSettings& settings, bool translation);
+  // One part of a duet: its current line alone (no next line, no
+  // translation) at height `y`, its words in the shades of singer `player`
+  // (0-based), `name` above it.
+  void SetUpDuet(const TSongPart& part, const TOptionsSettings& settings, float y, int32_t player,
+                 const std::string& name);
+  bool Duet() const { return FDuet; }
   // One frame at lyric beat `midBeat`.
   void Update(const TSongPart& part, float midBeat);
   // After a pause the music replays a few seconds: the word at the replayed
@@ -50,9 +59,13 @@ private:
   void ShowLine(const TSongPart& part, int32_t line);
   void SetUpLook(const TOptionsSettings& settings);
 
+  void PlaceName();
+
   int32_t FLine = -1;
   int32_t FWord = -1; // the word last marked on the main line
   bool FTranslation = false;
+  bool FDuet = false;
+  std::string FName;
 };
 
 } // namespace vx

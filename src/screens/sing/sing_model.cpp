@@ -105,7 +105,7 @@ bool TSingModel::LoadSong() {
   const std::string file = SongFile(*song);
   if (!song->LoadFromFile(file)) {
     Log().Error("TScreenSing.LoadSong: cannot read the song file \"" + file + "\"");
-    song->Part = TSongPart();
+    song->Parts.assign(1, TSongPart());
     ++FFailedInARow;
     InitClock(*song);
     return false;
@@ -173,7 +173,7 @@ void TSingModel::UpdateClock() {
   if (Music)
     SingClock.CurrentTime = float(Music->Position());
   const TSong* song = CurrentSong;
-  if (!ModJukebox && song && !song->Part.Sentences.empty())
+  if (!ModJukebox && song && !song->PartAt(0).Sentences.empty())
     AdvanceBeats(SingClock, *song, SingClock.CurrentTime, MicDelaySeconds());
   FTimeText = RemainingTimeText(SingClock.TotalTime, SingClock.CurrentTime);
 }

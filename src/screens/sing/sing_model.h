@@ -70,6 +70,8 @@ public:
   bool ModFreeplay = false;
   bool ModTranslate = false;
   bool ModJukebox = false;
+  // A duet's parts change singers (the song menu's choice).
+  bool ModSwapParts = false;
   // After a song without singers: 0 the song selection, 1 the jukebox.
   int32_t ScreenAfterQuit = 0;
   // The songs jukebox playback steps through (not owned); none: the

@@ -56,11 +56,13 @@ void TMenuSingNotes::Initialize(int32_t totalScreens, int32_t singers, int32_t d
       SetUpPitchLines(size_t(f.PlayerNum), f);
     }
   FInitialized = true;
-  TEffects::PerfectLineBoxes = [this](int32_t sentence) { return PerfectLineBoxes(sentence); };
+  TEffects::PerfectLineBoxes = [this](int32_t part, int32_t sentence) {
+    return PerfectLineBoxes(part, sentence);
+  };
   FHookInstalled = true;
 }
 
-std::vector<TPerfectLineBox> TMenuSingNotes::PerfectLineBoxes(int32_t sentence) {
+std::vector<TPerfectLineBox> TMenuSingNotes::PerfectLineBoxes(int32_t part, int32_t sentence) {
   std::vector<TPerfectLineBox> boxes;
   if (!StateSource || sentence < 0)
     return boxes;
@@ -74,7 +76,7 @@ std::vector<TPerfectLineBox> TMenuSingNotes::PerfectLineBoxes(int32_t sentence) 
       TNotesFrame f =
           CreateNotesFrame(n, m, FTotalScreens, FSingers, FDifficulty, DrawMetrics().ScreenAspectW);
       const TPlayer* player = players->Player(f.PlayerNum);
-      if (!player || size_t(sentence) >= player->Sentence.size())
+      if (!player || player->SongPart != part || size_t(sentence) >= player->Sentence.size())
         continue;
       FDraw.ManipulateNotesFrame(f);
       if (player->Sentence[size_t(sentence)].LineBonusStage != 8)
@@ -140,8 +142,8 @@ void TMenuSingNotes::View() {
     TNotesFrame f =
         CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.ScreenAspectW);
     FDraw.ManipulateNotesFrame(f);
-    FDraw.DrawSentenceBG(f, 0, f.PlayerNum);
-    FDraw.DrawSentence(f, 0, false);
+    FDraw.DrawSentenceBG(f, FDraw.PartOfPlayer(f.PlayerNum), f.PlayerNum);
+    FDraw.DrawSentence(f, FDraw.PartOfPlayer(f.PlayerNum), false);
     FDraw.DrawSentenceSang(f, f.PlayerNum);
   }
 }

@@ -36,7 +36,7 @@ public:
   // The boxes round every frame whose singer sang line `sentence`
   // perfectly (its bonus stage 8), each moved as the note modifiers move
   // the frame. A single monitor's boxes show on every monitor (-1).
-  std::vector<TPerfectLineBox> PerfectLineBoxes(int32_t sentence);
+  std::vector<TPerfectLineBox> PerfectLineBoxes(int32_t part, int32_t sentence);
 
   const std::vector<std::unique_ptr<TMenuCollection>>& Collections() const { return FCollections; }
   TSingDraw& Drawer() { return FDraw; }

@@ -23,6 +23,8 @@ struct TSingModes {
   // The songs jukebox playback goes through; none: the categorised list's
   // visible songs.
   TPlaylist* Playlist = nullptr;
+  // A duet's parts change singers: the first singer sings part 2.
+  bool SwapParts = false;
 
   static TSingModes Normal() { return {}; }
   static TSingModes Freestyle() { return {true, true, true, false, 0}; }

@@ -177,22 +177,22 @@ TEST(SingBeatsLines, ALineEndingOnASkippedBeatStillGetsItsBonus) {
   a.BeatStart = 0;
   a.BeatLength = 2;
   a.Tone = 0;
-  song.Part.AddNote(a);
+  song.Parts[0].AddNote(a);
   TSentence second;
   second.Start = 4;
-  song.Part.AddSentence(second);
+  song.Parts[0].AddSentence(second);
   TNote b = a;
   b.BeatStart = 4;
-  song.Part.AddNote(b);
+  song.Parts[0].AddNote(b);
   song.RefreshExtData();
-  ASSERT_EQ(2, song.Part.GetSentencesCount());
-  EXPECT_EQ(0, TSingBeats::SentenceEndingAt(song, 1));
-  EXPECT_EQ(1, TSingBeats::SentenceEndingAt(song, 5));
-  EXPECT_EQ(-1, TSingBeats::SentenceEndingAt(song, 2));
+  ASSERT_EQ(2, song.Parts[0].GetSentencesCount());
+  EXPECT_EQ(0, TSingBeats::SentenceEndingAt(song.Parts[0], 1));
+  EXPECT_EQ(1, TSingBeats::SentenceEndingAt(song.Parts[0], 5));
+  EXPECT_EQ(-1, TSingBeats::SentenceEndingAt(song.Parts[0], 2));
 
   TSingBeats beats;
   std::vector<int32_t> ended;
-  beats.OnSentenceEnd = [&](int32_t line) { ended.push_back(line); };
+  beats.OnSentenceEnd = [&](int32_t, int32_t line) { ended.push_back(line); };
   beats.Start(song, 0, false);
   TSingClock clock;
   for (int32_t beat : {0, 3, 7}) { // beats 1 and 5 are never seen
@@ -216,19 +216,19 @@ TEST(SingBeatsLines, LinesThatEndBeforeTheSongsStartAreNotRated) {
     if (line > 0) {
       TSentence next;
       next.Start = 10 * line - 4;
-      song.Part.AddSentence(next);
+      song.Parts[0].AddSentence(next);
     }
     TNote note;
     note.BeatStart = 10 * line;
     note.BeatLength = 4;
-    song.Part.AddNote(note);
+    song.Parts[0].AddNote(note);
   }
   song.RefreshExtData();
-  ASSERT_EQ(4, song.Part.GetSentencesCount());
+  ASSERT_EQ(4, song.Parts[0].GetSentencesCount());
 
   TSingBeats beats;
   std::vector<int32_t> ended;
-  beats.OnSentenceEnd = [&](int32_t line) { ended.push_back(line); };
+  beats.OnSentenceEnd = [&](int32_t, int32_t line) { ended.push_back(line); };
   beats.Start(song, 0, false);
   TSingClock clock;
   // The first beat processed is the one at the start time; every later beat follows.

@@ -53,7 +53,7 @@ protected:
   SingLyricsDraw() {
     FSettings.LyricsFont = 0;
     FSettings.LyricsEffect = 0; // fill
-    FLyrics.SetUp(FSong.Part, FSettings, false);
+    FLyrics.SetUp(FSong.Parts[0], FSettings, false);
   }
   std::vector<TGlyph> Draw(const TMenuLyrics& line) {
     Game.ClearDrawing();
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(SingLyricsDraw, AFreestyleWordIsPrintedInItalicsAndTheNextWordUpright) {
-  FLyrics.Update(FSong.Part, 21); // the second line, its freestyle word half sung
+  FLyrics.Update(FSong.Parts[0], 21); // the second line, its freestyle word half sung
   ASSERT_EQ(FLyrics.Main.LineText(), "hey h\xC3\xB6");
   const std::vector<TGlyph> glyphs = Draw(FLyrics.Main);
   const auto hey = GlyphsOf(glyphs, FLyrics.Main.Words()[0]);
@@ -86,7 +86,7 @@ TEST_F(SingLyricsDraw, AFreestyleWordIsPrintedInItalicsAndTheNextWordUpright) {
 }
 
 TEST_F(SingLyricsDraw, TheLineIsPrintedWhereItsWordsSitInTheirColours) {
-  FLyrics.Update(FSong.Part, 5); // "ning " begun: "Shi" and "ning " sung
+  FLyrics.Update(FSong.Parts[0], 5); // "ning " begun: "Shi" and "ning " sung
   const std::vector<TGlyph> glyphs = Draw(FLyrics.Main);
   ASSERT_EQ(glyphs.size(), 13u); // "Shining lights" without its space
   const TMenuLyrics& main = FLyrics.Main;
@@ -114,8 +114,8 @@ TEST_F(SingLyricsDraw, TheLineIsPrintedWhereItsWordsSitInTheirColours) {
 
 TEST_F(SingLyricsDraw, TheNoneStyleHidesTheMainLineButNotTheNextOne) {
   FSettings.LyricsEffect = 3;
-  FLyrics.SetUp(FSong.Part, FSettings, false);
-  FLyrics.Update(FSong.Part, 5);
+  FLyrics.SetUp(FSong.Parts[0], FSettings, false);
+  FLyrics.Update(FSong.Parts[0], 5);
   Game.ClearDrawing();
   FLyrics.Draw();
   const std::vector<TGlyph> glyphs = Glyphs(Game.Target());

@@ -25,7 +25,7 @@ TSong GappedSong(const test::TempDir& dir) {
 TEST(LyricFade, LinesFadeInBeforeTheirFirstNoteAfterALongGapAndOutAfterTheLast) {
   test::TempDir dir;
   const TSong song = GappedSong(dir);
-  ASSERT_EQ(3, song.Part.GetSentencesCount());
+  ASSERT_EQ(3, song.Parts[0].GetSentencesCount());
   ASSERT_TRUE(song.Header.Lyrics);
   struct TCase {
     int32_t Line;

@@ -138,8 +138,8 @@ TEST_F(LyricsGL, HalfSungLinesShowTheSungColourLeftOfTheBoundaryOnly) {
   settings.LyricsFont = 1;
   settings.LyricsEffect = 1;
   TSingLyrics lyrics;
-  lyrics.SetUp(song.Part, settings, false);
-  lyrics.Update(song.Part, 5);
+  lyrics.SetUp(song.Parts[0], settings, false);
+  lyrics.Update(song.Parts[0], 5);
   lyrics.Draw();
   ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 

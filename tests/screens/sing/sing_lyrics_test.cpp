@@ -50,12 +50,12 @@ float LineWidth(const TMenuLyrics& line) {
 TEST(MenuLyrics, WordsComeFromTheNotesOfTheLineOneByOne) {
   test::TempDir dir;
   const TSong song = LoadFixture(dir);
-  ASSERT_EQ(song.Part.GetSentencesCount(), 2);
+  ASSERT_EQ(song.Parts[0].GetSentencesCount(), 2);
   TMenuLyrics line = FakeLine();
   line.XR = 100;
   line.YR = 495;
 
-  line.AddPart(song.Part, 0);
+  line.AddPart(song.Parts[0], 0);
   ASSERT_EQ(line.Words().size(), 3u);
   const std::vector<std::string> texts = {"Shi", "ning ", "lights"};
   const std::vector<float> xs = {100, 130, 180}, widths = {30, 50, 60};
@@ -72,7 +72,7 @@ TEST(MenuLyrics, WordsComeFromTheNotesOfTheLineOneByOne) {
   EXPECT_FLOAT_EQ(line.ClientX(), 100);
 
   // The second line's freestyle word is in italics, the sung one after it not.
-  line.AddPart(song.Part, 1);
+  line.AddPart(song.Parts[0], 1);
   ASSERT_EQ(line.Words().size(), 2u);
   EXPECT_TRUE(line.Words()[0].Italic);
   EXPECT_FALSE(line.Words()[1].Italic);
@@ -80,7 +80,7 @@ TEST(MenuLyrics, WordsComeFromTheNotesOfTheLineOneByOne) {
   EXPECT_EQ(line.LineText(), "hey h\xC3\xB6");
 
   for (int32_t past : {2, -1, 1000}) {
-    line.AddPart(song.Part, past);
+    line.AddPart(song.Parts[0], past);
     EXPECT_TRUE(line.Words().empty()) << past;
     EXPECT_EQ(line.LineText(), "") << past;
     EXPECT_FLOAT_EQ(line.ClientX(), 0);

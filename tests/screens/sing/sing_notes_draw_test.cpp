@@ -172,7 +172,7 @@ protected:
     n.BeatStart = 0;
     n.BeatLength = 10;
     n.Tone = 0;
-    Song.Part.AddNote(n);
+    Song.Parts[0].AddNote(n);
     Song.Header.BPM.push_back({600, 0});
     Song.RefreshExtData();
     Effects.SetRandomSource([] { return 0.01; });
@@ -228,9 +228,9 @@ TEST_F(SingDrawGolden, EachPassBindsItsTextureOnceForTheWholeLine) {
   TNote more;
   more.BeatStart = 12;
   more.BeatLength = 4;
-  Song.Part.AddNote(more);
+  Song.Parts[0].AddNote(more);
   more.BeatStart = 20;
-  Song.Part.AddNote(more);
+  Song.Parts[0].AddNote(more);
   Song.RefreshExtData();
   const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
   Draw.DrawSentence(frame, 0, false);
@@ -247,7 +247,7 @@ TEST_F(SingDrawGolden, AStarFadesOverAPerfectNoteOnceItEnds) {
   TPlayers players;
   players.SetCount(1);
   TPlayerSentence line;
-  TNote sung = Song.Part.Sentences[0].Notes[0];
+  TNote sung = Song.Parts[0].Sentences[0].Notes[0];
   sung.TypeChar = ":";
   sung.Perfect = true;
   line.Nuta.push_back(sung);
@@ -306,7 +306,7 @@ protected:
 TEST_F(PerfectLineBoxes, OnlyAPerfectSingersFrameBursts) {
   Stage(0, 7);
   Stage(1, 8);
-  const std::vector<TPerfectLineBox> boxes = Notes.PerfectLineBoxes(0);
+  const std::vector<TPerfectLineBox> boxes = Notes.PerfectLineBoxes(0, 0);
   ASSERT_EQ(boxes.size(), 1u);
   // The second frame (base line 450), five spacings up to half one down.
   EXPECT_EQ(boxes[0].Screen, -1);
@@ -319,16 +319,16 @@ TEST_F(PerfectLineBoxes, OnlyAPerfectSingersFrameBursts) {
 TEST_F(PerfectLineBoxes, LinesAndSingersOutsideTheResultsGiveNothing) {
   Stage(0, 8);
   Stage(1, 8);
-  EXPECT_TRUE(Notes.PerfectLineBoxes(1).empty());
-  EXPECT_TRUE(Notes.PerfectLineBoxes(-1).empty());
+  EXPECT_TRUE(Notes.PerfectLineBoxes(0, 1).empty());
+  EXPECT_TRUE(Notes.PerfectLineBoxes(0, -1).empty());
   ThePlayers.SetCount(1); // the second frame's singer is gone
-  EXPECT_EQ(Notes.PerfectLineBoxes(0).size(), 1u);
+  EXPECT_EQ(Notes.PerfectLineBoxes(0, 0).size(), 1u);
 }
 
 TEST_F(PerfectLineBoxes, TheBoxFollowsTheSwayingFrame) {
   Stage(0, 8);
   Mods.SetMode(1); // sways sideways: 50 left at beat 0
-  const std::vector<TPerfectLineBox> boxes = Notes.PerfectLineBoxes(0);
+  const std::vector<TPerfectLineBox> boxes = Notes.PerfectLineBoxes(0, 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_FLOAT_EQ(boxes[0].X1, -40);
   EXPECT_FLOAT_EQ(boxes[0].X2, 740);

@@ -29,21 +29,28 @@ inline void CheckSongReader(const uint8_t* data, size_t size) {
           IsValidUtf8(song.Header.Cover) && IsValidUtf8(song.Header.MP3));
   Require(error == (song.Header.Artist.empty() || song.Header.Title.empty()));
   Require(song.Header.Resolution >= 1);
+  Require(IsValidUtf8(song.Header.PartNames[0]) && IsValidUtf8(song.Header.PartNames[1]) &&
+          IsValidUtf8(song.Header.Audio) && IsValidUtf8(song.Header.Tags));
   for (bool relative : {false, true}) {
-    song.Part = TSimFile::ParseParts(bytes, relative);
+    song.Parts = TSimFile::ParseAllParts(bytes, relative);
+    Require(song.Parts.size() == 1 || song.Parts.size() == 2);
+    // A duet is known from the header alone, as the scan reads it.
+    Require(song.Header.Duet == (song.Parts.size() == 2));
     song.RefreshExtData();
-    const TSongPart& part = song.Part;
-    for (const TSentence& sentence : part.Sentences)
-      for (const TNote& note : sentence.Notes)
-        Require(IsValidUtf8(note.Text) && note.ExtData.NoteValue >= 0);
-    Require(part.ExtData.Value >= 0);
-    for (int32_t beat : {part.ExtData.FirstBeat, part.ExtData.LastBeat, 0, -1}) {
-      int32_t index = part.GetSentenceNumAtBeat(beat);
-      Require(part.Sentences.empty() ? index == 0
-                                     : (index >= 0 && index < part.GetSentencesCount()));
-      part.GetNotePitchAtBeat(beat);
-      part.GetBeatValueAtBeat(beat);
-      Require(std::isfinite(GetTimeFromBeat(song, beat)));
+    for (const TSongPart& part : song.Parts) {
+      for (const TSentence& sentence : part.Sentences)
+        for (const TNote& note : sentence.Notes)
+          Require(IsValidUtf8(note.Text) && note.ExtData.NoteValue >= 0);
+      Require(part.ExtData.Value >= 0);
+      for (int32_t beat : {part.ExtData.FirstBeat, part.ExtData.LastBeat, 0, -1}) {
+        int32_t index = part.GetSentenceNumAtBeat(beat);
+        Require(part.Sentences.empty() ? index == 0
+                                       : (index >= 0 && index < part.GetSentencesCount()));
+        part.GetNotePitchAtBeat(beat);
+        part.GetBeatValueAtBeat(beat);
+        part.IsRapAtBeat(beat);
+        Require(std::isfinite(GetTimeFromBeat(song, beat)));
+      }
     }
     Require(std::isfinite(GetMidBeat(song, 12.5)));
   }
