@@ -131,7 +131,8 @@ void TScoring::NewNoteCheckPlayer(int32_t playerNum, int32_t beat) {
   TPlayer* player = Players ? Players->Player(playerNum) : nullptr;
   if (!CurrentSong || !player)
     return;
-  NewNoteCheckPlayer(CurrentSong->PartAt(player->SongPart), *player, playerNum, beat, CurrentDifficulty());
+  NewNoteCheckPlayer(CurrentSong->PartAt(player->SongPart), *player, playerNum, beat,
+                     CurrentDifficulty());
 }
 
 void TScoring::NewNoteCheckPlayer(const TSongPart& song, TPlayer& player, int32_t playerNum,

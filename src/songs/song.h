@@ -1,7 +1,7 @@
 #pragma once
 // The in-memory song: header records, the sung parts (one, or two for a
-// duet) with their lyric lines and notes, the tempo list, the weights scoring relies on, and the conversions
-// between beats and seconds.
+// duet) with their lyric lines and notes, the tempo list, the weights scoring relies on, and the
+// conversions between beats and seconds.
 //
 // Beats are integers counting quarter beats of the file's tempo (the model's
 // BPM is four times the file's value). Pitches are semitones. Times are

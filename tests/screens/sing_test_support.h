@@ -47,19 +47,21 @@ inline std::string TwoColourJpeg(int32_t w, int32_t h, std::array<uint8_t, 3> le
   return EncodeJpeg(image, 90);
 }
 
-// A singer who sings every note exactly at the beat being scored, or stays
-// silent; it keeps the beats it was listened at.
+// A singer who sings every note of their part exactly at the beat being
+// scored, or stays silent; it keeps the beats it was listened at.
 class TExactSinger : public TToneSource {
 public:
   bool Silent = false;
   int32_t Asked = 0;
   std::vector<int32_t> AskedAt;
-  TDetectedTone DetectTone(int32_t) override {
+  TDetectedTone DetectTone(int32_t playerNum) override {
     ++Asked;
     AskedAt.push_back(SingClock.CurrentBeatD);
     if (Silent || !CurrentSong)
       return {};
-    const float pitch = CurrentSong->Parts[0].GetNotePitchAtBeat(SingClock.CurrentBeatD);
+    const TPlayer* player = Players ? Players->Player(playerNum) : nullptr;
+    const TSongPart& part = CurrentSong->PartAt(player ? player->SongPart : 0);
+    const float pitch = part.GetNotePitchAtBeat(SingClock.CurrentBeatD);
     return {true, float(((int32_t(pitch) % 12) + 12) % 12)};
   }
 };

@@ -28,11 +28,33 @@ void RunCheck(TCheck check, const std::string& bytes) {
 // the fuzzers in every test run, repeatable through the fixed seed.
 void MutateAndCheck(TCheck check, const std::vector<std::string>& seeds, int rounds) {
   std::mt19937 random(4242);
-  const std::string specials[] = {
-      "\r",       "\n",       "\r\n", " ",   "  ", "-",          "#",    ":",
-      "*",        "F",        "E",    "0",   "-1", "2147483647", "\xC3", "\xEF\xBB\xBF",
-      "\x00\x00", "\xFF\xFF", "\x18", "\x20",       "P1\n",  "P 2\n",
-      "R",        "G",        "#P1:", "#AUDIO:", "#RELATIVE:yes\n"};
+  const std::string specials[] = {"\r",
+                                  "\n",
+                                  "\r\n",
+                                  " ",
+                                  "  ",
+                                  "-",
+                                  "#",
+                                  ":",
+                                  "*",
+                                  "F",
+                                  "E",
+                                  "0",
+                                  "-1",
+                                  "2147483647",
+                                  "\xC3",
+                                  "\xEF\xBB\xBF",
+                                  "\x00\x00",
+                                  "\xFF\xFF",
+                                  "\x18",
+                                  "\x20",
+                                  "P1\n",
+                                  "P 2\n",
+                                  "R",
+                                  "G",
+                                  "#P1:",
+                                  "#AUDIO:",
+                                  "#RELATIVE:yes\n"};
   for (int round = 0; round < rounds; ++round) {
     std::string input = seeds[random() % seeds.size()];
     int edits = 1 + static_cast<int>(random() % 8);

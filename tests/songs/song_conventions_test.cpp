@@ -55,7 +55,8 @@ TEST(DuetReader, SwitchLinesSplitTheNotesIntoParts) {
       {"P 1 and P 2 with trailing spaces and a tab",
        "P 1  \n: 0 1 0 a\nP 2 \t\n: 0 1 5 c\n",
        {"0::0,1,0a", "0::0,1,5c"}},
-      {"switches closed by CR LF", "P1\r\n: 0 1 0 a\r\nP2\r\n: 0 1 5 c\r\n",
+      {"switches closed by CR LF",
+       "P1\r\n: 0 1 0 a\r\nP2\r\n: 0 1 5 c\r\n",
        {"0::0,1,0a", "0::0,1,5c"}},
       {"lines before any switch belong to part 1",
        ": 0 1 0 a\nP2\n: 4 1 5 c\nP1\n: 8 1 0 b\n",
@@ -104,17 +105,26 @@ void CheckHeaders(const std::vector<THeaderCase>& cases) {
 TEST(DuetReader, PartNamesFromEitherSpelling) {
   using TNames = std::array<std::string, 2>;
   CheckHeaders({
-      {"no names", "", [](const TSongHeader& h) { EXPECT_EQ(h.PartNames, (TNames{"", ""})); }},
+      {"no names", "",
+       [](const TSongHeader& h) {
+         EXPECT_EQ(h.PartNames, (TNames{"", ""}));
+       }},
       {"P1 and P2", "#P1:Ann\n#P2:Bo\n",
-       [](const TSongHeader& h) { EXPECT_EQ(h.PartNames, (TNames{"Ann", "Bo"})); }},
+       [](const TSongHeader& h) {
+         EXPECT_EQ(h.PartNames, (TNames{"Ann", "Bo"}));
+       }},
       {"older names", "#DUETSINGERP1:Cy\n#DUETSINGERP2:Di\n",
-       [](const TSongHeader& h) { EXPECT_EQ(h.PartNames, (TNames{"Cy", "Di"})); }},
+       [](const TSongHeader& h) {
+         EXPECT_EQ(h.PartNames, (TNames{"Cy", "Di"}));
+       }},
       {"P1 wins over the older name before it", "#DUETSINGERP1:Cy\n#P1:Ann\n",
        [](const TSongHeader& h) { EXPECT_EQ(h.PartNames[0], "Ann"); }},
       {"P1 wins over the older name after it", "#P1:Ann\n#DUETSINGERP1:Cy\n",
        [](const TSongHeader& h) { EXPECT_EQ(h.PartNames[0], "Ann"); }},
       {"one part named", "#P2:Bo\n",
-       [](const TSongHeader& h) { EXPECT_EQ(h.PartNames, (TNames{"", "Bo"})); }},
+       [](const TSongHeader& h) {
+         EXPECT_EQ(h.PartNames, (TNames{"", "Bo"}));
+       }},
       {"names in 8-bit text", "#P1:Jos\xE9\n",
        [](const TSongHeader& h) { EXPECT_EQ(h.PartNames[0], "Jos\xC3\xA9"); }},
   });
@@ -221,9 +231,9 @@ TEST(RelativeFiles, EachPartOfARelativeDuetKeepsItsOwnBase) {
   const std::string body = "P1\n: 0 2 0 a\n- 4 8\n: 0 2 0 b\n"
                            "P2\n: 2 2 5 c\n- 6 10\n: 1 2 5 d\n"
                            "P1\n- 4 4\n: 0 1 0 e\n";
-  EXPECT_EQ(DescribeAll(TSimFile::ParseAllParts(kHead + body, true)),
-            (std::vector<std::string>{"0::0,2,0a / 4::8,2,0b / 12::12,1,0e",
-                                      "0::2,2,5c / 6::11,2,5d"}));
+  EXPECT_EQ(
+      DescribeAll(TSimFile::ParseAllParts(kHead + body, true)),
+      (std::vector<std::string>{"0::0,2,0a / 4::8,2,0b / 12::12,1,0e", "0::2,2,5c / 6::11,2,5d"}));
 }
 
 TEST(DuetSong, LoadsBothPartsWithTheirValuesAndNames) {

@@ -2,10 +2,24 @@
 
 #include "support/test_support.h"
 
+#include <epoxy/gl.h>
+
 namespace vx::test {
+
+void TRecordingDisplayDevice::SetProjection(float renderW, float renderH) {
+  if (!ApplyViewports)
+    return;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, renderW, renderH, 0, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
 
 void TRecordingDisplayDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
   Viewports.push_back({x, y, w, h});
+  if (ApplyViewports)
+    glViewport(x, y, w, h);
 }
 
 void TRecordingDisplayDevice::CopyScreenToTexture(int32_t slot) {

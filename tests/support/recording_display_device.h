@@ -23,8 +23,11 @@ public:
   std::vector<std::string> Screenshots; // file names written
   bool Ready = false;
   bool FailScreenshots = false;
+  // Also hands each viewport and the canvas's projection (y down) to
+  // OpenGL, for tests that draw on a real context over several monitors.
+  bool ApplyViewports = false;
 
-  void SetProjection(float, float) override {}
+  void SetProjection(float renderW, float renderH) override;
   void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override;
   void ClearToBlack() override { Calls.push_back("clear"); }
   void DisableDepthTest() override {}

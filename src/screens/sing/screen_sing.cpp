@@ -143,8 +143,7 @@ void TScreenSing::StartSinging() {
     FBeats.Clear();
     return;
   }
-  FBeats.Start(*CurrentSong, CurrentSingers(), State.ModFreeplay, FToneSource,
-               State.ModSwapParts);
+  FBeats.Start(*CurrentSong, CurrentSingers(), State.ModFreeplay, FToneSource, State.ModSwapParts);
   PlaceLineBonuses();
 }
 

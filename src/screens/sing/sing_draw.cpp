@@ -97,7 +97,7 @@ void TSingDraw::DrawStrips(int16_t direction) {
         target.BindTexture(bound);
         any = true;
       }
-      const TRGBA color{1, 1, 1, d.Alpha};
+      const TRGBA color{d.Tint.R, d.Tint.G, d.Tint.B, d.Alpha};
       const float xa = pass == 0 ? s.X0 : pass == 1 ? s.X1 : s.X2;
       const float xb = pass == 0 ? s.X1 : pass == 1 ? s.X2 : s.X3;
       target.DrawQuad(StripQuad(xa, xb, s.Y0, s.Y1, color));
@@ -149,11 +149,28 @@ std::vector<TSingDraw::TGoldenNote> TSingDraw::LayOutSentence(const TNotesFrame&
     TNote n = Placed(frame, *line, note, 2 * frame.NotesH);
     ClampNoteWidthFull(n);
     const int32_t texture = note.Color > 0 && note.Color <= 6 ? note.Color : 0;
-    FStrips.push_back({NoteStrip(frame, n), NoteTextures(texture), alpha * n.Alpha});
+    if (note.Rap())
+      LayOutRapNote(frame, *line, note, NoteTextures(texture), alpha);
+    else
+      FStrips.push_back({NoteStrip(frame, n), NoteTextures(texture), alpha * n.Alpha});
     if (note.Golden())
-      golden.push_back({int32_t(i), FStrips.back().Strip, n.Alpha});
+      golden.push_back({int32_t(i), NoteStrip(frame, n), n.Alpha});
   }
   return golden;
+}
+
+// A rap note asks for no pitch, only the rhythm: it is drawn as one short
+// bead a beat, tinted apart from the sung notes' bars.
+void TSingDraw::LayOutRapNote(const TNotesFrame& frame, const TSentence& line, const TNote& note,
+                              const TStripTextures& textures, float alpha) {
+  TNote beat = note;
+  beat.BeatLength = 1;
+  for (int32_t b = 0; b < std::min(note.BeatLength, kMaxRapBeads); ++b) {
+    beat.BeatStart = note.BeatStart + b;
+    TNote n = Placed(frame, line, beat, 2 * frame.NotesH);
+    ClampNoteWidthFull(n);
+    FStrips.push_back({NoteStrip(frame, n), textures, alpha * n.Alpha, kRapTint});
+  }
 }
 
 void TSingDraw::DrawSentence(const TNotesFrame& frame, int32_t part, bool /*editor*/) {

@@ -87,7 +87,11 @@ private:
     TNoteStrip Strip;
     TStripTextures Textures;
     float Alpha = 1;
+    TRGB Tint{1, 1, 1};
   };
+  // Rap notes: warm beads; a note longer than this many beats shows as many.
+  static constexpr TRGB kRapTint{1.0f, 0.62f, 0.3f};
+  static constexpr int32_t kMaxRapBeads = 256;
   struct TGoldenNote {
     int32_t Index;
     TNoteStrip Strip;
@@ -105,6 +109,8 @@ private:
   // The strips of what the singer sang in the line, its golden notes and
   // the stars over its perfect notes.
   TSungLayout LayOutSentenceSang(const TNotesFrame& frame, int32_t playerNum);
+  void LayOutRapNote(const TNotesFrame& frame, const TSentence& line, const TNote& note,
+                     const TStripTextures& textures, float alpha);
   // The note placed and moved by the note modifiers.
   TNote Placed(const TNotesFrame& frame, const TSentence& line, const TNote& note, float height);
   const TSentence* CurrentLine(int32_t part) const;

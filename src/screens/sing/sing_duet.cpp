@@ -1,8 +1,8 @@
 #include "screens/sing/sing_duet.h"
 
+#include "config/language.h"
 #include "game/players.h"
 #include "songs/song.h"
-#include "config/language.h"
 
 namespace vx {
 

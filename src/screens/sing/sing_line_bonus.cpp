@@ -47,8 +47,8 @@ void StartPlayerLineBonus(TPlayer& player, int32_t sentenceNum) {
 
 } // namespace
 
-void StartLineBonus(const TSongPart& part, TPlayers& players, int32_t singers,
-                    int32_t sentenceNum, int32_t partIndex) {
+void StartLineBonus(const TSongPart& part, TPlayers& players, int32_t singers, int32_t sentenceNum,
+                    int32_t partIndex) {
   if (sentenceNum < 0 || sentenceNum >= part.GetSentencesCount() ||
       part.Sentences[size_t(sentenceNum)].ExtData.Value <= 0)
     return;
