@@ -64,6 +64,15 @@ void TSungGame::AddSong() {
   WriteFile(folder / "accompaniment.wav", Wav(Accompaniment()));
 }
 
+void TSungGame::UseSong(const std::string& folder, const std::string& songText) {
+  for (const auto& entry : fs::directory_iterator(Game() / "Songs"))
+    fs::remove_all(entry.path());
+  const fs::path dir = Game() / "Songs" / folder;
+  fs::create_directories(dir);
+  WriteFile(dir / "song.txt", songText);
+  WriteFile(dir / "accompaniment.wav", Wav(Accompaniment()));
+}
+
 void TSungGame::AddProfiles(const std::vector<std::string>& names) {
   TProfile profiles;
   profiles.SetFolder((Game() / "Profiles").string() + "/");
@@ -91,6 +100,16 @@ TSungGame::TFrames TSungGame::SteadyVoice(double seconds) {
   for (size_t i = 0; 2 * i + 1 < frames.size(); ++i)
     frames[2 * i] = frames[2 * i + 1] =
         Sample(kToneLevel * std::sin(2 * M_PI * kToneHz * double(i) / kRate));
+  return frames;
+}
+
+TSungGame::TFrames TSungGame::TwoVoices(double leftHz, double rightHz, double seconds) {
+  TFrames frames(size_t(std::lrint(seconds * kRate)) * 2, 0);
+  for (size_t i = 0; 2 * i + 1 < frames.size(); ++i) {
+    const double t = double(i) / kRate;
+    frames[2 * i] = Sample(kToneLevel * std::sin(2 * M_PI * leftHz * t));
+    frames[2 * i + 1] = Sample(kToneLevel * std::sin(2 * M_PI * rightHz * t));
+  }
   return frames;
 }
 

@@ -28,6 +28,11 @@ public:
 
   TSungGame();
 
+  // Replaces the song with another of our own: `songText` as the file
+  // "song.txt" in folder `folder`, the accompaniment beside it as
+  // "accompaniment.wav".
+  void UseSong(const std::string& folder, const std::string& songText);
+
   // Creates the profiles; player n uses the n-th of them.
   void AddProfiles(const std::vector<std::string>& names);
   // config.ini for the run: low threshold, no beat click, no echo, no
@@ -42,6 +47,8 @@ public:
   using TFrames = std::vector<int16_t>;
   // The steady tone on both channels, longer than the song.
   static TFrames SteadyVoice(double seconds = kSongSeconds + 1);
+  // A steady tone of `leftHz` on the left channel and `rightHz` on the right.
+  static TFrames TwoVoices(double leftHz, double rightHz, double seconds = kSongSeconds + 1);
   static TFrames Silence(double seconds = kSongSeconds + 1);
   // The accompaniment: a click at its very start, then a soft low hum.
   static TFrames Accompaniment();
