@@ -259,5 +259,49 @@ TEST_F(SingDuetGL, ADuetOnOneAndOnTwoMonitorsIsSavedForAPersonToLookAt) {
   }
 }
 
+// A rap note is drawn as one bead a beat: the row it stands in has gaps
+// between its beats, where a sung note of the same length is one bar.
+TEST_F(SingDuetGL, ARapNoteShowsAsBeadsWhereASungNoteIsOneBar) {
+  test::TTestSong rap{"Rapper", "Beads", 1.2};
+  // One line: a sung note on beats 0..7 at pitch 0, a rap note on beats
+  // 10..17 one line higher (pitch 2).
+  rap.Notes = ": 0 8 0 la\nR 10 8 2 yo\n";
+  test::TSingGame game({rap}, true);
+  TGraphics graphics;
+  test::ScopedGlobal<TGraphics> graphicsGlobal{Graphics, &graphics};
+  graphics.SkinTextureFile = [](const std::string& name) { return widget::SkinTextureFile(name); };
+  graphics.LoadBasicTextures();
+  TPlayers players;
+  TScoring scoring;
+  test::ScopedGlobal<TPlayers> playersGlobal{Players, &players};
+  test::ScopedGlobal<TScoring> scoringGlobal{Scoring, &scoring};
+  test::TExactSinger singer;
+  singer.Silent = true;
+  test::TOffscreen frame(800, 600, true);
+  ASSERT_TRUE(frame.Complete());
+  game.StartSinging(1, &singer);
+  game.Play(0.2);
+  const TImage shown = frame.ReadImage();
+  test::WriteFile(fs::current_path() / "sing_rap_screenshot.jpg", EncodeJpeg(shown, 90));
+  // The line's 18 beats fill x 40..760, 40 units a beat. The rap row (y
+  // about 430) shows warm beads (more red than blue) with the blue glow
+  // between them at the beats' boundaries; the sung bar (y about 450) is
+  // grey along its whole middle.
+  auto warmth = [&](int32_t x, int32_t y) {
+    const TRGB c = MeanColour(shown, x - 1, y - 2, x + 2, y + 3);
+    return c.R - c.B;
+  };
+  int32_t beads = 0, gaps = 0, barGaps = 0;
+  for (int32_t beat = 10; beat < 18; ++beat)
+    beads += warmth(60 + 40 * beat, 430) > 15;
+  for (int32_t beat = 11; beat < 18; ++beat)
+    gaps += warmth(40 + 40 * beat, 430) < warmth(60 + 40 * beat, 430) - 15;
+  for (int32_t beat = 1; beat < 8; ++beat)
+    barGaps += std::fabs(warmth(40 + 40 * beat, 450) - warmth(60 + 40 * beat, 450)) > 15;
+  EXPECT_EQ(beads, 8);
+  EXPECT_GE(gaps, 6);
+  EXPECT_EQ(barGaps, 0);
+}
+
 } // namespace
 } // namespace vx
