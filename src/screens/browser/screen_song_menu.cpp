@@ -47,11 +47,14 @@ TThemeText PartTextRecord(const TThemeSongMenu& theme, float y, float size, floa
     text = theme.Button[0].Text[0];
   text.X = 400;
   text.XS = 0;
-  text.Y = y;
+  // A screen's text moves between its select and deselect places and looks.
+  text.Y = text.SelectY = text.DeselectY = y;
   text.Z = 0.95f;
   text.Align = 1;
   text.Size = text.SelectSize = text.DeselectSize = size;
-  text.ColR = text.ColG = text.ColB = intensity;
+  text.ColR = text.ColG = text.ColB = 1;
+  text.I = text.SI = text.DI = intensity;
+  text.A = text.SA = text.DA = 1;
   text.Text.clear();
   text.Visible = true;
   return text;
