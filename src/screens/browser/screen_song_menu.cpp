@@ -133,6 +133,12 @@ void TScreenSongMenu::ShowParts() {
     lines.pop_back();
   for (size_t i = 0; i < 2; ++i)
     SetText(TextPartLine[i], i < lines.size() ? lines[i] : std::string());
+  // A single singer's one line stands in the middle of the two.
+  if (TextPartLine[0] >= 0 && size_t(TextPartLine[0]) < Text.size()) {
+    TThemeText& first = Text[size_t(TextPartLine[0])]->FThemeText;
+    first.Y = first.SelectY = first.DeselectY =
+        kPartLineY + (lines.size() == 1 ? kPartLineStep / 2 : 0);
+  }
   SetText(TextPartHint, hint);
 }
 
