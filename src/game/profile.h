@@ -24,6 +24,7 @@ struct TProfileSongScore {
   int32_t Score = 0; // the total shown on the score screen
   uint64_t ID = 0;   // random, makes equal scores distinct
   uint64_t CS = 0;   // check value (check_value.h)
+  int32_t Part = 0;  // the part of a duet sung (1 or 2); 0 for a song of one part
 };
 
 struct TProfileSong {

@@ -45,6 +45,23 @@ std::optional<std::string> TrimmedValue(const TIniFile& ini, const std::string& 
   return std::nullopt;
 }
 
+constexpr int32_t kParts = 2;
+
+int32_t ValidPart(int32_t part) { return part >= 1 && part <= kParts ? part : 0; }
+
+// The duet part a score was sung in; 0 when the key is absent (a song of
+// one part, or a file from before duets) or holds anything but 1 or 2.
+int32_t ReadPart(const TIniFile& ini, const std::string& section, const std::string& key) {
+  std::optional<std::string> text = TrimmedValue(ini, section, key + "Part");
+  if (!text)
+    return 0;
+  const int32_t part = ValidPart(ParseInt(*text).value_or(0));
+  if (part == 0)
+    Log().Error("TScores: " + section + " " + key + "Part is not a part of a duet: " +
+                EscapeLineBreaks(*text) + ", read as a song of one part");
+  return part;
+}
+
 // A stored score, or nothing when it is malformed or fails its check value.
 std::optional<TProfileSongScore> ReadScore(const TIniFile& ini, const std::string& section,
                                            const std::string& key, const TProfileSong& song) {
@@ -55,7 +72,7 @@ std::optional<TProfileSongScore> ReadScore(const TIniFile& ini, const std::strin
       TScores::ParseHex64(TrimmedValue(ini, section, key + "CS").value_or(""));
   if (!score || !id || !cs || MakeCheckValue(song.Artist, song.Title, *id, *score) != *cs)
     return std::nullopt;
-  return TProfileSongScore{*score, *id, *cs};
+  return TProfileSongScore{*score, *id, *cs, ReadPart(ini, section, key)};
 }
 
 void ReadLevel(const TIniFile& ini, const std::string& section, int32_t level, TProfileSong& song) {
@@ -129,6 +146,18 @@ bool SetIfDifferent(TIniFile& ini, const std::string& section, const std::string
   return true;
 }
 
+// The part key of a score slot: written for a duet's score, and gone for a
+// score of a song of one part (the slot may have held a duet's score before).
+bool WritePart(TIniFile& ini, const std::string& section, const std::string& key, int32_t part) {
+  const std::string partKey = key + "Part";
+  if (ValidPart(part) != 0)
+    return SetIfDifferent(ini, section, partKey, std::to_string(part));
+  if (!ini.ValueExists(section, partKey))
+    return false;
+  ini.EraseKey(section, partKey);
+  return true;
+}
+
 bool WriteLevel(TIniFile& ini, const std::string& section, int32_t level,
                 const TProfileSong& song) {
   bool changed = false;
@@ -141,6 +170,7 @@ bool WriteLevel(TIniFile& ini, const std::string& section, int32_t level,
     std::string text = std::to_string(score.Score);
     std::string id = TScores::FormatHex64(score.ID);
     std::string cs = TScores::FormatHex64(score.CS);
+    changed |= WritePart(ini, section, key, score.Part);
     if (ini.Get(section, key) == text && ini.Get(section, key + "ID") == id &&
         ini.Get(section, key + "CS") == cs)
       continue;
@@ -264,12 +294,12 @@ int32_t TScores::FindSong(const TProfileEntry& entry, const std::string& artist,
 }
 
 bool TScores::AddScore(int32_t profileNum, const std::string& artist, const std::string& title,
-                       const std::string& creator, int32_t level, int32_t score) {
+                       const std::string& creator, int32_t level, int32_t score, int32_t part) {
   TProfileEntry* entry = Entry(profileNum);
   if (!entry || level < 0 || level >= kScoreLevels)
     return false;
   uint64_t id = NewScoreID();
-  TProfileSongScore stored{score, id, MakeCheckValue(artist, title, id, score)};
+  TProfileSongScore stored{score, id, MakeCheckValue(artist, title, id, score), ValidPart(part)};
   int32_t songNum = FindSong(*entry, artist, title, creator);
   if (songNum < 0) {
     TProfileSong song;
@@ -356,7 +386,9 @@ bool TScores::SaveScoresAll() {
 int32_t TScores::GetTop5(const std::string& artist, const std::string& title,
                          const std::string& creator, int32_t level,
                          std::array<int32_t, kMaxScoresPerLevel>& top5P,
-                         std::array<int32_t, kMaxScoresPerLevel>& top5S) const {
+                         std::array<int32_t, kMaxScoresPerLevel>& top5S,
+                         std::array<int32_t, kMaxScoresPerLevel>* top5Part) const {
+  std::array<int32_t, kMaxScoresPerLevel> parts{};
   TProfile* profiles = Profiles();
   if (!profiles || level < 0 || level >= kScoreLevels)
     return 0;
@@ -376,11 +408,15 @@ int32_t TScores::GetTop5(const std::string& artist, const std::string& title,
       for (int32_t i = count - 1; i > place; --i) {
         top5S[i] = top5S[i - 1];
         top5P[i] = top5P[i - 1];
+        parts[i] = parts[i - 1];
       }
       top5S[place] = score.Score;
       top5P[place] = p;
+      parts[place] = score.Part;
     }
   }
+  if (top5Part)
+    *top5Part = parts;
   return count;
 }
 

@@ -7,11 +7,14 @@
 //   imported=yes          (only for imported scores)
 //   timesplayedM=3        (per level letter E, M, H, D, T)
 //   scoreM1=9000          scoreM1ID=<16 hex digits>   scoreM1CS=<16 hex digits>
+//   scoreM1Part=2         (only for a duet: the part sung, 1 or 2)
 //
 // Songs are numbered from 1 in list order and the first missing section ends
 // the list. Every score carries a random ID and a check value
 // (check_value.h); a score that does not match its check value is dropped
-// when the file is read.
+// when the file is read. Files written before duets have no part keys: their
+// scores read as scores of a song of one part, and an older game reading a
+// newer file simply passes the part keys by.
 
 #include "game/profile.h"
 
@@ -39,18 +42,21 @@ public:
   // scores are then never saved until a later load succeeds.
   bool LoadScoresForProfile(int32_t profileNum);
   void LoadScoresAllProfiles();
-  // Records one result at `level` 0..4; false for a level or profile outside.
+  // Records one result at `level` 0..4, sung in `part` of a duet (1 or 2;
+  // 0 for a song of one part); false for a level or profile outside.
   bool AddScore(int32_t profileNum, const std::string& artist, const std::string& title,
-                const std::string& creator, int32_t level, int32_t score);
+                const std::string& creator, int32_t level, int32_t score, int32_t part = 0);
   void SortScoresForSong(int32_t profileNum, int32_t songNum);
   // Writes what differs from the file, keeping everything else in it.
   bool SaveScoresForProfile(int32_t profileNum);
   bool SaveScoresAll();
   // The best results of all profiles for a song, highest first, ties in
-  // profile order. Returns how many (0..5).
+  // profile order, and with `top5Part` the part each was sung in. Returns how
+  // many (0..5).
   int32_t GetTop5(const std::string& artist, const std::string& title, const std::string& creator,
                   int32_t level, std::array<int32_t, kMaxScoresPerLevel>& top5P,
-                  std::array<int32_t, kMaxScoresPerLevel>& top5S) const;
+                  std::array<int32_t, kMaxScoresPerLevel>& top5S,
+                  std::array<int32_t, kMaxScoresPerLevel>* top5Part = nullptr) const;
 
   static char LevelLetter(int32_t level);
   static std::string SongSectionName(int32_t songNum);

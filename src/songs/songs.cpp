@@ -284,18 +284,45 @@ void TCatSongs::Rebuild(TSongs& songs) {
   Log().Info("TCatSongs.Rebuild end");
 }
 
+namespace {
+std::vector<std::string> FilterWords(const std::string& wanted) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < wanted.size()) {
+    size_t end = wanted.find(' ', start);
+    if (end == std::string::npos)
+      end = wanted.size();
+    if (end > start)
+      words.push_back(wanted.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+} // namespace
+
+bool SongMatchesFilter(const TSong& song, const std::string& wanted, const std::string& duetWord) {
+  const std::string artistTitle = UnicodeUpper(song.Header.Artist + "|" + song.Header.Title);
+  if (artistTitle.find(wanted) != std::string::npos)
+    return true;
+  const std::vector<std::string> words = FilterWords(wanted);
+  if (words.empty())
+    return false;
+  const std::string searched = artistTitle + "|" + UnicodeUpper(song.Header.Tags);
+  const bool duet = song.Header.Duet || song.IsDuet();
+  return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+    return searched.find(word) != std::string::npos ||
+           (duet && !duetWord.empty() && word == duetWord);
+  });
+}
+
 void TCatSongs::Filter(const std::string& filterString) {
   Changed();
   if (!filterString.empty()) {
-    std::string wanted = UnicodeUpper(filterString);
-    for (TSong* entry : FSongs) {
-      if (entry->Main)
-        entry->Visible = false;
-      else
-        entry->Visible =
-            UnicodeUpper(entry->Header.Artist + "|" + entry->Header.Title).find(wanted) !=
-            std::string::npos;
-    }
+    const std::string wanted = UnicodeUpper(filterString);
+    const std::string duetWord =
+        UnicodeUpper(Language ? Language->Translate("SONG_DUET") : std::string("Duet"));
+    for (TSong* entry : FSongs)
+      entry->Visible = !entry->Main && SongMatchesFilter(*entry, wanted, duetWord);
     return;
   }
   bool tabs = Options ? Options->Settings.Tabs == 1 : FUseTabs;

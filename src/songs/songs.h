@@ -166,6 +166,12 @@ private:
   uint64_t FRevision = NextRevision();
 };
 
+// Whether the song entry `song` matches what the player typed into the
+// song filter (`wanted`, in upper case): the whole text within "ARTIST|TITLE",
+// or each of its words within the artist, the title or the tags, or equal
+// to `duetWord` (the language's word for a duet, in upper case) on a duet.
+bool SongMatchesFilter(const TSong& song, const std::string& wanted, const std::string& duetWord);
+
 // Published by the application while it runs (null before and after, and
 // in tests that do not set them).
 extern TSongs* Songs;       // the scanned songs

@@ -23,6 +23,13 @@ std::string ScoreLines(const std::string& artist, const std::string& title, cons
          key + "CS=" + TScores::FormatHex64(MakeCheckValue(artist, title, id, score)) + "\n";
 }
 
+std::vector<int32_t> PartsOf(const TProfileSong& song, int32_t level) {
+  std::vector<int32_t> parts;
+  for (const TProfileSongScore& s : song.Score[level])
+    parts.push_back(s.Part);
+  return parts;
+}
+
 std::vector<int32_t> ScoresOf(const TProfileSong& song, int32_t level) {
   std::vector<int32_t> scores;
   for (const TProfileSongScore& s : song.Score[level])
@@ -44,10 +51,10 @@ protected:
   }
 
   // Clears, reloads, adds and saves as the score screen does.
-  void Record(int32_t profile, int32_t level, int32_t score) {
+  void Record(int32_t profile, int32_t level, int32_t score, int32_t part = 0) {
     FScores.ClearScoresForProfile(profile);
     FScores.LoadScoresForProfile(profile);
-    ASSERT_TRUE(FScores.AddScore(profile, "Artist", "Title", "Me", level, score));
+    ASSERT_TRUE(FScores.AddScore(profile, "Artist", "Title", "Me", level, score, part));
     ASSERT_TRUE(FScores.SaveScoresForProfile(profile));
   }
 
@@ -401,6 +408,77 @@ TEST_F(ScoresTest, TopFiveKeepsOnlyTheBestFive) {
   ASSERT_EQ(FScores.GetTop5("Artist", "Title", "Me", 1, players, scores), 5);
   EXPECT_EQ(scores, (std::array<int32_t, 5>{700, 700, 600, 500, 300}));
   EXPECT_EQ(players, (std::array<int32_t, 5>{0, 1, 2, 1, 0}));
+}
+
+// A duet's results are the song's results; each keeps the part it was sung
+// in through the file, and the part follows its score when a better result
+// pushes it down a place.
+TEST_F(ScoresTest, TheDuetPartOfEachResultIsStoredAndFollowsItsScore) {
+  ASSERT_TRUE(FProfile.CreateProfile("A"));
+  ASSERT_TRUE(FProfile.CreateProfile("B"));
+  Record(0, 1, 500, 2);
+  Record(0, 1, 900, 0); // first place now: the slot's part key must go
+  Record(0, 1, 700, 1);
+  Record(1, 1, 800, 2);
+  Record(1, 1, 100, 7); // no such part: kept as a song of one part
+
+  const std::string text = ReadFile(FileOf("A"));
+  EXPECT_EQ(text.find("scoreM1Part"), std::string::npos) << text;
+  EXPECT_NE(text.find("scoreM2Part=1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("scoreM3Part=2\n"), std::string::npos) << text;
+
+  TProfile again;
+  again.SetFolder(FProfiles.string());
+  TScores scores(&again);
+  again.LoadProfiles();
+  scores.LoadScoresAllProfiles();
+  ASSERT_EQ(again.Profile[0].Song.size(), 1u);
+  EXPECT_EQ(ScoresOf(again.Profile[0].Song[0], 1), (std::vector<int32_t>{900, 700, 500}));
+  EXPECT_EQ(PartsOf(again.Profile[0].Song[0], 1), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(PartsOf(again.Profile[1].Song[0], 1), (std::vector<int32_t>{2, 0}));
+
+  std::array<int32_t, 5> players{}, best{}, parts{};
+  ASSERT_EQ(scores.GetTop5("Artist", "Title", "Me", 1, players, best, &parts), 5);
+  EXPECT_EQ(best, (std::array<int32_t, 5>{900, 800, 700, 500, 100}));
+  EXPECT_EQ(players, (std::array<int32_t, 5>{0, 1, 0, 0, 1}));
+  EXPECT_EQ(parts, (std::array<int32_t, 5>{0, 2, 1, 2, 0}));
+}
+
+// A file written before duets has no part keys: its results read as results
+// of a song of one part, and adding a duet's result leaves them as they were.
+TEST_F(ScoresTest, AFileFromBeforeDuetsReadsAsBeforeAndTakesADuetsResult) {
+  const std::string old = "[profile]\nname=Anna\n[song00001]\nartist=Artist\ntitle=Title\n"
+                          "creator=Me\ntimesplayedM=2\n" +
+                          ScoreLines("Artist", "Title", "scoreM1", 9000, 1) +
+                          ScoreLines("Artist", "Title", "scoreM2", 4000, 2);
+  WriteProfileFile(FProfiles, "Anna", old);
+  Load();
+  ASSERT_EQ(FProfile.Profile[0].Song.size(), 1u);
+  EXPECT_EQ(ScoresOf(FProfile.Profile[0].Song[0], 1), (std::vector<int32_t>{9000, 4000}));
+  EXPECT_EQ(PartsOf(FProfile.Profile[0].Song[0], 1), (std::vector<int32_t>{0, 0}));
+  ASSERT_TRUE(FScores.SaveScoresForProfile(0));
+  EXPECT_EQ(ReadFile(FileOf("Anna")), old) << "nothing changed, nothing written";
+
+  Record(0, 1, 6000, 2);
+  const std::string text = ReadFile(FileOf("Anna"));
+  EXPECT_NE(text.find(ScoreLines("Artist", "Title", "scoreM1", 9000, 1)), std::string::npos);
+  EXPECT_NE(text.find(ScoreLines("Artist", "Title", "scoreM3", 4000, 2)), std::string::npos);
+  EXPECT_NE(text.find("scoreM2=6000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("scoreM2Part=2\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("scoreM1Part"), std::string::npos) << text;
+  EXPECT_EQ(text.find("scoreM3Part"), std::string::npos) << text;
+}
+
+TEST_F(ScoresTest, APartKeyThatNamesNoPartReadsAsASongOfOnePart) {
+  std::string text = "[profile]\nname=Anna\n[song00001]\nartist=A\ntitle=T\n" +
+                     ScoreLines("A", "T", "scoreE1", 300, 1) + "scoreE1Part=3\n" +
+                     ScoreLines("A", "T", "scoreE2", 200, 2) + "scoreE2Part=two\n" +
+                     ScoreLines("A", "T", "scoreE3", 100, 3) + "scoreE3Part= 2 \n";
+  WriteProfileFile(FProfiles, "Anna", text);
+  Load();
+  ASSERT_EQ(FProfile.Profile[0].Song.size(), 1u);
+  EXPECT_EQ(ScoresOf(FProfile.Profile[0].Song[0], 0), (std::vector<int32_t>{300, 200, 100}));
+  EXPECT_EQ(PartsOf(FProfile.Profile[0].Song[0], 0), (std::vector<int32_t>{0, 0, 2}));
 }
 
 } // namespace

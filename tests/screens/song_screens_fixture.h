@@ -50,6 +50,17 @@ inline void WriteLibrary(const std::filesystem::path& root, int32_t count) {
   }
 }
 
+// Two songs: "Duo - Two Voices", a duet whose parts are called Ann and Bo,
+// and "Solo - One Voice", a song of one part. Sorted by artist the duet
+// comes first.
+inline void WriteDuetLibrary(const std::filesystem::path& root) {
+  WriteFile(root / "Duo - Two Voices" / "song.txt",
+            "#TITLE:Two Voices\n#ARTIST:Duo\n#P1:Ann\n#P2:Bo\n#TAGS:Love, 80s\n#BPM:100\n"
+            "P1\n: 0 4 5 Hel\n- 6\nP2\n: 8 4 7 lo\nE\n");
+  WriteFile(root / "Solo - One Voice" / "song.txt",
+            "#TITLE:One Voice\n#ARTIST:Solo\n#BPM:100\n: 0 4 5 la\nE\n");
+}
+
 class SongScreensFixture {
 public:
   static constexpr int32_t kSongs = 14;

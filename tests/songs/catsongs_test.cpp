@@ -1,3 +1,4 @@
+#include "config/language.h"
 #include "core/text.h"
 #include "songs/collation.h"
 #include "songs/covers.h"
@@ -281,6 +282,46 @@ TEST_F(CatSongsTest, FilterAndIndexConversions) {
   FCat.Filter("nobody");
   EXPECT_EQ(FCat.VisibleFirst(), 0);
   EXPECT_EQ(FCat.VisibleLast(), 6);
+}
+
+// The filter finds a duet by the player's word for one, and any song by the
+// words of its tags, beside its artist and title.
+TEST_F(CatSongsTest, FilterFindsDuetsByTheLanguagesWordAndSongsByTheirTags) {
+  TSong& duet = Add("Ann and Bo", "Together");
+  duet.Header.Duet = true;
+  duet.Header.Tags = "Love, 80s";
+  TSong& solo = Add("Cleo", "Duet for One"); // the word in its title, one part
+  solo.Header.Tags = "Rock";
+  TSong& rap = Add("Dan", "Streets");
+  rap.Header.Tags = "Hip Hop, rap";
+  FCat.Rebuild(FSongs);
+
+  struct TCase {
+    const char* Language;
+    const char* Typed;
+    Strings Found;
+  };
+  const TCase cases[] = {
+      {"English", "duet", {"Ann and Bo", "Cleo"}},
+      {"English", "DUET", {"Ann and Bo", "Cleo"}},
+      {"English", "duett", {}},
+      {"German", "duett", {"Ann and Bo"}},
+      {"German", "Duett 80s", {"Ann and Bo"}}, // every word must match
+      {"German", "duett rock", {}},
+      {"Polish", "duet", {"Ann and Bo", "Cleo"}},
+      {"English", "rock", {"Cleo"}},
+      {"English", "hip hop", {"Dan"}},
+      {"English", "love together", {"Ann and Bo"}},
+      {"English", "cleo|duet", {"Cleo"}}, // the whole text within artist|title
+      {"English", "  ", {}},
+  };
+  for (const TCase& c : cases) {
+    TLanguage language((test::SourceDir() / "data" / "Languages").string());
+    language.ChangeLanguage(c.Language);
+    test::ScopedGlobal published(Language, &language);
+    FCat.Filter(c.Typed);
+    EXPECT_EQ(Visible(), c.Found) << c.Language << " \"" << c.Typed << "\"";
+  }
 }
 
 TEST_F(CatSongsTest, LoadIdLookup) {

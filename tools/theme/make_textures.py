@@ -416,6 +416,20 @@ def icon_microphone():
     return fill_icon(microphone_shape(x, y))
 
 
+def icon_duet():
+    """Two microphones side by side, leaning together: a song for two voices."""
+    x, y = icon_canvas()
+    scale = 0.74
+
+    def leaning(cx, tilt):
+        # The microphone's own frame: shifted to cx, scaled and turned by tilt.
+        c, s = np.cos(tilt), np.sin(tilt)
+        u, v = x - cx, y - 34
+        return microphone_shape((c * u + s * v) / scale + 32, (-s * u + c * v) / scale + 32) * scale
+
+    return fill_icon(np.minimum(leaning(18, 0.16), leaning(46, -0.16)))
+
+
 def person_shape(x, y, cx, cy, s):
     head = sd_circle(x, y, cx, cy - 9 * s, 6.5 * s)
     body = np.maximum(np.hypot((x - cx) / 1.3, y - (cy + 14 * s)) - 13 * s, -(y - cy - 1 * s))
@@ -889,6 +903,7 @@ TEXTURES = {
     "AvatarDefault": ("avatar_default.png", avatar_default),
     "IconMicrophone": ("icon_microphone.png", icon_microphone),
     "IconPlayers": ("icon_players.png", icon_players),
+    "IconDuet": ("icon_duet.png", icon_duet),
     "IconTrophy": ("icon_trophy.png", icon_trophy),
     "ButtonUD": ("key_updown.png", lambda: key_arrows(["up", "down"])),
     "ButtonNavi": ("key_navigate.png", lambda: key_arrows(["up", "down", "left", "right"])),

@@ -329,7 +329,19 @@ bool TScreenSong::OnEscape() {
 
 void TScreenSong::OnSongConfirmed() {
   if (TScreenSongMenu* menu = SongMenu())
-    menu->Show(*this, TScreenSongMenu::kModeSong);
+    menu->Show(*this, TScreenSongMenu::kModeSong, CatSongs ? CatSongs->Entry(Selected()) : nullptr,
+               SingerNames());
+}
+
+std::vector<std::string> TScreenSong::SingerNames() const {
+  const bool party = Mode() == gmModeParty;
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < SingerCount(); ++i) {
+    std::string name =
+        party && GameMode ? GameMode->GetPlayerNowPlayingName(i) : ProfileName(ProfileOf(i));
+    names.push_back(name.empty() ? "P" + std::to_string(i + 1) : name);
+  }
+  return names;
 }
 
 void TScreenSong::ParseMouseScroll(int32_t, bool up) {
@@ -376,7 +388,10 @@ void TScreenSong::SingSelected() {
     GameMode->SetSingers(GameMode->Microphones());
   if (CatSongs)
     CatSongs->Selected = Selected();
-  ApplySingModes(TSingModes::Normal());
+  TSingModes modes = TSingModes::Normal();
+  if (const TScreenSongMenu* menu = SongMenu())
+    modes.SwapParts = menu->SwapParts();
+  ApplySingModes(modes);
   if (Music)
     Music->Stop();
   const bool loadingScreen = CommandLine && CommandLine->Settings.Velkor8;

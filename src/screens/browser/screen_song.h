@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vx {
@@ -58,6 +59,8 @@ private:
   bool SingersShareAProfile() const;
   void LeaveProfileMode();
   int32_t SingerCount() const;
+  // The names of this round's singers, as the song menu shows them.
+  std::vector<std::string> SingerNames() const;
   void ShowAvatars();
   void SetAvatarName(int32_t singer, const std::string& name);
   void BackToMainMenu();

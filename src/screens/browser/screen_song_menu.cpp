@@ -3,6 +3,8 @@
 #include "config/language.h"
 #include "core/log.h"
 #include "game/game_mode.h"
+#include "screens/browser/duet_choice.h"
+#include "songs/song.h"
 #include "theme/theme.h"
 #include "ui/input.h"
 
@@ -18,6 +20,46 @@ std::string T(const std::string& key) { return Language ? Language->Translate(ke
 
 bool NormalMode() { return !GameMode || GameMode->Mode() == gmModeNormal; }
 
+// The duet box stands below the menu's panel, as wide as it.
+constexpr float kPartBoxY = 428, kPartBoxH = 88;
+constexpr float kPartLineY = kPartBoxY + 10, kPartLineStep = 24, kPartHintY = kPartBoxY + 62;
+
+// The theme's panel behind the menu, or a dark one like it.
+TThemeStatic PanelRecord(const TThemeSongMenu& theme) {
+  for (const TThemeStatic& s : theme.Static)
+    if (s.Tex == "Panel")
+      return s;
+  TThemeStatic panel;
+  panel.Tex = "Panel";
+  panel.Typ = "rgba";
+  panel.X = 250;
+  panel.W = 300;
+  panel.Z = 0.8f;
+  panel.ColR = 0.09f, panel.ColG = 0.1f, panel.ColB = 0.14f;
+  panel.Alpha = 0.95f;
+  return panel;
+}
+
+// A line of the duet box, in the look of the menu buttons' captions.
+TThemeText PartTextRecord(const TThemeSongMenu& theme, float y, float size, float intensity) {
+  TThemeText text;
+  if (!theme.Button[0].Text.empty())
+    text = theme.Button[0].Text[0];
+  text.X = 400;
+  text.XS = 0;
+  // A screen's text moves between its select and deselect places and looks.
+  text.Y = text.SelectY = text.DeselectY = y;
+  text.Z = 0.95f;
+  text.Align = 1;
+  text.Size = text.SelectSize = text.DeselectSize = size;
+  text.ColR = text.ColG = text.ColB = 1;
+  text.I = text.SI = text.DI = intensity;
+  text.A = text.SA = text.DA = 1;
+  text.Text.clear();
+  text.Visible = true;
+  return text;
+}
+
 } // namespace
 
 TScreenSongMenu::TScreenSongMenu() : TScreen("ScreenSongMenu") {
@@ -32,6 +74,7 @@ TScreenSongMenu::TScreenSongMenu() : TScreen("ScreenSongMenu") {
     TextDownload = AddText(theme.TextDownload);
     StaticDownload = AddStatic(theme.StaticDownload);
     StaticDownloadProgress = AddStatic(theme.StaticDownloadProgress);
+    AddPartBox(theme);
     SetInteraction(0);
   } catch (const std::exception& e) {
     Log().Error(std::string("TScreenSongMenu.Create ") + e.what());
@@ -39,12 +82,64 @@ TScreenSongMenu::TScreenSongMenu() : TScreen("ScreenSongMenu") {
   }
 }
 
-void TScreenSongMenu::Show(TSongMenuOwner& owner, int32_t mode) {
+void TScreenSongMenu::AddPartBox(const TThemeSongMenu& theme) {
+  TThemeStatic panel = PanelRecord(theme);
+  panel.Y = kPartBoxY;
+  panel.H = kPartBoxH;
+  StaticPartPanel = AddStatic(panel);
+  for (int32_t i = 0; i < 2; ++i)
+    TextPartLine[i] = AddText(PartTextRecord(theme, kPartLineY + kPartLineStep * float(i), 8, 1));
+  TextPartHint = AddText(PartTextRecord(theme, kPartHintY, 6.5f, 0.7f));
+  ShowParts();
+}
+
+void TScreenSongMenu::Show(TSongMenuOwner& owner, int32_t mode, const TSong* song,
+                           std::vector<std::string> singers) {
   SetInteraction(0);
   Visible = true;
   FOwner = &owner;
   Mode = mode == kModeJukebox ? kModeJukebox : kModeSong;
+  const bool duet =
+      Mode == kModeSong && song && !song->Main && (song->Header.Duet || song->IsDuet());
+  FDuet = duet ? song : nullptr;
+  FSingers = std::move(singers);
+  if (FSingers.empty())
+    FSingers.push_back("P1");
+  FSwapParts = false;
   OnShow(false);
+}
+
+void TScreenSongMenu::ToggleParts() {
+  if (!FDuet)
+    return;
+  FSwapParts = !FSwapParts;
+  ShowParts();
+}
+
+std::vector<std::string> TScreenSongMenu::PartLines() const {
+  if (!FDuet)
+    return {};
+  std::vector<std::string> lines = DuetChoiceLines(*FDuet, FSingers, FSwapParts);
+  lines.push_back(
+      T(FSingers.size() == 1 ? "SING_SONG_MENU_PART_CHOOSE" : "SING_SONG_MENU_PARTS_SWAP"));
+  return lines;
+}
+
+void TScreenSongMenu::ShowParts() {
+  std::vector<std::string> lines = PartLines();
+  SetStaticVisible(StaticPartPanel, !lines.empty());
+  const std::string hint = lines.empty() ? std::string() : lines.back();
+  if (!lines.empty())
+    lines.pop_back();
+  for (size_t i = 0; i < 2; ++i)
+    SetText(TextPartLine[i], i < lines.size() ? lines[i] : std::string());
+  // A single singer's one line stands in the middle of the two.
+  if (TextPartLine[0] >= 0 && size_t(TextPartLine[0]) < Text.size()) {
+    TThemeText& first = Text[size_t(TextPartLine[0])]->FThemeText;
+    first.Y = first.SelectY = first.DeselectY =
+        kPartLineY + (lines.size() == 1 ? kPartLineStep / 2 : 0);
+  }
+  SetText(TextPartHint, hint);
 }
 
 void TScreenSongMenu::Offer(int32_t n, bool offered, const std::string& caption) {
@@ -72,6 +167,7 @@ void TScreenSongMenu::OnShow(bool fast) {
     Offer(1, normal, T("SING_SONG_MENU_FREEPLAY"));
     Offer(2, normal, T("Top5"));
   }
+  ShowParts();
   SetInteraction(0);
 }
 
@@ -103,6 +199,8 @@ bool TScreenSongMenu::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedD
   case keys::Return: return Act();
   case keys::Up: InteractPrev(); return true;
   case keys::Down: InteractNext(); return true;
+  case keys::Left:
+  case keys::Right: ToggleParts(); return true;
   case 'q': return !CtrlHeld();
   case keys::F4: return (KeyModifiers() & kmLAlt) == 0;
   default: return true;

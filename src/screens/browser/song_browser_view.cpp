@@ -3,7 +3,9 @@
 #include "config/language.h"
 #include "core/log.h"
 #include "render/texture.h"
+#include "screens/browser/duet_badge.h"
 #include "screens/browser/song_covers.h"
+#include "screens/sing/sing_duet.h"
 #include "songs/collation.h"
 #include "songs/covers.h"
 #include "songs/song.h"
@@ -28,6 +30,19 @@ std::string Translate(const std::string& key) { return Language ? Language->Tran
 TSong* EntryAt(int32_t index) { return CatSongs ? CatSongs->Entry(index) : nullptr; }
 
 int32_t EntryCount() { return CatSongs ? CatSongs->GetSongCount() : 0; }
+
+bool IsDuet(const TSong* song) {
+  return song && !song->Main && (song->Header.Duet || song->IsDuet());
+}
+
+// The year and, on a duet, its parts: "(1999)  ·  Duet: Ann & Bo".
+std::string DetailsLine(const TSong& song) {
+  std::string line = song.Header.Year != 0 ? "(" + std::to_string(song.Header.Year) + ")" : "";
+  if (!IsDuet(&song))
+    return line;
+  return line + (line.empty() ? "" : "  \u00B7  ") + Translate("SONG_DUET") + ": " +
+         DuetPartName(song, 0) + " & " + DuetPartName(song, 1);
+}
 
 std::string DefaultCoverFile() { return Skin ? Skin->GetTextureFileName("SongCover") : ""; }
 
@@ -177,7 +192,19 @@ void TSongBrowserView::Update() {
     LoadFullCover(entry);
   if (TMenuButton* button = CoverButton(entry))
     button->DrawObject2.Alpha = std::min(1.0f, 2 * (FModel.CoverTime - FModel.FFullCoverTime));
+  PlaceDuetBadges();
   UpdateStatusTexts();
+}
+
+void TSongBrowserView::PlaceDuetBadges() {
+  for (int32_t entry : FOnScreen)
+    if (TMenuButton* button = CoverButton(entry))
+      ShowDuetBadge(*button, IsDuet(EntryAt(entry)));
+  // The chessboard's single large cover shows the selection's.
+  const int32_t single = FElements.ButtonCover;
+  if (single >= 0 && size_t(single) < FScreen.Button.size())
+    ShowDuetBadge(*FScreen.Button[size_t(single)],
+                  TSongBrowserModel::ChessDisplay() && IsDuet(EntryAt(FModel.SelectedEntry())));
 }
 
 // --- information ---------------------------------------------------------------
@@ -197,8 +224,7 @@ void TSongBrowserView::RebuildSongInformation() {
   }
   screen.SetText(e.TextArtist, song->Header.Artist);
   screen.SetText(e.TextTitle, song->Header.Title);
-  screen.SetText(e.TextYear,
-                 song->Header.Year != 0 ? "(" + std::to_string(song->Header.Year) + ")" : "");
+  screen.SetText(e.TextYear, DetailsLine(*song));
   if (song->Main) {
     const int32_t count = CatSongs->GetVisibleTabsCount();
     const int32_t rank = CatSongs->GetVisibleTabIndexFromCoverIndex(entry);

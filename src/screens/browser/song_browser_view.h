@@ -2,8 +2,9 @@
 // Draws one song browser screen from its model: every entry of the
 // categorised list has a cover button on the screen, laid out as a roulette
 // or a chessboard (songs_layout's arithmetic) around the model's scroll
-// position; the selection's full cover fades in once it rests, and the
-// song's details and the status texts follow the model.
+// position; the selection's full cover fades in once it rests, a duet's
+// cover wears the duet badge, and the song's details (with a duet's parts)
+// and the status texts follow the model.
 //
 // A library may hold ten thousand songs: only the covers on screen are laid
 // out, drawn and given a texture (within the budget of TCoverTextures, which
@@ -96,6 +97,8 @@ private:
 
   void ReportLoading(int32_t index, int32_t count, bool done);
   void UpdateStatusTexts();
+  // Duets show their badge on the covers on screen.
+  void PlaceDuetBadges();
   void ClearFullCover(TMenuButton& button);
 
   // Layouts (song_browser_view_layout.cpp).

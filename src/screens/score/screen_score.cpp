@@ -16,6 +16,7 @@
 #include "ui/display.h"
 #include "ui/input.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace vx {
@@ -29,6 +30,15 @@ int32_t DifficultySetting() { return Options ? Options->Settings.Difficulty : 0;
 bool SameText(const TThemeText& a, const TThemeText& b) {
   return a.Text == b.Text && a.X == b.X && a.XS == b.XS && a.Y == b.Y && a.Size == b.Size &&
          a.Font == b.Font && a.Align == b.Align && a.Color == b.Color && a.Visible == b.Visible;
+}
+
+// The part of the current duet singer `singer` sang (1 or 2), kept with
+// the result; 0 for a song of one part.
+int32_t PartSung(int32_t singer) {
+  if (!CurrentSong || !CurrentSong->IsDuet())
+    return 0;
+  const TPlayer* player = Players ? Players->Player(singer) : nullptr;
+  return player ? std::clamp(player->SongPart, 0, 1) + 1 : 0;
 }
 
 } // namespace
@@ -130,9 +140,9 @@ bool TScreenScore::StoreScore(int32_t singer, int32_t total) {
   // From the file as it is now: another copy of the game may have added to it.
   Scores->ClearScoresForProfile(p);
   Scores->LoadScoresForProfile(p);
-  const bool stored =
-      Scores->AddScore(p, h.Artist, h.Title, h.Creator, int32_t(GameMode->Difficulty()), total) &&
-      Scores->SaveScoresForProfile(p);
+  const bool stored = Scores->AddScore(p, h.Artist, h.Title, h.Creator,
+                                       int32_t(GameMode->Difficulty()), total, PartSung(singer)) &&
+                      Scores->SaveScoresForProfile(p);
   if (!stored) {
     Log().Error("TScreenScore.OnShow: " + what + " could not be stored for " + name);
     return false;

@@ -5,6 +5,7 @@
 #include "game/profile.h"
 #include "game/scores.h"
 #include "render/texture.h"
+#include "screens/sing/sing_duet.h"
 #include "songs/song.h"
 #include "ui/element.h"
 #include "ui/menu_static.h"
@@ -27,6 +28,20 @@ TMenuStatic* BoxOf(const TElement& row) {
   return dynamic_cast<TMenuStatic*>(row.GetElement("StaticPlayerBox"));
 }
 
+bool CurrentSongIsDuet() {
+  return CurrentSong && (CurrentSong->Header.Duet || CurrentSong->IsDuet());
+}
+
+// The singer's name, and on a duet the part the result was sung in.
+std::string RowName(int32_t profileNum, int32_t part) {
+  std::string name = Profile && Profile->IsValidPosition(profileNum)
+                         ? Profile->Profile[size_t(profileNum)].Name
+                         : std::string();
+  if (part > 0 && CurrentSongIsDuet())
+    name += "  (" + DuetPartName(*CurrentSong, part - 1) + ")";
+  return name;
+}
+
 } // namespace
 
 std::string FormatTop5Score(int32_t score, bool dynamic) {
@@ -41,10 +56,11 @@ TElement* TMenuTop5::Row(int32_t i) const {
 
 void TMenuTop5::SetPlayersData() {
   FPlayersCount = 0;
+  FPlayersParts = {};
   if (Scores && CurrentSong) {
     const TSongHeader& h = CurrentSong->Header;
     FPlayersCount = Scores->GetTop5(h.Artist, h.Title, h.Creator, DifficultySetting(),
-                                    FPlayersProfileNums, FPlayersScores);
+                                    FPlayersProfileNums, FPlayersScores, &FPlayersParts);
   }
   BuildRows(FPlayersCount);
   const bool dynamic = DifficultySetting() == kDynamic;
@@ -55,8 +71,7 @@ void TMenuTop5::SetPlayersData() {
     const int32_t q = FPlayersProfileNums[size_t(i)];
     SetUpRowAvatar(i, q);
     if (TMenuText* name = TextOf(*row, "TextName"))
-      name->SetText(Profile && Profile->IsValidPosition(q) ? Profile->Profile[size_t(q)].Name
-                                                           : std::string());
+      name->SetText(RowName(q, FPlayersParts[size_t(i)]));
     if (TMenuText* number = TextOf(*row, "TextNumber"))
       number->SetText(std::to_string(i + 1));
     if (TMenuText* score = TextOf(*row, "TextScore"))

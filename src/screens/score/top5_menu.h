@@ -2,7 +2,8 @@
 // The rows of the top five: element "TopFiveList" of the top-five screen's
 // tree. Each showing builds one row per stored result (the best five of all
 // profiles for the current song at the difficulty): the rank on its badge,
-// or the singer's avatar instead, the name and the score. The rows appear one
+// or the singer's avatar instead, the name and the score; on a duet the
+// name is followed by the part the result was sung in. The rows appear one
 // after another.
 
 #include "render/texture.h"
@@ -33,6 +34,8 @@ public:
   int32_t PlayersCount() const { return FPlayersCount; }
   const std::array<int32_t, kRows>& PlayersProfileNums() const { return FPlayersProfileNums; }
   const std::array<int32_t, kRows>& PlayersScores() const { return FPlayersScores; }
+  // The duet part of each row's result (1 or 2; 0 for a song of one part).
+  const std::array<int32_t, kRows>& PlayersParts() const { return FPlayersParts; }
   // The row of rank `i` (from 0), or null.
   TElement* Row(int32_t i) const;
 
@@ -45,6 +48,7 @@ private:
   int32_t FPlayersCount = 0;
   std::array<int32_t, kRows> FPlayersProfileNums{};
   std::array<int32_t, kRows> FPlayersScores{};
+  std::array<int32_t, kRows> FPlayersParts{};
   // The list's show time as the theme gives it; each build adds the rows'
   // delays to this, never to the time of the build before.
   float FThemeShowAnimationTime = 0;

@@ -1,6 +1,7 @@
 // The song menu over the song selection screen and the jukebox.
 #include "screens/song_screens_fixture.h"
 
+#include "screens/browser/duet_choice.h"
 #include "screens/sing/screen_sing.h"
 #include "songs/song.h"
 #include "support/scoped_global.h"
@@ -168,6 +169,126 @@ TEST_F(SongMenu, AClickOnAnOfferedButtonActs) {
   F.Game.Mouse(maLeftDown, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   ASSERT_TRUE(sing.Modes);
   EXPECT_TRUE(sing.Modes->Jukebox);
+}
+
+TEST(DuetChoice, OddSingersSingPartOneAndEvenSingersPartTwoUnlessSwapped) {
+  struct TCase {
+    int32_t Part, Singers;
+    bool Swapped;
+    std::vector<int32_t> Expected;
+  };
+  const TCase cases[] = {
+      {0, 1, false, {0}},    {1, 1, false, {}},    {0, 1, true, {}},
+      {1, 1, true, {0}},     {0, 2, false, {0}},   {1, 2, false, {1}},
+      {0, 2, true, {1}},     {1, 2, true, {0}},    {0, 5, false, {0, 2, 4}},
+      {1, 5, false, {1, 3}}, {0, 5, true, {1, 3}}, {1, 6, true, {0, 2, 4}},
+      {0, 0, false, {}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SingersOfPart(c.Part, c.Singers, c.Swapped), c.Expected)
+        << c.Part << " " << c.Singers << " " << c.Swapped;
+}
+
+// The song menu opened on the duet "Duo - Two Voices" (parts Ann and Bo)
+// or on the song of one part beside it.
+class DuetSongMenu : public ::testing::Test {
+protected:
+  static std::string Library() {
+    static test::TempDir dir;
+    test::WriteDuetLibrary(dir.path());
+    return dir.path().string();
+  }
+  // `singers` singers, singer i with the profile "Singer i".
+  void Sing(int32_t singers) {
+    F.AddProfiles(singers);
+    for (int32_t i = 0; i < singers; ++i)
+      F.Options().Settings.ProfileNum[size_t(i)] = i;
+    F.Mode.SetMicrophones(singers);
+  }
+  void OpenMenuOn(const std::string& artist) {
+    TScreenSongBrowser& screen = F.Open(0);
+    while (F.Cat.Entry(screen.Selected())->Header.Artist != artist)
+      F.Game.Press(keys::Right);
+    F.Game.Press(keys::Return);
+    ASSERT_TRUE(F.Menu().Visible);
+  }
+  using Lines = std::vector<std::string>;
+
+  test::SongScreensFixture F{Library(), 0};
+  test::TSingDouble& SingScreen = F.InstallSingScreen();
+};
+
+TEST_F(DuetSongMenu, ASingleSingerChoosesThePartAndTheChoiceGoesToTheSingScreen) {
+  Sing(1);
+  OpenMenuOn("Duo");
+  ASSERT_TRUE(F.Menu().OffersPartChoice());
+  EXPECT_EQ(F.Menu().PartLines(), (Lines{"Ann: Singer 0", "Left/Right: choose the part"}));
+  F.Game.Press(keys::Right);
+  EXPECT_EQ(F.Menu().PartLines(), (Lines{"Bo: Singer 0", "Left/Right: choose the part"}));
+  EXPECT_EQ(F.Menu().TextOf(F.Menu().TextPartLine[0]), "Bo: Singer 0");
+  F.Game.Press(keys::Return); // Sing
+  ASSERT_TRUE(SingScreen.Modes);
+  EXPECT_TRUE(SingScreen.Modes->SwapParts);
+  TSingModes expected = TSingModes::Normal();
+  expected.SwapParts = true;
+  EXPECT_EQ(*SingScreen.Modes, expected);
+}
+
+TEST_F(DuetSongMenu, TwoSingersSwapPartsAndOpeningAgainStartsUnswapped) {
+  Sing(2);
+  OpenMenuOn("Duo");
+  const Lines unswapped{"Ann: Singer 0", "Bo: Singer 1", "Left/Right: swap the parts"};
+  const Lines swapped{"Ann: Singer 1", "Bo: Singer 0", "Left/Right: swap the parts"};
+  EXPECT_EQ(F.Menu().PartLines(), unswapped);
+  F.Game.Press(keys::Left);
+  EXPECT_EQ(F.Menu().PartLines(), swapped);
+  F.Game.Press(keys::Right);
+  EXPECT_EQ(F.Menu().PartLines(), unswapped);
+  F.Game.Press(keys::Right);
+  F.Game.Press(keys::Escape);
+  EXPECT_FALSE(F.Menu().Visible);
+
+  F.Game.Press(keys::Return);
+  EXPECT_EQ(F.Menu().PartLines(), unswapped);
+  F.Game.Press(keys::Return); // Sing
+  ASSERT_TRUE(SingScreen.Modes);
+  EXPECT_EQ(*SingScreen.Modes, TSingModes::Normal());
+}
+
+TEST_F(DuetSongMenu, WithThreeSingersTheSwapMovesOddAndEvenSingersAlike) {
+  Sing(3);
+  OpenMenuOn("Duo");
+  EXPECT_EQ(F.Menu().PartLines(),
+            (Lines{"Ann: Singer 0, Singer 2", "Bo: Singer 1", "Left/Right: swap the parts"}));
+  F.Game.Press(keys::Right);
+  EXPECT_EQ(F.Menu().PartLines(),
+            (Lines{"Ann: Singer 1", "Bo: Singer 0, Singer 2", "Left/Right: swap the parts"}));
+  F.Game.Press(keys::Return);
+  ASSERT_TRUE(SingScreen.Modes);
+  EXPECT_TRUE(SingScreen.Modes->SwapParts);
+}
+
+TEST_F(DuetSongMenu, ASongOfOnePartOffersNoPartsAndNeverSwaps) {
+  Sing(2);
+  OpenMenuOn("Solo");
+  EXPECT_FALSE(F.Menu().OffersPartChoice());
+  EXPECT_TRUE(F.Menu().PartLines().empty());
+  EXPECT_EQ(F.Menu().TextOf(F.Menu().TextPartLine[0]), "");
+  EXPECT_FALSE(F.Menu().Static[size_t(F.Menu().StaticPartPanel)]->FThemeStatic.Visible);
+  F.Game.Press(keys::Right);
+  F.Game.Press(keys::Return);
+  ASSERT_TRUE(SingScreen.Modes);
+  EXPECT_EQ(*SingScreen.Modes, TSingModes::Normal());
+}
+
+TEST_F(DuetSongMenu, TheJukeboxPlaysADuetWithoutAPartChoice) {
+  Sing(2);
+  F.Open(1);
+  F.Game.Press(keys::Return);
+  ASSERT_TRUE(F.Menu().Visible);
+  EXPECT_FALSE(F.Menu().OffersPartChoice());
+  F.Game.Press(keys::Right);
+  EXPECT_FALSE(F.Menu().SwapParts());
 }
 
 } // namespace

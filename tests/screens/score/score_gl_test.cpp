@@ -149,5 +149,41 @@ TEST_F(ScoreScreensGL, TheTopFiveShowsItsRows) {
   EXPECT_GT(BrightPixels(image, {250, 110, 550, 135}, 600), 60); // artist and title
 }
 
+// On a duet each row says after the singer's name which part was sung; the
+// same results of a song of one part leave that place dark.
+TEST_F(ScoreScreensGL, TheTopFiveOfADuetShowsThePartOfEachRow) {
+  test::ScoreFixture& F = G->F;
+  F.MakeProfiles({"Al", "Bea", "Cy"});
+  F.SetDifficulty(1);
+  F.Song.Parts.resize(2);
+  F.Song.Header.Duet = true;
+  F.Song.Header.PartNames = {"Ann", ""};
+  const TSongHeader& h = F.Song.Header;
+  const int32_t scores[] = {9000, 8000, 7000};
+  const int32_t parts[] = {1, 2, 2};
+  for (int32_t p = 0; p < 3; ++p) {
+    F.TheScores.AddScore(p, h.Artist, h.Title, h.Creator, 1, scores[p], parts[p]);
+    ASSERT_TRUE(F.TheScores.SaveScoresForProfile(p));
+  }
+  F.ShowTop5();
+  G->Game.Tick(1.5);
+  const TImage duet = Shoot("top5_duet");
+  // The short names end well before x 270; the part follows them.
+  for (int row = 0; row < 3; ++row) {
+    const int y = 190 + 50 * row;
+    EXPECT_GT(BrightPixels(duet, {270, y + 8, 480, y + 34}, 600), 40) << row;
+  }
+
+  F.Song.Parts.resize(1);
+  F.Song.Header.Duet = false;
+  F.ShowTop5();
+  G->Game.Tick(1.5);
+  const TImage solo = Shoot("top5_one_part");
+  for (int row = 0; row < 3; ++row) {
+    const int y = 190 + 50 * row;
+    EXPECT_EQ(BrightPixels(solo, {270, y + 8, 480, y + 34}, 600), 0) << row;
+  }
+}
+
 } // namespace
 } // namespace vx

@@ -5,9 +5,9 @@
 
 #include "audio/music.h"
 #include "config/inifile.h"
-#include "support/log_capture.h"
 #include "render/draw_target.h"
 #include "render/particles.h"
+#include "support/log_capture.h"
 #include "theme/theme.h"
 #include "ui/input.h"
 #include "ui/menu_static.h"
@@ -64,6 +64,30 @@ TEST_F(ScoreScreen, EverySingerWithPointsIsStoredInTheirProfile) {
   EXPECT_EQ(Key(0, "scoreM1"), "2000");
   EXPECT_EQ(Key(0, "scoreM2"), "1230");
   EXPECT_EQ(Key(0, "timesplayedM"), "2");
+}
+
+// Each singer of a duet keeps the part they sang with their result: with
+// the parts swapped the odd singers sang part 2. A song of one part stores
+// no part.
+TEST_F(ScoreScreen, EachSingerOfADuetIsStoredWithThePartTheySang) {
+  F.MakeProfiles({"Anna", "Björn", "Chiara"});
+  F.Song.Parts.resize(2);
+  F.Song.Header.Duet = true;
+  F.Sing({1000, 2000, 3000}, 1);
+  for (int32_t i = 0; i < 3; ++i)
+    F.ThePlayers.Player(i)->SongPart = SongPartOfSinger(i, 2, true);
+  F.ShowScore();
+  EXPECT_EQ(Key(0, "scoreM1Part"), "2");
+  EXPECT_EQ(Key(1, "scoreM1Part"), "1");
+  EXPECT_EQ(Key(2, "scoreM1Part"), "2");
+
+  F.Song.Parts.resize(1);
+  F.Song.Header.Duet = false;
+  F.Sing({500, 0, 0}, 1);
+  F.ShowScore();
+  EXPECT_EQ(Key(0, "scoreM2"), "500");
+  EXPECT_EQ(Key(0, "scoreM2Part"), std::nullopt);
+  EXPECT_EQ(Key(0, "scoreM1Part"), "2");
 }
 
 // Nothing written when the file cannot be replaced, and the singer is named

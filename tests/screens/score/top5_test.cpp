@@ -20,11 +20,11 @@ protected:
   test::ScoreFixture F{Game};
 
   // Stores `score` for profile `p` at `level` as the score screen does.
-  void Store(int32_t p, int32_t level, int32_t score) {
+  void Store(int32_t p, int32_t level, int32_t score, int32_t part = 0) {
     const TSongHeader& h = F.Song.Header;
     F.TheScores.ClearScoresForProfile(p);
     ASSERT_TRUE(F.TheScores.LoadScoresForProfile(p));
-    ASSERT_TRUE(F.TheScores.AddScore(p, h.Artist, h.Title, h.Creator, level, score));
+    ASSERT_TRUE(F.TheScores.AddScore(p, h.Artist, h.Title, h.Creator, level, score, part));
     ASSERT_TRUE(F.TheScores.SaveScoresForProfile(p));
   }
   TElement& Row(int32_t i) {
@@ -73,6 +73,31 @@ TEST_F(Top5Screen, ThreeResultsMakeThreeRowsAtTheirPlacesAndDelays) {
             "Mira Vale - Paper Lanterns");
   EXPECT_EQ(Game.Registry().ScreenTop5->GetElement("TextDifficulty")->ElementData.Text,
             "Difficulty: Medium");
+}
+
+// A duet's results are the song's results, each row telling the part it was
+// sung in: the part's name from the song, else the language's "Part 2".
+TEST_F(Top5Screen, OnADuetEachRowTellsThePartSung) {
+  F.MakeProfiles({"Anna", "Björn", "Chiara"});
+  F.SetDifficulty(1);
+  F.Song.Parts.resize(2);
+  F.Song.Header.Duet = true;
+  F.Song.Header.PartNames = {"Ann", ""};
+  Store(0, 1, 7000, 1);
+  Store(1, 1, 9000, 2);
+  Store(2, 1, 8000, 0); // sung before the song was a duet
+  F.ShowTop5();
+  ASSERT_EQ(F.List().PlayersCount(), 3);
+  EXPECT_EQ(RowText(0, "TextName"), "Björn  (Part 2)");
+  EXPECT_EQ(RowText(1, "TextName"), "Chiara");
+  EXPECT_EQ(RowText(2, "TextName"), "Anna  (Ann)");
+
+  // The same results of a song of one part name no part.
+  F.Song.Parts.resize(1);
+  F.Song.Header.Duet = false;
+  F.ShowTop5();
+  EXPECT_EQ(RowText(0, "TextName"), "Björn");
+  EXPECT_EQ(RowText(2, "TextName"), "Anna");
 }
 
 TEST_F(Top5Screen, EveryShowingHasTheSameShowTime) {
