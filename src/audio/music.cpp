@@ -158,6 +158,21 @@ bool TMusicBass::OpenMusic(const std::string& fileName, bool /*precise: seeking 
 
 void TMusicBass::SetMusicVolume(float volume) { FEngine->SetVolume(FBass, volume); }
 
+bool TMusicBass::OpenGuideVoice(const std::string& fileName) {
+  CloseGuideVoice();
+  if (!FLoaded || !FEngine->AttachGuide(FBass, fileName))
+    return false;
+  FGuideFileName = fileName;
+  return true;
+}
+
+void TMusicBass::CloseGuideVoice() {
+  FEngine->DetachGuide(FBass);
+  FGuideFileName.clear();
+}
+
+void TMusicBass::SetGuideVoiceHeard(bool heard) { FEngine->SetGuideHeard(FBass, heard); }
+
 double TMusicBass::GetMusicLength() {
   const int64_t frames = FEngine->Length(FBass);
   return frames < 0 ? 20.0 : static_cast<double>(frames) / TSoundEngine::kRate;
@@ -185,6 +200,7 @@ void TMusicBass::Stop() { FEngine->Stop(FBass); }
 void TMusicBass::Close() {
   FEngine->StreamFree(FBass);
   FBass = 0;
+  FGuideFileName.clear();
 }
 
 void TMusicBass::PlayEffect(uint32_t handle) {
@@ -345,6 +361,24 @@ void TMusic::SetMusicVolume(double volume) {
 
 bool TMusic::OpenMusic(const std::string& fileName, bool precise) {
   return FBass && FBass->OpenMusic(fileName, precise);
+}
+
+bool TMusic::OpenGuideVoice(const std::string& fileName) {
+  return FBass && FBass->OpenGuideVoice(fileName);
+}
+
+void TMusic::CloseGuideVoice() {
+  if (FBass)
+    FBass->CloseGuideVoice();
+}
+
+void TMusic::SetGuideVoiceHeard(bool heard) {
+  if (FBass)
+    FBass->SetGuideVoiceHeard(heard);
+}
+
+std::string TMusic::GuideFileName() const {
+  return FBass ? FBass->GetGuideFileName() : std::string();
 }
 
 void TMusic::MoveTo(double time) {

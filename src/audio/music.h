@@ -47,6 +47,11 @@ public:
   bool OpenMusic(const std::string& fileName, bool precise);
   void SetMusicVolume(float volume);
   std::string GetMusicFileName() const { return FBassFileName; }
+  // The guide voice of the music that is open (see TMusic).
+  bool OpenGuideVoice(const std::string& fileName);
+  void CloseGuideVoice();
+  void SetGuideVoiceHeard(bool heard);
+  std::string GetGuideFileName() const { return FGuideFileName; }
   double GetMusicLength();
   void MusicSkipTo(double time);
   double GetMusicPosition();
@@ -91,6 +96,7 @@ private:
   std::vector<TMusicBassSoundCard> FSoundCards;
   std::array<uint32_t, kMaxCaptureDevices> FCaptureWords{};
   std::string FBassFileName;
+  std::string FGuideFileName;
   bool FLoaded = false;
 };
 
@@ -124,6 +130,17 @@ public:
   virtual void SetBufferSize(int32_t bufferSize);
   void SetMusicVolume(double volume);
   bool OpenMusic(const std::string& fileName, bool precise = false);
+  // The guide voice: the song's voice alone, decoded along with the music
+  // that is open and mixed into it frame for frame, so it follows every
+  // move, stop, resume and restart of the music. Opening other music or
+  // closing it drops the guide. False (logged) when the file cannot be read
+  // or no music is open; the music plays on without it.
+  bool OpenGuideVoice(const std::string& fileName);
+  void CloseGuideVoice();
+  // Heard or not; the guide stays in step either way.
+  void SetGuideVoiceHeard(bool heard);
+  // The guide's file, empty without one.
+  std::string GuideFileName() const;
   void MoveTo(double time);
   void Play();
   void Stop();

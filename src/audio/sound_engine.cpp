@@ -88,18 +88,19 @@ uint32_t TSoundEngine::StreamCreate(FillProc fill) {
 }
 
 bool TSoundEngine::StreamFree(uint32_t handle) {
-  std::unique_ptr<TAudioDecoder> decoder; // freed outside the lock
+  std::unique_ptr<TAudioDecoder> decoder, guide; // freed outside the lock
   std::lock_guard lock(FMutex);
   auto found = FChannels.find(handle);
   if (found == FChannels.end())
     return false;
   decoder = std::move(found->second.Decoder);
+  guide = std::move(found->second.Guide);
   FChannels.erase(found);
   return true;
 }
 
 bool TSoundEngine::SeekChannel(uint32_t handle, int64_t frame) {
-  std::unique_ptr<TAudioDecoder> decoder;
+  std::unique_ptr<TAudioDecoder> decoder, guide;
   {
     std::lock_guard lock(FMutex);
     TChannel* channel = Find(handle);
@@ -107,13 +108,18 @@ bool TSoundEngine::SeekChannel(uint32_t handle, int64_t frame) {
       return false;
     // The output keeps mixing the other streams while this one seeks.
     decoder = std::move(channel->Decoder);
+    guide = std::move(channel->Guide);
     channel->Busy = true;
   }
   bool ok = decoder->SeekTo(frame);
+  // Past its own end the guide stays silent until the stream seeks back.
+  if (guide)
+    guide->SeekTo(decoder->Position());
   std::lock_guard lock(FMutex);
   TChannel* channel = Find(handle);
   if (!channel)
     return false;
+  channel->Guide = std::move(guide);
   channel->Handed = channel->Base = channel->Heard = decoder->Position();
   channel->MixTime = -1;
   channel->ResumeAt = -1;
@@ -234,6 +240,63 @@ bool TSoundEngine::SetVolume(uint32_t handle, float volume) {
   return true;
 }
 
+bool TSoundEngine::AttachGuide(uint32_t handle, const std::string& path) {
+  std::string error;
+  auto guide = TAudioDecoder::Open(path, &error);
+  if (!guide) {
+    Log().Error("TSoundEngine.AttachGuide: " + path + ": " + error);
+    return false;
+  }
+  std::unique_ptr<TAudioDecoder> decoder, old; // the old guide is freed outside the lock
+  {
+    std::lock_guard lock(FMutex);
+    TChannel* channel = Find(handle);
+    if (!channel || !channel->Decoder) {
+      Log().Error("TSoundEngine.AttachGuide: no file stream " + std::to_string(handle));
+      return false;
+    }
+    // Lent like a seek: the stream pauses for the guide to catch up with it.
+    decoder = std::move(channel->Decoder);
+    old = std::move(channel->Guide);
+    channel->Busy = true;
+  }
+  // The guide starts where the stream's next fill starts.
+  guide->SeekTo(decoder->Position());
+  std::lock_guard lock(FMutex);
+  TChannel* channel = Find(handle);
+  if (!channel)
+    return false;
+  channel->Decoder = std::move(decoder);
+  channel->Guide = std::move(guide);
+  channel->Busy = false;
+  return true;
+}
+
+bool TSoundEngine::DetachGuide(uint32_t handle) {
+  std::unique_ptr<TAudioDecoder> guide; // freed outside the lock
+  std::lock_guard lock(FMutex);
+  TChannel* channel = Find(handle);
+  if (!channel || !channel->Guide)
+    return false;
+  guide = std::move(channel->Guide);
+  return true;
+}
+
+bool TSoundEngine::SetGuideHeard(uint32_t handle, bool heard) {
+  std::lock_guard lock(FMutex);
+  TChannel* channel = Find(handle);
+  if (!channel)
+    return false;
+  channel->GuideHeard = heard;
+  return true;
+}
+
+bool TSoundEngine::HasGuide(uint32_t handle) {
+  std::lock_guard lock(FMutex);
+  TChannel* channel = Find(handle);
+  return channel && channel->Guide;
+}
+
 std::vector<std::string> TSoundEngine::CaptureDevices() { return FBackend->CaptureDevices(); }
 
 uint32_t TSoundEngine::RecordStart(int32_t device, RecordProc proc, void* user) {
@@ -249,6 +312,22 @@ uint32_t TSoundEngine::RecordStart(int32_t device, RecordProc proc, void* user) 
 }
 
 bool TSoundEngine::RecordStop(uint32_t handle) { return FBackend->CloseCapture(handle); }
+
+void TSoundEngine::MixGuide(TChannel& channel, int64_t from, int64_t frames) {
+  TAudioDecoder& guide = *channel.Guide;
+  // A guide that ended before the stream is silent until the next seek.
+  if (frames <= 0 || guide.Position() != from)
+    return;
+  const size_t samples = static_cast<size_t>(frames) * 2;
+  if (FGuidePart.size() < samples)
+    FGuidePart.resize(samples);
+  // Read even when not heard: it stays where the stream is.
+  const int64_t got = guide.Read(FGuidePart.data(), frames);
+  if (!channel.GuideHeard)
+    return;
+  for (size_t i = 0; i < static_cast<size_t>(got) * 2; ++i)
+    FSum[i] += static_cast<int32_t>(std::lrint(FGuidePart[i] * channel.Volume));
+}
 
 void TSoundEngine::Mix(int16_t* out, int32_t frames) {
   const size_t samples = static_cast<size_t>(frames) * 2;
@@ -273,9 +352,12 @@ void TSoundEngine::Mix(int16_t* out, int32_t frames) {
       }
       if (!channel.Decoder)
         continue;
+      const int64_t from = channel.Decoder->Position();
       int64_t got = channel.Decoder->Read(FPart.data(), frames);
       for (size_t i = 0; i < static_cast<size_t>(got) * 2; ++i)
         FSum[i] += static_cast<int32_t>(std::lrint(FPart[i] * channel.Volume));
+      if (channel.Guide)
+        MixGuide(channel, from, got);
       channel.Handed = channel.Decoder->Position();
       channel.MixTime = now;
       if (got < frames) {

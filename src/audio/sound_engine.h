@@ -64,6 +64,19 @@ public:
   bool SetPosition(uint32_t handle, int64_t frame);
   bool SetVolume(uint32_t handle, float volume);
 
+  // The guide voice of a file stream: a second file (the song's voice alone)
+  // decoded along with the stream and mixed into it frame for frame. It is
+  // read from the same position in the same fill as the stream itself, so
+  // it follows every seek, stop, resume and restart and cannot drift.
+  // Replaces a guide the stream had; false (logged) when the file cannot be
+  // read or `handle` is no file stream.
+  bool AttachGuide(uint32_t handle, const std::string& path);
+  bool DetachGuide(uint32_t handle);
+  // Whether the guide is heard. A guide not heard is still decoded, so it
+  // comes back at once and in step.
+  bool SetGuideHeard(uint32_t handle, bool heard);
+  bool HasGuide(uint32_t handle);
+
   std::vector<std::string> CaptureDevices();
   uint32_t RecordStart(int32_t device, RecordProc proc, void* user);
   // Waits for a capture callback in progress to end.
@@ -78,6 +91,9 @@ public:
 private:
   struct TChannel {
     std::unique_ptr<TAudioDecoder> Decoder;
+    // Moves with Decoder: lent to a seek together, read in the same fill.
+    std::unique_ptr<TAudioDecoder> Guide;
+    bool GuideHeard = true;
     std::shared_ptr<FillProc> Fill;
     bool Busy = false; // the decoder is lent to a seek
     float Volume = 1;
@@ -93,6 +109,8 @@ private:
   TChannel* Find(uint32_t handle);
   int64_t HeardLocked(TChannel& channel);
   bool SeekChannel(uint32_t handle, int64_t frame);
+  // Adds the guide's `frames` frames from `from` to FSum, at `volume`.
+  void MixGuide(TChannel& channel, int64_t from, int64_t frames);
 
   std::unique_ptr<IAudioBackend> FBackend;
   std::unique_ptr<TSilentOutput> FSilent;
@@ -105,6 +123,7 @@ private:
   // Mixing space, used only by the output thread.
   std::vector<int32_t> FSum;
   std::vector<int16_t> FPart;
+  std::vector<int16_t> FGuidePart;
 };
 
 } // namespace vx

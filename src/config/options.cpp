@@ -97,7 +97,8 @@ void TOptions::BuildRegistry() {
         MakeOffThen("PreviewVolume",
                     {"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"}),
         MakePlainOption("Buffer",
-                        {"Auto", "30", "40", "50", "60", "70", "80", "90", "100", "110", "120"})}});
+                        {"Auto", "30", "40", "50", "60", "70", "80", "90", "100", "110", "120"}),
+        MakeOffOn("GuideVoice")}});
   Categories.push_back(
       {"Lyrics",
        {MakeOption("LyricsFont", {{"Normal", "SING_OPTIONS_LYRICS_FONT_NORMAL"},
@@ -308,6 +309,7 @@ bool TOptions::LoadAll() {
   LoadOption("Sound", "Echo", s.Echo);
   LoadOption("Sound", "PreviewVolume", s.PreviewVolume);
   LoadOption("Sound", "Buffer", s.Buffer);
+  LoadOption("Sound", "GuideVoice", s.GuideVoice);
 
   LoadOption("Lyrics", "LyricsFont", s.LyricsFont);
   LoadOption("Lyrics", "LyricsEffect", s.LyricsEffect);
@@ -466,6 +468,7 @@ bool TOptions::SaveAll() {
   SaveOption("Sound", "Echo", s.Echo);
   SaveOption("Sound", "PreviewVolume", s.PreviewVolume);
   SaveOption("Sound", "Buffer", s.Buffer);
+  SaveOption("Sound", "GuideVoice", s.GuideVoice);
 
   SaveOption("Lyrics", "LyricsFont", s.LyricsFont);
   SaveOption("Lyrics", "LyricsEffect", s.LyricsEffect);

@@ -62,6 +62,9 @@ struct TOptionsSettings {
   int32_t TextureFormat = 0;
   int32_t MicBoost = 1;
   int32_t ClickAssist = 0, BeatClick = 0, Echo = 0;
+  // The song's voice alone played along with its instrumental, for songs
+  // that come with both ([Sound] GuideVoice, On or Off).
+  int32_t GuideVoice = 1;
   int32_t SavePlayback = 0;
   int32_t Threshold = 1;
   int32_t PreviewVolume = 7;

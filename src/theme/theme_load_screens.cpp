@@ -324,6 +324,7 @@ void TTheme::LoadOptionScreens() {
   ThemeLoadSelect(OptionsSound.SelectEcho, "OptionsSoundSelectEcho");
   ThemeLoadSelect(OptionsSound.SelectPreviewVolume, "OptionsSoundSelectPreviewVolume");
   ThemeLoadSelect(OptionsSound.SelectBuffer, "OptionsSoundSelectBuffer");
+  ThemeLoadSelect(OptionsSound.SelectGuideVoice, "OptionsSoundSelectGuideVoice");
   ThemeLoadButton(OptionsSound.ButtonExit, "OptionsSoundButtonExit");
 
   ThemeLoadBasic(OptionsLyrics, "OptionsLyrics");

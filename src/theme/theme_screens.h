@@ -200,7 +200,7 @@ struct TThemeOptionsGraphics : TThemeBasic {
 
 struct TThemeOptionsSound : TThemeBasic {
   TThemeSelect SelectMicBoost, SelectClickAssist, SelectBeatClick, SelectThreshold, SelectEcho,
-      SelectPreviewVolume, SelectBuffer;
+      SelectPreviewVolume, SelectBuffer, SelectGuideVoice;
   TThemeButton ButtonExit;
 };
 

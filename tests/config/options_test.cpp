@@ -66,7 +66,7 @@ TEST(OptionsRegistry, CategoriesAndOptionsInOrder) {
             (std::vector<std::string>{"SongDisplay", "Language", "Tabs", "Sorting", "Debug"}));
   EXPECT_EQ(optionNames("Sound"),
             (std::vector<std::string>{"MicBoost", "ClickAssist", "BeatClick", "Threshold", "Echo",
-                                      "PreviewVolume", "Buffer"}));
+                                      "PreviewVolume", "Buffer", "GuideVoice"}));
   EXPECT_EQ(optionNames("Net"),
             (std::vector<std::string>{"VersionCheck", "NetworkSongs", "AutoSongUpdates"}));
 }
@@ -88,6 +88,7 @@ TEST(OptionsRegistry, DefaultsNameTheRightValues) {
       {"Sound", "Threshold", s.Threshold, "5%"},
       {"Sound", "PreviewVolume", s.PreviewVolume, "70%"},
       {"Sound", "Buffer", s.Buffer, "Auto"},
+      {"Sound", "GuideVoice", s.GuideVoice, "On"},
       {"Lyrics", "LyricsFont", s.LyricsFont, "Outline"},
       {"Lyrics", "LyricsEffect", s.LyricsEffect, "Zoom"},
       {"Themes", "Color", s.Color, "Cornflower Blue"},
@@ -173,6 +174,10 @@ TEST(OptionsLoad, TableOfCases) {
          EXPECT_EQ(o.Settings.Solmization, 2);
          EXPECT_EQ(o.Settings.Color, 25);
        }},
+      {"guide voice off", "[Sound]\nGuideVoice=Off\n",
+       [](TOptions& o) { EXPECT_EQ(o.Settings.GuideVoice, 0); }},
+      {"guide voice neither on nor off stays on", "[Sound]\nGuideVoice=Loud\n",
+       [](TOptions& o) { EXPECT_EQ(o.Settings.GuideVoice, 1); }},
       {"sort keys", "[Keys]\nSortPrev=Key_PageUp\nSortNext=Key_PageDown\n",
        [](TOptions& o) {
          EXPECT_EQ(o.Settings.KeySortPrev, 280);
@@ -533,7 +538,7 @@ TEST(OptionsSave, EveryOptionRoundTrips) {
   s.Screens = 1, s.FullScreen = 0, s.Resolution = 0, s.Quality = 4, s.Oscilloscope = 1,
   s.MovieSize = 0;
   s.MicBoost = 3, s.ClickAssist = 1, s.BeatClick = 1, s.Threshold = 4, s.Echo = 1,
-  s.PreviewVolume = 10, s.Buffer = 10;
+  s.PreviewVolume = 10, s.Buffer = 10, s.GuideVoice = 0;
   s.LyricsFont = 0, s.LyricsEffect = 3, s.Solmization = 3;
   s.ThemeI = 0, s.SkinNo = 0, s.Color = 0;
   s.VersionCheck = 0, s.NetworkSongs = 0, s.AutoSongUpdates = 0;
@@ -560,9 +565,9 @@ TEST(OptionsSave, EveryOptionRoundTrips) {
       std::tie(t.Screens, t.FullScreen, t.Resolution, t.Quality, t.Oscilloscope, t.MovieSize),
       std::tie(s.Screens, s.FullScreen, s.Resolution, s.Quality, s.Oscilloscope, s.MovieSize));
   EXPECT_EQ(std::tie(t.MicBoost, t.ClickAssist, t.BeatClick, t.Threshold, t.Echo, t.PreviewVolume,
-                     t.Buffer),
+                     t.Buffer, t.GuideVoice),
             std::tie(s.MicBoost, s.ClickAssist, s.BeatClick, s.Threshold, s.Echo, s.PreviewVolume,
-                     s.Buffer));
+                     s.Buffer, s.GuideVoice));
   EXPECT_EQ(std::tie(t.LyricsFont, t.LyricsEffect, t.Solmization, t.ThemeI, t.SkinNo, t.Color),
             std::tie(s.LyricsFont, s.LyricsEffect, s.Solmization, s.ThemeI, s.SkinNo, s.Color));
   EXPECT_EQ(std::tie(t.VersionCheck, t.NetworkSongs, t.AutoSongUpdates),

@@ -591,7 +591,8 @@ OPTION_SCREENS = [
         ("BeatClick", "SING_OPTIONS_SOUND_BEAT_CLICK"),
         ("Threshold", "SING_OPTIONS_SOUND_THRESHOLD"), ("Echo", "SING_OPTIONS_SOUND_ECHO"),
         ("PreviewVolume", "SING_OPTIONS_SOUND_PREVIEW_VOLUME"),
-        ("Buffer", "SING_OPTIONS_SOUND_BUFFER")], None),
+        ("Buffer", "SING_OPTIONS_SOUND_BUFFER"),
+        ("GuideVoice", "SING_OPTIONS_SOUND_GUIDE_VOICE")], None),
     ("OptionsLyrics", "SING_OPTIONS_LYRICS", [
         ("LyricsFont", "SING_OPTIONS_LYRICS_FONT"), ("LyricsEffect", "SING_OPTIONS_LYRICS_EFFECT"),
         ("Solmization", "SING_OPTIONS_LYRICS_SOLMIZATION")], None),

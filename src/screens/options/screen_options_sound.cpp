@@ -22,6 +22,7 @@ TScreenOptionsSound::TScreenOptionsSound() : TOptionsColumnScreen("ScreenOptions
   AddOptionSelect(theme.SelectEcho, s.Echo, "Sound", "Echo");
   AddOptionSelect(theme.SelectPreviewVolume, s.PreviewVolume, "Sound", "PreviewVolume");
   AddOptionSelect(theme.SelectBuffer, s.Buffer, "Sound", "Buffer");
+  AddOptionSelect(theme.SelectGuideVoice, s.GuideVoice, "Sound", "GuideVoice");
   AddExitButton(theme.ButtonExit);
   SetInteraction(0);
 }

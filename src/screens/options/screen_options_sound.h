@@ -1,7 +1,8 @@
 #pragma once
 // The sound settings: microphone boost, note and beat clicks, the voice
-// threshold, hearing oneself, the preview volume and the output buffer,
-// which is applied as soon as it changes.
+// threshold, hearing oneself, the preview volume, the output buffer (which
+// is applied as soon as it changes) and the guide voice of songs that come
+// with their voice alone.
 
 #include "screens/options/options_column.h"
 
@@ -10,6 +11,7 @@ namespace vx {
 class TScreenOptionsSound : public TOptionsColumnScreen {
 public:
   static constexpr int32_t kSelectBuffer = 6;
+  static constexpr int32_t kSelectGuideVoice = 7;
 
   TScreenOptionsSound();
 

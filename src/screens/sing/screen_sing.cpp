@@ -17,6 +17,7 @@
 #include "screens/sing/sing_lyrics_fade.h"
 #include "screens/sing/sing_model.h"
 #include "screens/sing/sing_notes_layout.h"
+#include "screens/sing/sing_stems.h"
 #include "songs/song.h"
 #include "theme/theme.h"
 #include "ui/decorative.h"
@@ -671,6 +672,8 @@ bool TScreenSing::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
     LeaveWithBackSound();
   } else if (!ctrl && pressedKey == 'p') {
     HandlePause();
+  } else if (!ctrl && pressedKey == 'v') {
+    ToggleGuideVoice();
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "game/game_mode.h"
 #include "game/players.h"
 #include "screens/sing/playlist.h"
+#include "screens/sing/sing_stems.h"
 #include "songs/song.h"
 #include "songs/songs.h"
 
@@ -125,11 +126,21 @@ bool TSingModel::LoadSong() {
   return true;
 }
 
-// The browser usually opened the song's music already (the preview); a
-// preview file or another song's music is replaced by the song's own.
+// The song's instrumental when it has one that plays, with its voice alone
+// as the guide; otherwise its audio file.
 bool TSingModel::OpenSongMusic(const TSong& song) {
   if (!Music)
     return false;
+  const bool instrumental = OpenInstrumental(*Music, song);
+  if (!instrumental && !OpenSongAudio(song))
+    return false;
+  SetUpGuideVoice(*Music, song, instrumental);
+  return true;
+}
+
+// The browser usually opened the song's music already (the preview); a
+// preview file or another song's music is replaced by the song's own.
+bool TSingModel::OpenSongAudio(const TSong& song) {
   const std::string file = song.ResolveFile(song.Header.MP3);
   if (file.empty()) {
     Log().Error("TScreenSing.LoadSong: the audio file \"" + song.Header.MP3 +

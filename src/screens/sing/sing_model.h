@@ -86,8 +86,9 @@ public:
   bool FSinging = false;
 
   // Takes the categorised list's selected song as the current song, reads it
-  // whole, opens its music unless that is open already, moves it to the
-  // song's start and sets up the clock. False (logged) when there is no song
+  // whole, opens its music unless that is open already (its instrumental
+  // with the guide voice when it has them, see sing_stems.h), moves it to
+  // the song's start and sets up the clock. False (logged) when there is no song
   // to play: the selection is no song, or its file cannot be read.
   bool LoadSong();
   // The music of the song that is loaded opened and can play.
@@ -129,6 +130,7 @@ private:
   TSingExit JukeboxStep(bool forward);
   TPlaylist& Songs() const;
   bool OpenSongMusic(const TSong& song);
+  bool OpenSongAudio(const TSong& song);
   void InitClock(const TSong& song);
   void UpdateClock();
 

@@ -25,10 +25,10 @@ TEST(OptionsScreens, TheRegistryBuildsThemInTheirSlots) {
   EXPECT_TRUE(dynamic_cast<TScreenOptionsRecord*>(r.ScreenOptionsRecord.get()));
   EXPECT_EQ(r.SlotNamed("ScreenOptionsRecord"), &r.ScreenOptionsRecord);
   // A column of selects and an exit, the focus on the first select.
-  EXPECT_EQ(r.ScreenOptionsSound->Selects.size(), 7u);
+  EXPECT_EQ(r.ScreenOptionsSound->Selects.size(), 8u);
   EXPECT_EQ(r.ScreenOptionsLyrics->Selects.size(), 3u);
   EXPECT_EQ(r.ScreenOptionsNetwork->Selects.size(), 3u);
-  EXPECT_EQ(r.ScreenOptionsSound->Interactions.size(), 8u);
+  EXPECT_EQ(r.ScreenOptionsSound->Interactions.size(), 9u);
   EXPECT_EQ(r.ScreenOptionsSound->SelInteraction, 0);
 }
 
@@ -70,6 +70,26 @@ TEST(OptionsSound, StepsOnTheBufferApplyAtOnceByKeyArrowAndWheel) {
   f.Game.Press(keys::Right);
   f.Wheel(0, false);
   EXPECT_EQ(f.Audio.BufferSizes.size(), 5u);
+}
+
+TEST(OptionsSound, TheGuideVoiceShowsItsSettingAndEscapeSavesTheStep) {
+  for (const int32_t start : {0, 1}) {
+    OptionsScreensFixture f;
+    f.Registry().ScreenOptions = std::make_unique<TScreen>("ScreenOptions");
+    f.Settings().GuideVoice = start;
+    f.Open(f.Registry().ScreenOptionsSound);
+    const int32_t guide = TScreenOptionsSound::kSelectGuideVoice;
+    const TSelect& select = *f.Sound().Selects[size_t(guide)];
+    EXPECT_EQ(select.TextMain->FTextFull, "Guide voice");
+    EXPECT_EQ(select.TextOptT, (std::vector<std::string>{"Off", "On"}));
+    EXPECT_EQ(select.SelectOptInt, start);
+    f.FocusByKeys(guide);
+    f.Game.Press(start == 0 ? keys::Right : keys::Left);
+    EXPECT_EQ(f.Settings().GuideVoice, 1 - start);
+    f.Game.Press(keys::Escape);
+    const TIniFile saved = TIniFile::Parse(test::ReadFile(f.ConfigFile()));
+    EXPECT_EQ(saved.Get("Sound", "GuideVoice"), start == 0 ? "On" : "Off");
+  }
 }
 
 TEST(OptionsScreens, ReturnOnASelectStaysEscapeSavesAndGoesBackToTheOptionsMenu) {
@@ -126,7 +146,7 @@ std::vector<int32_t> Snapshot(OptionsScreensFixture& f) {
       s.MicBoost,      s.ClickAssist,  s.BeatClick,       s.Threshold,    s.Echo,
       s.PreviewVolume, s.Buffer,       s.LyricsFont,      s.LyricsEffect, s.Solmization,
       s.VersionCheck,  s.NetworkSongs, s.AutoSongUpdates, s.Card,         s.MicDelay,
-      s.Null};
+      s.GuideVoice,    s.Null};
   for (const TSoundCard& c : s.CardList)
     v.insert(v.end(), {c.Input, c.ChannelL, c.ChannelR});
   v.insert(v.end(), f.Audio.BufferSizes.begin(), f.Audio.BufferSizes.end());
