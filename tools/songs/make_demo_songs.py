@@ -2,8 +2,9 @@
 """Writes the game's bundled demo songs: song text, audio, cover and background.
 
 Everything here is made by this script: the melodies and lyrics are our own,
-the audio is synthesised note by note (accompaniment plus a guide melody) and
-the pictures are drawn procedurally. Only the Python standard library and the
+the audio is synthesised note by note (accompaniment plus a guide melody, or
+for a duet one guide melody a part, each in its own timbre) and the pictures
+are drawn procedurally. Only the Python standard library and the
 ffmpeg command line (for mp3/ogg/jpeg encoding) are used. The output is the
 same on every run.
 
