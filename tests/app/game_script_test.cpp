@@ -149,7 +149,7 @@ std::array<int, 3> PixelAt(const TImage& image, int x, int y) {
 
 int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
 
-// A player's first minute: the game loads three songs, fades into the main
+// A player's first minute: the game loads four songs, fades into the main
 // menu, moves the focus, opens the help, closes it, asks to quit and quits.
 // Every step is checked on a real screenshot.
 TEST(GameScript, FromStartThroughTheMainMenuHelpAndQuitQuestionToTheEnd) {
@@ -193,11 +193,11 @@ quit
     at = found;
   }
   EXPECT_EQ(0u, Count(log, "| ERROR |")) << log;
-  // The three songs' covers were cached in the game's folder.
+  // The four songs' covers were cached in the game's folder.
   TCovers cache;
   cache.SetPath(game.Game().string() + "/");
   ASSERT_TRUE(cache.LoadList());
-  EXPECT_EQ(cache.GetCount(), 3);
+  EXPECT_EQ(cache.GetCount(), 4);
 
   auto load = [&](const char* name) {
     std::optional<TImage> image = DecodeJpeg(test::ReadFile(game.Game() / "Screenshots" / name));

@@ -152,10 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The roulette: the selected song in front, the others round it.
         TLayoutCase{"Roulette", {{400, 240}, {260, 230}, {540, 230}}, {110, 300}},
         // The chessboard: five covers a row from the board's left edge, the
-        // selected one enlarged, and the same cover beside the board.
+        // selected one enlarged, and the same cover beside the board. The
+        // five bundled songs fill the first row; below it the board is empty.
         TLayoutCase{"Chessboard",
-                    {{110, 210}, {320, 180}, {417, 178}, {515, 178}, {613, 178}},
-                    {710, 178}}),
+                    {{110, 210}, {320, 180}, {417, 178}, {515, 178}, {613, 178}, {710, 178}},
+                    {515, 400}}),
     [](const testing::TestParamInfo<TLayoutCase>& info) { return info.param.Setting; });
 
 // A one-second song first in the list: the jukebox plays it, and when it

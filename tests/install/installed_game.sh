@@ -71,8 +71,8 @@ check_run() {
   grep -qF 'TPath: installed, data from "/' "$log" || fail "$name: the game did not say it runs installed"
   grep -qF "$root/usr/share/vocalumen/" "$log" || fail "$name: the data folder is not the installed one"
   grep -qF 'TScreen.ShowFinish (Name = "ScreenMain")' "$log" || fail "$name: the main menu never settled"
-  # The four demo songs come from the share folder although the player has none yet.
-  grep -qE 'TScreenLoading.LoadSongs took [0-9.]+ s, 4 songs' "$log" ||
+  # The five demo songs come from the share folder although the player has none yet.
+  grep -qE 'TScreenLoading.LoadSongs took [0-9.]+ s, 5 songs' "$log" ||
     fail "$name: the bundled songs were not found"
   if grep -q "| ERROR |" "$log"; then fail "$name: the log holds errors"; fi
   [ -f "$config/config.ini" ] || fail "$name: no config.ini in $config"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -179,7 +180,11 @@ private:
 
 TEST_F(SongIndex, AWarmScanGivesTheSongsAFreshOneDoes) {
   // The bundled songs, and a generated set with every kind of header field.
-  fs::copy(test::SourceDir() / "data" / "Songs", Root / "Bundled", fs::copy_options::recursive);
+  const fs::path bundled = test::SourceDir() / "data" / "Songs";
+  fs::copy(bundled, Root / "Bundled", fs::copy_options::recursive);
+  // One song in each of its folders.
+  const int songs = 60 + int(std::count_if(fs::directory_iterator(bundled), {},
+                                           [](const auto& entry) { return entry.is_directory(); }));
   std::mt19937 random(7);
   for (int i = 0; i < 60; ++i) {
     fs::path file = Song("Gen/" + std::to_string(i) + "/song.txt", GeneratedSong(random, i));
@@ -191,17 +196,17 @@ TEST_F(SongIndex, AWarmScanGivesTheSongsAFreshOneDoes) {
 
   TSongs cold, fresh;
   ScanBoth(cold, fresh);
-  EXPECT_EQ(cold.LastScan().Read, 65);
+  EXPECT_EQ(cold.LastScan().Read, songs + 1);
   ASSERT_TRUE(fs::exists(IndexFile()));
   ExpectSameSongs(cold, fresh);
 
   TSongs warm, fresh2;
   ScanBoth(warm, fresh2);
   // Nothing is read again, the file that is no song included.
-  EXPECT_EQ(warm.LastScan().FromIndex, 65);
+  EXPECT_EQ(warm.LastScan().FromIndex, songs + 1);
   EXPECT_EQ(warm.LastScan().Read, 0);
   EXPECT_EQ(warm.LastScan().FoldersListed, 0);
-  EXPECT_EQ(warm.GetCount(), 64);
+  EXPECT_EQ(warm.GetCount(), songs);
   ExpectSameSongs(warm, fresh2);
   EXPECT_TRUE(Errors().empty());
 }

@@ -2,8 +2,9 @@
 """Writes the game's bundled demo songs: song text, audio, cover and background.
 
 Everything here is made by this script: the melodies and lyrics are our own,
-the audio is synthesised note by note (accompaniment plus a guide melody) and
-the pictures are drawn procedurally. Only the Python standard library and the
+the audio is synthesised note by note (accompaniment plus a guide melody, or
+for a duet one guide melody a part, each in its own timbre) and the pictures
+are drawn procedurally. Only the Python standard library and the
 ffmpeg command line (for mp3/ogg/jpeg encoding) are used. The output is the
 same on every run.
 
@@ -33,6 +34,7 @@ CHORDS = {  # root name and intervals
     "C": ("C", (0, 4, 7)), "G": ("G", (0, 4, 7)), "F": ("F", (0, 4, 7)),
     "D": ("D", (0, 4, 7)), "E": ("E", (0, 4, 7)), "Am": ("A", (0, 3, 7)),
     "Em": ("E", (0, 3, 7)), "Dm": ("D", (0, 3, 7)),
+    "A": ("A", (0, 4, 7)), "Bm": ("B", (0, 3, 7)),
 }
 
 
@@ -49,25 +51,43 @@ def frequency(midi):
 # ------------------------------------------------------------------ songs
 
 class Line:
+    """Two bars of the song: their chords and what each part sings over them.
+
+    A solo song has one part; a duet's line holds a (lyric, melody) pair or
+    None for each of its two parts."""
+
     def __init__(self, lyric, melody, chords):
         self.lyric = lyric
         self.melody = melody
         self.chords = chords
+        self.voices = [(lyric, melody)]
+
+    @staticmethod
+    def duet(chords, one=None, two=None):
+        line = Line(None, None, chords)
+        line.voices = [one, two]
+        return line
 
 
 def syllables(lyric):
-    """'Walk a-long *the ~oh' -> [(text, kind)], kind ':' '*' or 'F'.
+    """'Walk a-long *the ~oh' -> [(text, kind)], kind ':' '*' 'F' 'R' or 'G'.
 
     A space starts a new word (kept as a leading space, as the lyrics view
     expects); '-' splits a word into syllables; '*' marks a golden syllable,
-    '~' a freestyle one."""
+    '~' a freestyle one, '^' a rap one ('^*' golden rap)."""
     out = []
     for w, word in enumerate(lyric.split(" ")):
         for s, part in enumerate(word.split("-")):
             kind = ":"
-            while part and part[0] in "*~":
-                kind = "*" if part[0] == "*" else "F"
+            rap = False
+            while part and part[0] in "*~^":
+                if part[0] == "^":
+                    rap = True
+                else:
+                    kind = "*" if part[0] == "*" else "F"
                 part = part[1:]
+            if rap:
+                kind = "G" if kind == "*" else "R"
             text = (" " if w > 0 and s == 0 else "") + part
             out.append((text, kind))
     return out
@@ -84,7 +104,8 @@ def melody_events(melody):
 
 class Song:
     def __init__(self, folder, artist, title, tempo, genre, language, year, audio, lines,
-                 chorus_line, palette, style, background=False, lead="voice"):
+                 chorus_line, palette, style, background=False, lead="voice", part_names=None,
+                 second_lead="reed", audio_header="MP3"):
         self.folder = folder
         self.artist = artist
         self.title = title
@@ -99,6 +120,13 @@ class Song:
         self.style = style
         self.background = background
         self.lead = lead
+        self.part_names = part_names  # a duet's two part names, None for a solo song
+        self.leads = [lead, second_lead]
+        self.audio_header = audio_header
+
+    @property
+    def parts(self):
+        return 2 if self.part_names else 1
 
     @property
     def sixteenth(self):
@@ -109,15 +137,18 @@ class Song:
         """Beat 0 is the first sung line, after a lead-in and two bars of intro."""
         return round((LEAD_IN + 2 * 16 * self.sixteenth) * 1000)
 
-    def notes(self):
-        """[(line index, start beat, length, midi, text, kind)] in order."""
+    def notes(self, part=0):
+        """[(line index, start beat, length, midi, text, kind)] of a part, in order."""
         out = []
         for index, line in enumerate(self.lines):
-            texts = syllables(line.lyric)
+            if line.voices[part] is None:
+                continue
+            lyric, melody = line.voices[part]
+            texts = syllables(lyric)
             beat = index * LINE_SIXTEENTHS
             sung = 0
             total = 0
-            for midi, length in melody_events(line.melody):
+            for midi, length in melody_events(melody):
                 if midi is not None:
                     text, kind = texts[sung]
                     out.append((index, beat, length, midi, text, kind))
@@ -140,6 +171,67 @@ def verse_chorus(verse1, verse2, chorus, verse_melody, chorus_melody, verse_chor
         for lyric, melody, chord in zip(lyrics, melodies, chords):
             lines.append(Line(lyric, melody, chord))
     return lines
+
+
+def two_lanterns_lines():
+    """A duet: the verses pass lines between the parts, the chorus is sung by
+    both (the second part a third below), the second part raps a bridge."""
+    D = Line.duet
+    chorus = [
+        D(("D", "G"),
+          ("Two lan-terns sing-ing side by side",
+           "r/2 A4/4 B4/2 A4/2 F#4/2 E4/2 A4/2 B4/2 D5/8 r/6"),
+          ("Two lan-terns sing-ing side by side",
+           "r/2 F#4/4 G4/2 F#4/2 D4/2 C#4/2 F#4/2 G4/2 B4/8 r/6")),
+        D(("Em", "G"),
+          ("a lit-tle light is twice as bright",
+           "r/2 B4/2 A4/2 B4/2 B4/2 D5/2 E5/2 D5/2 B4/8 r/8"),
+          ("a lit-tle light is twice as bright",
+           "r/2 G4/2 F#4/2 G4/2 G4/2 B4/2 C#5/2 B4/2 G4/8 r/8")),
+        D(("Bm", "A"),
+          ("~oh, ~oh, ~oh", "r/4 A4/4 B4/4 D5/8 r/12"),
+          ("~oh, ~oh, ~oh", "r/4 F#4/4 G4/4 B4/8 r/12")),
+        D(("A", "D"),
+          ("*side *by *side *we *shine", "r/4 A4/4 B4/4 A4/4 E4/4 D4/8 r/4"),
+          ("*side *by *side *we *shine", "r/4 F#4/4 G4/4 F#4/4 C#4/4 A3/8 r/4")),
+    ]
+    verse1 = [
+        D(("D", "G"),
+          one=("I light a lan-tern on the hill",
+               "r/4 D4/2 F#4/4 A4/2 A4/4 B4/2 A4/2 F#4/2 A4/6 r/4")),
+        D(("Bm", "A"),
+          two=("I see it glow-ing from the mill",
+               "r/4 A4/2 F#4/4 D4/2 E4/4 F#4/2 G4/2 F#4/2 E4/6 r/4")),
+        D(("G", "D"),
+          one=("the night is wide, the wind is kind",
+               "r/4 D4/2 F#4/4 A4/2 B4/4 D5/2 B4/2 A4/2 B4/6 r/4")),
+        D(("Em", "A"),
+          two=("I wave my lan-tern *back in *time",
+               "r/4 B4/2 A4/4 F#4/2 E4/4 D4/2 E4/2 F#4/2 E4/6 r/4")),
+    ]
+    verse2 = [
+        D(("D", "G"),
+          two=("You hum a tune a-cross the bay",
+               "r/4 A3/2 D4/4 F#4/2 F#4/4 G4/2 F#4/2 D4/2 F#4/6 r/4")),
+        D(("Bm", "A"),
+          one=("I hum it back the o-ther way",
+               "r/4 A4/2 F#4/4 D4/2 E4/4 F#4/2 G4/2 F#4/2 E4/6 r/4")),
+        D(("G", "Em"),
+          two=("the stars lean in to hear us play",
+               "r/4 A3/2 D4/4 F#4/2 G4/4 B4/2 G4/2 F#4/2 G4/6 r/4")),
+        D(("Em", "A"),
+          one=("and *glow un-til the break of *day",
+               "r/4 B4/2 A4/4 F#4/2 E4/4 D4/2 E4/2 F#4/2 E4/6 r/4")),
+    ]
+    rap = [
+        D(("Bm", "G"),
+          two=("^Click, ^clack, ^lan-^tern ^track,",
+               "r/4 D4/2 D4/4 r/2 F#4/2 D4/2 E4/4 r/12")),
+        D(("Em", "A"),
+          two=("^pass ^the ^light ^and ^send ^it ^*back",
+               "r/4 D4/2 D4/2 F#4/4 D4/2 D4/2 E4/2 A4/6 r/8")),
+    ]
+    return verse1 + chorus + verse2 + rap + chorus
 
 
 SONGS = [
@@ -233,6 +325,13 @@ SONGS = [
              "r/4 A4/4 C5/4 B4/4 A4/8 r/8"],
             [("Am", "F"), ("C", "G"), ("Am", "F"), ("G", "Am")],
             [("C", "G"), ("Am", "F"), ("C", "G"), ("Am", "Am")])),
+    Song(
+        folder="The Vocalumen Players - Two Lanterns",
+        artist="The Vocalumen Players", title="Two Lanterns", tempo=108, genre="Pop",
+        language="English", year=2026, audio="Two Lanterns.ogg", audio_header="AUDIO",
+        palette=((12, 48, 58), (255, 150, 120)), style="duo", chorus_line=4,
+        part_names=("Hilltop", "Riverside"), lead="voice", second_lead="reed",
+        lines=two_lanterns_lines()),
 ]
 
 
@@ -242,7 +341,7 @@ def song_text(song, audio_name, cover, background):
     beat_seconds = song.sixteenth
     preview = song.gap_ms / 1000 + song.chorus_line * LINE_SIXTEENTHS * beat_seconds
     head = [
-        ("TITLE", song.title), ("ARTIST", song.artist), ("MP3", audio_name),
+        ("TITLE", song.title), ("ARTIST", song.artist), (song.audio_header, audio_name),
         ("COVER", cover),
     ]
     if background:
@@ -253,15 +352,31 @@ def song_text(song, audio_name, cover, background):
         ("EDITION", "Vocalumen Demo Songs"), ("CREATOR", "Vocalumen"),
         ("PREVIEWSTART", "%.3f" % preview),
     ]
+    if song.part_names:
+        head += [("P1", song.part_names[0]), ("P2", song.part_names[1])]
     out = ["#%s:%s" % pair for pair in head]
-    previous_line = 0
-    for line_index, start, length, midi, text, kind in song.notes():
-        if line_index != previous_line:
-            out.append("- %d" % (line_index * LINE_SIXTEENTHS))
-            previous_line = line_index
-        out.append("%s %d %d %d %s" % (kind, start, length, midi - 60, text))
+    for part in range(song.parts):
+        if song.parts > 1:
+            out.append("P%d" % (part + 1))
+        out += part_text(song, part)
     out.append("E")
     return "\n".join(out) + "\n"
+
+
+def part_text(song, part):
+    """A part's note lines, a sentence line where each of its lines ends.
+
+    The break sits at the end of the part's previous line, so that in a duet
+    a part's next line shows while the other part sings."""
+    out = []
+    notes = song.notes(part)
+    previous_line = notes[0][0]
+    for line_index, start, length, midi, text, kind in notes:
+        if line_index != previous_line:
+            out.append("- %d" % ((previous_line + 1) * LINE_SIXTEENTHS))
+            previous_line = line_index
+        out.append("%s %d %d %d %s" % (kind, start, length, midi - 60, text))
+    return out
 
 
 # ------------------------------------------------------------------ synthesis
@@ -281,6 +396,7 @@ TABLES = {
     "square": wavetable([(n, 1.0 / n) for n in range(1, 12, 2)]),
     "pad": wavetable([(1, 1.0), (2, 0.3), (3, 0.1)]),
     "bass": wavetable([(1, 1.0), (2, 0.45), (3, 0.15)]),
+    "reed": wavetable([(1, 1.0), (3, 0.6), (5, 0.35), (7, 0.2), (9, 0.1)]),
 }
 
 
@@ -376,14 +492,22 @@ def render(song):
         for eighth in range(8):
             add_noise_hit(mix, start + eighth * 2 * sixteenth, noise, 0.12, 70, 0.05)
 
-    # The guide melody, a little louder on golden notes.
+    # The guide melody of each part in its own timbre, a little louder on golden
+    # notes; rap notes are short, plucked and without vibrato, like speech.
     origin = LEAD_IN + 2 * bar
-    table = TABLES[song.lead]
-    for _, beat, length, midi, _, kind in song.notes():
-        volume = 0.34 if kind == "*" else 0.28
-        add_tone(mix, origin + beat * sixteenth, length * sixteenth * 0.92, frequency(midi),
-                 table, volume, attack=0.03, release=0.08,
-                 vibrato=0.0 if song.lead == "square" else 0.004)
+    for part in range(song.parts):
+        lead = song.leads[part]
+        table = TABLES[lead]
+        for _, beat, length, midi, _, kind in song.notes(part):
+            volume = 0.34 if kind == "*" else 0.28
+            if kind in "RG":
+                add_tone(mix, origin + beat * sixteenth, length * sixteenth * 0.5,
+                         frequency(midi), table, volume, attack=0.01, release=0.04,
+                         decay=6.0)
+                continue
+            add_tone(mix, origin + beat * sixteenth, length * sixteenth * 0.92,
+                     frequency(midi), table, volume, attack=0.03, release=0.08,
+                     vibrato=0.0 if lead == "square" else 0.004)
 
     peak = max(abs(v) for v in mix) or 1.0
     scale = 0.89 / peak
@@ -438,6 +562,20 @@ def draw_picture(width, height, palette, style, seed):
             elif style == "sun":
                 d = math.hypot(u - 0.5, v - 0.42)
                 t = 1.1 - d * 1.6 + 0.1 * math.sin(math.atan2(v - 0.42, u - 0.5) * 16)
+            elif style == "duo":
+                # Two lanterns side by side, each with its halo, over a starry dusk.
+                t = 0.1 + 0.3 * v
+                for cx, cy in ((0.32, 0.42), (0.68, 0.56)):
+                    body = math.hypot((u - cx) / 0.075, (v - cy) / 0.1)
+                    halo = math.hypot(u - cx, v - cy)
+                    t += 0.9 * math.exp(-body ** 4) + 0.25 * math.exp(-(halo / 0.25) ** 2)
+                    if abs(u - cx) < 0.005 and v < cy - 0.09:
+                        t = 0.02  # the string the lantern hangs from
+                    elif abs(u - cx) < 0.04 and abs(v - (cy - 0.1)) < 0.012:
+                        t = 0.1  # its cap
+                for cx, cy, r in spots:
+                    if cy < height * 0.3:
+                        t += 0.8 * math.exp(-(math.hypot(x - cx, y - cy) / (r / 6)) ** 2)
             elif style == "grid":
                 horizon = 0.45
                 if v > horizon:

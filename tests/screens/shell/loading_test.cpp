@@ -91,7 +91,7 @@ TEST(LoadingScreen, RunsItsStagesInOrderWithFramesBetweenThemThenFadesToTheMenu)
         return i;
     return frames.size();
   };
-  const size_t songs = firstWith("4 songs");
+  const size_t songs = firstWith("5 songs");
   const size_t covers = firstWith("covers");
   ASSERT_LT(songs, frames.size());
   ASSERT_LT(covers, frames.size());
@@ -99,8 +99,8 @@ TEST(LoadingScreen, RunsItsStagesInOrderWithFramesBetweenThemThenFadesToTheMenu)
   EXPECT_FLOAT_EQ(frames[songs].Progress, 0.6f); // the scan is over
   EXPECT_GE(frames[covers].Progress, 0.6f);
 
-  EXPECT_EQ(game.Songs().GetCount(), 4);
-  EXPECT_EQ(game.Covers().GetCount(), 4); // every bundled cover cached
+  EXPECT_EQ(game.Songs().GetCount(), 5);
+  EXPECT_EQ(game.Covers().GetCount(), 5); // every bundled cover cached
   EXPECT_TRUE(game.Display().Fading());
   EXPECT_EQ(game.Display().NextScreen, &game.Registry().ScreenMain);
   EXPECT_DOUBLE_EQ(TimeSkip, 0.0); // the load does not count as one huge frame
@@ -132,11 +132,11 @@ TEST(LoadingScreen, ASecondLoadFindsEveryCoverCachedAlready) {
   test::TScreenHarness game;
   game.UseLibrary((test::SourceDir() / "data" / "Songs").string());
   RunLoad(game);
-  ASSERT_EQ(game.Covers().GetCount(), 4);
+  ASSERT_EQ(game.Covers().GetCount(), 5);
   TCovers reloaded;
   reloaded.SetPath(game.Covers().GetPath());
   ASSERT_TRUE(reloaded.LoadList());
-  EXPECT_EQ(reloaded.GetCount(), 4); // saved at the end of the step
+  EXPECT_EQ(reloaded.GetCount(), 5); // saved at the end of the step
 }
 
 void WriteSongs(const std::filesystem::path& root, int count) {
