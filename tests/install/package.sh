@@ -53,8 +53,11 @@ for file in /usr/bin/vocalumen /usr/share/vocalumen/Themes/Lumen.ini \
     /usr/share/man/man6/vocalumen.6.gz; do
   grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
+# Every demo song the source ships, no more and no fewer.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+demo=$(find "$source_dir/data/Songs" -name '*.txt' | wc -l)
 songs=$(grep -c '^/usr/share/vocalumen/Songs/.*\.txt$' "$work/contents")
-[ "$songs" -eq 4 ] || fail "expected the 4 demo songs, found $songs song files"
+[ "$songs" -eq "$demo" ] || fail "expected the $demo demo songs, found $songs song files"
 # Nothing a run of the game writes, nothing outside /usr.
 if grep -E '/(config\.ini|Vocalumen\.log|covers\.cache|songs\.index)$|/(Profiles|Screenshots)/' \
     "$work/contents"; then
