@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the Lumen theme file and the Lumen skin file.
+"""Writes the Lumen theme files (one a layout) and the Lumen skin files.
 
 The layouts are computed here rather than typed: every screen is described
 by a few helper calls (a header, a stack of buttons, a column of option
@@ -29,8 +29,8 @@ THEME_NAME = "Lumen"
 # tools/sounds/make_menu_music.py under the same name.
 MENU_MUSIC = "menu_music.ogg"
 BASE_W, H = 800, 600
-# The layouts: file name, canvas width and the other keys of its [Theme]
-# section. The first is the theme itself; the game picks the one nearest the
+# The layouts: file name and canvas width. The first is the theme itself and
+# names the others in its [Theme] section; the game takes the one nearest the
 # window's shape.
 LAYOUTS = [(THEME_NAME + ".ini", 800), (THEME_NAME + " 16x9.ini", 1067),
            (THEME_NAME + " 16x10.ini", 960)]
@@ -38,7 +38,8 @@ W = BASE_W  # the width of the canvas being laid out
 
 
 def mid(dx=0):
-    """x at an offset from the middle of the canvas."""
+    """x at an offset from the middle of the canvas (on an odd width, the
+    whole unit left of the middle)."""
     return W // 2 + dx
 
 
