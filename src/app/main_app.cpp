@@ -584,7 +584,9 @@ void TMain::ApplyTheme() {
   std::string name = FSys->Options->IniNameOf("Themes", "Theme", FSys->Options->Settings.ThemeI);
   if (FSys->CommandLine->Settings.ThemeDebug)
     name += "Debug";
+  FSys->Theme->SetWindowAspect(FSys->Display->ScreenAspect);
   FSys->Theme->LoadTheme(name, FSys->Options->Settings.Color);
+  FSys->Display->SetCanvas(FSys->Theme->CanvasW(), FSys->Theme->CanvasH());
 }
 
 void TMain::ShowAndProcessLoadingScreen() {

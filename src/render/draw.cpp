@@ -109,10 +109,11 @@ TCorners DrawObjectCorners(const TDrawObject& d, float offsetX, float offsetY, f
 }
 
 bool HorizontallyVisible(const TCorners& corners) {
+  const TCanvasView& view = DrawMetrics().View;
   bool someRight = false, someLeft = false;
   for (const TPoint2& p : corners) {
-    someRight = someRight || p.X >= 0;
-    someLeft = someLeft || p.X <= 800;
+    someRight = someRight || p.X >= view.Left;
+    someLeft = someLeft || p.X <= view.Right;
   }
   return someRight && someLeft;
 }
@@ -136,8 +137,8 @@ void DrawTextureShadow(const TDrawObject& d, const TCorners& corners, const TTex
   if (!StartEffect("shadow"))
     return;
   const TDrawMetrics& screen = DrawMetrics();
-  const float px = screen.RenderW / float(screen.ScreenW);
-  const float py = screen.RenderH / float(screen.ScreenH);
+  const float px = screen.View.W() / float(screen.ScreenW);
+  const float py = screen.View.H() / float(screen.ScreenH);
   TCorners c = corners;
   c[0].X += 10 * px - 7 * px;
   c[1].X += 10 * px - 7 * px;
@@ -159,8 +160,8 @@ void DrawTextureShadow(const TDrawObject& d, const TCorners& corners, const TTex
   const float tHalf = (tex.T2 - tex.T1) / 2 * (newH / oldH);
   TTexRect wide{sMid - sHalf, sMid + sHalf, tMid - tHalf, tMid + tHalf};
   Cg->SetCgParam2("shadow", "STEP2",
-                  (wide.S2 - wide.S1) / newW / (float(screen.ScreenW) / screen.RenderW),
-                  (wide.T2 - wide.T1) / newH / (float(screen.ScreenH) / screen.RenderH));
+                  (wide.S2 - wide.S1) / newW / (float(screen.ScreenW) / screen.View.W()),
+                  (wide.T2 - wide.T1) / newH / (float(screen.ScreenH) / screen.View.H()));
   TDrawTarget& target = DrawTarget();
   target.SetBlending(true);
   target.SetWrapMode(TWrapMode::ClampToBorder);

@@ -1,5 +1,7 @@
 #include "render/draw_target.h"
 
+#include <cmath>
+
 #include <epoxy/gl.h>
 
 namespace vx {
@@ -58,6 +60,22 @@ TGLDrawTarget& GLTarget() {
 TDrawTarget* gTarget = nullptr;
 
 } // namespace
+
+TCanvasView CanvasViewFor(float canvasW, float canvasH, float aspect) {
+  TCanvasView view{0, 0, canvasW, canvasH};
+  if (!(canvasW > 0) || !(canvasH > 0) || !(aspect > 0) || !std::isfinite(aspect))
+    return view;
+  if (aspect >= canvasW / canvasH) {
+    const float extra = (canvasH * aspect - canvasW) / 2;
+    view.Left = -extra;
+    view.Right = canvasW + extra;
+  } else {
+    const float extra = (canvasW / aspect - canvasH) / 2;
+    view.Top = -extra;
+    view.Bottom = canvasH + extra;
+  }
+  return view;
+}
 
 TDrawMetrics& DrawMetrics() {
   static TDrawMetrics metrics;

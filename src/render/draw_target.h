@@ -11,17 +11,36 @@
 
 namespace vx {
 
+// The part of the canvas a monitor shows, in canvas units: the layout's
+// canvas widened (or heightened) to the window's shape and centred on it, so
+// nothing is ever stretched unevenly. Left and Top are 0 or negative.
+struct TCanvasView {
+  float Left = 0, Top = 0, Right = 800, Bottom = 600;
+  float W() const { return Right - Left; }
+  float H() const { return Bottom - Top; }
+  bool operator==(const TCanvasView&) const = default;
+};
+
+// The view of a canvas of `canvasW` x `canvasH` units in a monitor of
+// `aspect` (width / height): the canvas's height (or, for a monitor
+// narrower than the canvas, its width) fills the monitor, the rest is
+// shared equally on both sides.
+TCanvasView CanvasViewFor(float canvasW, float canvasH, float aspect);
+
 // The screen as the drawing routines see it. The display keeps it current
 // (size and aspect at start-up, ScreenCur while it draws each monitor).
 struct TDrawMetrics {
-  float RenderW = 800; // the virtual canvas
+  float RenderW = 800; // the canvas the theme's layout was made for
   float RenderH = 600;
+  TCanvasView View;      // what each monitor shows of it
   int32_t ScreenW = 800; // the window in pixels, all monitors side by side
   int32_t ScreenH = 600;
   int32_t ScreenWSingle = 800; // one monitor
-  float ScreenAspectW = 1;     // screen aspect divided by 4/3
-  int32_t ScreenCur = 0;       // monitor being drawn
-  int32_t Screens = 1;         // monitors side by side
+  // Kept at 1: the canvas follows the window's shape, so the parts of
+  // positions that made up for a stretched canvas (XS, WS) need no scaling.
+  float ScreenAspectW = 1;
+  int32_t ScreenCur = 0; // monitor being drawn
+  int32_t Screens = 1;   // monitors side by side
 };
 TDrawMetrics& DrawMetrics();
 

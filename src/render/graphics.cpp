@@ -34,13 +34,15 @@ TFadeTextureSize FadeTextureSize(int32_t screenWSingle, int32_t screenH) {
   return size;
 }
 
-TPixelRect CanvasToWindowPixels(float x, float y, float w, float h, int32_t screenWSingle,
-                                int32_t screenH) {
+TPixelRect CanvasToWindowPixels(float x, float y, float w, float h, const TCanvasView& view,
+                                int32_t screenWSingle, int32_t screenH) {
   TPixelRect r;
-  r.X = ToIntChecked(x / kRenderW * screenWSingle);
-  r.Y = ToIntChecked((1 - (y + h) / kRenderH) * screenH);
-  r.W = ToIntChecked(w / kRenderW * screenWSingle);
-  r.H = ToIntChecked(h / kRenderH * screenH);
+  if (!(view.W() > 0) || !(view.H() > 0))
+    return r;
+  r.X = ToIntChecked((x - view.Left) / view.W() * screenWSingle);
+  r.Y = ToIntChecked((1 - (y + h - view.Top) / view.H()) * screenH);
+  r.W = ToIntChecked(w / view.W() * screenWSingle);
+  r.H = ToIntChecked(h / view.H() * screenH);
   return r;
 }
 
@@ -109,16 +111,18 @@ GLenum GLFormat(TPixelFormat format) {
   }
 }
 
+// The copied window over everything the monitor shows of the canvas.
 void FullCanvasQuad(float fracW, float fracH) {
+  const TCanvasView& v = DrawMetrics().View;
   glBegin(GL_QUADS);
   glTexCoord2f(0, fracH);
-  glVertex2f(0, 0);
+  glVertex2f(v.Left, v.Top);
   glTexCoord2f(0, 0);
-  glVertex2f(0, kRenderH);
+  glVertex2f(v.Left, v.Bottom);
   glTexCoord2f(fracW, 0);
-  glVertex2f(kRenderW, kRenderH);
+  glVertex2f(v.Right, v.Bottom);
   glTexCoord2f(fracW, fracH);
-  glVertex2f(kRenderW, 0);
+  glVertex2f(v.Right, v.Top);
   glEnd();
 }
 
@@ -190,7 +194,7 @@ void TGraphicsOpenGL::CopyScreenToTexture(int32_t slot, float x, float y, float 
     return;
   TScreenCopySlot& s = FTex[static_cast<size_t>(slot)];
   glBindTexture(GL_TEXTURE_2D, s.Texture);
-  TPixelRect r = CanvasToWindowPixels(x, y, w, h, screenWSingle, screenH);
+  TPixelRect r = CanvasToWindowPixels(x, y, w, h, DrawMetrics().View, screenWSingle, screenH);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r.X, r.Y, r.W, r.H);
   s.FracW = static_cast<float>(r.W) / static_cast<float>(s.Width);
   s.FracH = static_cast<float>(r.H) / static_cast<float>(s.Height);

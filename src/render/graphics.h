@@ -4,6 +4,7 @@
 // the three screen-copy slots used by fades and blur, and the note textures.
 
 #include "render/colors.h"
+#include "render/draw_target.h"
 #include "render/image.h"
 #include "render/texture.h"
 // The other rendering singletons the application core creates with this one.
@@ -43,8 +44,9 @@ TFadeTextureSize FadeTextureSize(int32_t screenWSingle, int32_t screenH);
 struct TPixelRect {
   int32_t X = 0, Y = 0, W = 0, H = 0;
 };
-TPixelRect CanvasToWindowPixels(float x, float y, float w, float h, int32_t screenWSingle,
-                                int32_t screenH);
+// `view` is the part of the canvas the monitor shows.
+TPixelRect CanvasToWindowPixels(float x, float y, float w, float h, const TCanvasView& view,
+                                int32_t screenWSingle, int32_t screenH);
 
 // "GL_INVALID_ENUM" and friends, or "unknown code #<n>".
 std::string GLErrorText(uint32_t code);

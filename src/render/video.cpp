@@ -134,7 +134,7 @@ void TVideo::View() {
   if (!IsOpen())
     return;
   const TDrawMetrics& m = DrawMetrics();
-  FVideoDraw->Draw(m.ScreenAspectW * (4.0f / 3.0f));
+  FVideoDraw->Draw(m.View.H() > 0 ? m.View.W() / m.View.H() : 4.0f / 3.0f);
 }
 
 bool TVideo::CoversCanvas() { return IsOpen() && FVideoDraw->Ready(); }

@@ -75,11 +75,12 @@ void TVideoDraw::Draw(float screenAspect) {
   FConfig.CropH = 0;
   const TVideoTexRect r = TexRect(screenAspect);
   const TRGBA white{1, 1, 1, 1};
+  const TCanvasView& v = DrawMetrics().View;
   TQuad quad;
-  quad[0] = {0, 0, 0, r.Left, r.Top, white};
-  quad[1] = {0, 600, 0, r.Left, r.Bottom, white};
-  quad[2] = {800, 600, 0, r.Right, r.Bottom, white};
-  quad[3] = {800, 0, 0, r.Right, r.Top, white};
+  quad[0] = {v.Left, v.Top, 0, r.Left, r.Top, white};
+  quad[1] = {v.Left, v.Bottom, 0, r.Left, r.Bottom, white};
+  quad[2] = {v.Right, v.Bottom, 0, r.Right, r.Bottom, white};
+  quad[3] = {v.Right, v.Top, 0, r.Right, r.Top, white};
   TDrawTarget& target = DrawTarget();
   target.SetBlending(false);
   target.SetTexturing(true);

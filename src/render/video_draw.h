@@ -20,7 +20,7 @@ public:
   TVideoDraw(const TVideoDraw&) = delete;
   TVideoDraw& operator=(const TVideoDraw&) = delete;
 
-  // Uploads a waiting frame and draws the video over the 800 x 600 canvas
+  // Uploads a waiting frame and draws the video over all the window shows
   // for a screen of aspect `screenAspect` (nothing before the open video's
   // first frame).
   void Draw(float screenAspect);

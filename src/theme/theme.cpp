@@ -5,6 +5,7 @@
 #include "config/language.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "render/colors.h"
@@ -85,6 +86,77 @@ void TTheme::LoadList() {
   }
 }
 
+std::optional<TThemeLayout> ParseThemeCanvas(std::string_view text) {
+  text = Trim(text);
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos)
+    return std::nullopt;
+  const auto w = ParseInt(Trim(text.substr(0, x)));
+  const auto h = ParseInt(Trim(text.substr(x + 1)));
+  constexpr int32_t kMin = 100, kMax = 10000;
+  if (!w || !h || *w < kMin || *w > kMax || *h < kMin || *h > kMax)
+    return std::nullopt;
+  TThemeLayout layout;
+  layout.W = *w;
+  layout.H = *h;
+  return layout;
+}
+
+size_t ChooseThemeLayout(const std::vector<TThemeLayout>& layouts, float aspect) {
+  // A hair of slack: a 1067 x 600 layout is meant for a 16:9 window.
+  constexpr float kSlack = 1.002f;
+  size_t best = 0, narrowest = 0;
+  bool fits = false;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    const float a = layouts[i].Aspect();
+    if (a < layouts[narrowest].Aspect())
+      narrowest = i;
+    if (a <= aspect * kSlack && (!fits || a > layouts[best].Aspect())) {
+      best = i;
+      fits = true;
+    }
+  }
+  return fits ? best : narrowest;
+}
+
+std::vector<TThemeLayout> TTheme::Layouts(const std::string& path) const {
+  std::vector<TThemeLayout> layouts;
+  std::string error;
+  auto ini = TIniFile::Load(Utf8ToPath(path), &error);
+  if (!ini)
+    return layouts;
+  const std::string canvasText = ini->ReadString("Theme", "Canvas", "800x600");
+  TThemeLayout own = ParseThemeCanvas(canvasText).value_or(TThemeLayout{});
+  if (!ParseThemeCanvas(canvasText))
+    Log().Error("TTheme.Layouts: \"" + path + "\" has an unusable Canvas \"" + canvasText +
+                "\"; taken as 800x600");
+  own.FileName = path;
+  layouts.push_back(own);
+  const std::string name(Trim(ini->ReadString("Theme", "Name", "")));
+  const fs::path folder = Utf8ToPath(path).parent_path();
+  for (const std::string& item : Split(ini->ReadString("Theme", "Layouts", ""), ',')) {
+    const std::string fileName(Trim(item));
+    if (fileName.empty())
+      continue;
+    auto found = IsPlainFileName(fileName) ? FindIgnoringCase(folder, fileName) : std::nullopt;
+    std::optional<TIniFile> layoutIni;
+    if (found && fs::is_regular_file(*found))
+      layoutIni = TIniFile::Load(*found, &error);
+    std::optional<TThemeLayout> layout =
+        layoutIni ? ParseThemeCanvas(layoutIni->ReadString("Theme", "Canvas", "")) : std::nullopt;
+    if (!layout || Trim(layoutIni->ReadString("Theme", "LayoutOf", "")) != name ||
+        Trim(layoutIni->ReadString("Theme", "Version", "")) != kThemeVersion) {
+      Log().Error("TTheme.Layouts: the layout \"" + EscapeLineBreaks(fileName) + "\" of \"" + path +
+                  "\" is missing, outside the theme folder, or not a layout of \"" + name +
+                  "\" with a canvas; skipped");
+      continue;
+    }
+    layout->FileName = PathToUtf8(*found);
+    layouts.push_back(*layout);
+  }
+  return layouts;
+}
+
 void TTheme::LoadHeader(const std::string& fileName) {
   std::string error;
   auto ini = TIniFile::Load(Utf8ToPath(FFolder) / Utf8ToPath(fileName), &error);
@@ -93,6 +165,9 @@ void TTheme::LoadHeader(const std::string& fileName) {
     return;
   }
   if (Trim(ini->ReadString("Theme", "Version", "")) != kThemeVersion)
+    return;
+  // Another shape of a theme listed already.
+  if (!Trim(ini->ReadString("Theme", "LayoutOf", "")).empty())
     return;
   TThemeEntry entry;
   entry.Name = std::string(Trim(ini->ReadString("Theme", "Name", "")));
@@ -142,12 +217,18 @@ bool TTheme::LoadTheme(const std::string& name, int32_t color) {
                 "\" takes effect at the next start");
     return false;
   }
+  const std::vector<TThemeLayout> layouts = Layouts(path);
+  if (!layouts.empty()) {
+    FCanvas = layouts[ChooseThemeLayout(layouts, FWindowAspect)];
+    path = FCanvas.FileName;
+  }
   FFileName = path;
   if (!OpenTheme(path)) {
     ShowMessage(kErrorTitle, "Cannot load theme \"" + path + "\"");
     return false;
   }
-  Log().Info("TTheme.LoadTheme: \"" + path + "\"");
+  Log().Info("TTheme.LoadTheme: \"" + path + "\", laid out for " + std::to_string(FCanvas.W) + "x" +
+             std::to_string(FCanvas.H));
   SelColorHSL = TColors::PaletteHSL(color);
   TThemeSectionReader header = Reader("Theme");
   if (header.String("Name", "").empty())

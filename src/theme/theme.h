@@ -30,6 +30,22 @@ struct TThemeEntry {
   std::string FileName;
 };
 
+// One layout of a theme: the file laid out for a canvas of W x H units.
+struct TThemeLayout {
+  std::string FileName;
+  int32_t W = 800, H = 600;
+  float Aspect() const { return float(W) / float(H); }
+};
+
+// "1067x600" as a canvas: both sides 100 to 10000 units; nothing otherwise.
+std::optional<TThemeLayout> ParseThemeCanvas(std::string_view text);
+
+// The layout a window of `aspect` (width / height) is drawn with: the widest
+// that is not wider than the window (so it is shown whole at the theme's
+// height, the window's extra width on both sides), or the narrowest when
+// all are wider. `layouts` must not be empty.
+size_t ChooseThemeLayout(const std::vector<TThemeLayout>& layouts, float aspect);
+
 class TTheme {
 public:
   static constexpr std::string_view kThemeVersion = "1.0.0";
@@ -53,7 +69,13 @@ public:
 
   void LoadList();
   void LoadHeader(const std::string& fileName);
+  // The window's shape: LoadTheme opens the theme's layout nearest to it.
+  void SetWindowAspect(float aspect) { FWindowAspect = aspect; }
   bool LoadTheme(const std::string& name, int32_t color);
+  // The canvas of the layout loaded (800 x 600 before, and for a theme that
+  // declares none).
+  int32_t CanvasW() const { return FCanvas.W; }
+  int32_t CanvasH() const { return FCanvas.H; }
   // The opened file the first time; nothing on every later call.
   const TIniFile* OpenTheme(const std::string& fileName);
   void LoadOrigins();
@@ -169,11 +191,16 @@ private:
   std::string Translate(const std::string& key) const;
   TColors* ColorTable() const;
   std::string FindThemeFile(const std::string& name) const;
+  // The theme file `path` and the layouts it lists, as far as they can be
+  // used (each problem logged); the file itself first.
+  std::vector<TThemeLayout> Layouts(const std::string& path) const;
   std::string SafeMusicName(const std::string& value, const std::string& section) const;
 
   std::string FFolder;
   std::string FFileName;
   bool FOpened = false;
+  float FWindowAspect = 4.0f / 3.0f;
+  TThemeLayout FCanvas;
   TIniFile FIni;
   // Section names in file order, read once: the prefix lists walk them often.
   std::vector<std::string> FSectionNames;

@@ -17,8 +17,6 @@ namespace vx {
 
 namespace {
 
-constexpr float kClassicAspect = 4.0f / 3.0f;
-
 // Uniform in [0, 1) for particle emission.
 double Random01() {
   static std::mt19937 engine{std::random_device{}()};
@@ -29,10 +27,10 @@ int32_t Quality() { return Options ? Options->Settings.Quality : 0; }
 
 // One blur pass: the frame so far, copied and drawn back through `shader`.
 void BlurPass(std::string_view shader, float alpha) {
-  const float w = DrawMetrics().RenderW, h = DrawMetrics().RenderH;
-  Graphics->CopyScreenToTexture(2, 0, 0, w, h);
+  const TCanvasView& v = DrawMetrics().View;
+  Graphics->CopyScreenToTexture(2, v.Left, v.Top, v.W(), v.H());
   widget::StartShader(shader);
-  Graphics->DrawTextureBlendState(2, alpha, 1, 0, 0, w, h);
+  Graphics->DrawTextureBlendState(2, alpha, 1, v.Left, v.Top, v.W(), v.H());
   widget::StopShader(shader);
 }
 
@@ -40,19 +38,23 @@ void BlurPass(std::string_view shader, float alpha) {
 
 // --- background ----------------------------------------------------------------
 
-void FitBackground(TDrawObject& texture, float screenAspect, float screenAspectW) {
-  if (texture.TexWPix <= 0 || texture.TexHPix <= 0)
+void FitBackground(TDrawObject& texture, const TCanvasView& view) {
+  if (texture.TexWPix <= 0 || texture.TexHPix <= 0 || !(view.W() > 0) || !(view.H() > 0))
     return;
-  texture.X = texture.Y = 0;
-  texture.W = DrawMetrics().RenderW;
-  texture.H = DrawMetrics().RenderH;
-  const float a = float(texture.TexWPix) / float(texture.TexHPix);
-  if (screenAspect >= a) {
-    const float r = (a / kClassicAspect) / screenAspectW;
+  texture.X = view.Left;
+  texture.Y = view.Top;
+  texture.W = view.W();
+  texture.H = view.H();
+  texture.TexX1 = texture.TexY1 = 0;
+  texture.TexX2 = texture.TexY2 = 1;
+  const float picture = float(texture.TexWPix) / float(texture.TexHPix);
+  const float shown = view.W() / view.H();
+  if (shown >= picture) {
+    const float r = picture / shown;
     texture.TexY1 = 0.5f - r / 2;
     texture.TexY2 = 0.5f + r / 2;
   } else {
-    const float r = screenAspectW / (a / kClassicAspect);
+    const float r = shown / picture;
     texture.TexX1 = 0.5f - r / 2;
     texture.TexX2 = 0.5f + r / 2;
   }
@@ -65,14 +67,14 @@ void TMenuBackground::Initialize() {
   Effect = 0;
   ElementDataOrig = ElementData;
   FTexture = widget::LoadPicture(widget::SkinTextureFile(ElementData.Tex), "rgb colored", -1);
-  const float aspectW = DrawMetrics().ScreenAspectW;
-  FitBackground(FTexture, aspectW * kClassicAspect, aspectW);
 }
 
 void TMenuBackground::ViewSelf(float ax, float ay) {
   // The place and look follow the element every frame, so its key frames
   // show; the texture rectangle of the fit stays.
   widget::PlaceFromElement(FTexture, ElementData);
+  // The picture fills whatever the window shows, cut to keep its shape.
+  FitBackground(FTexture, DrawMetrics().View);
   FadeScaleW = FadeScaleH = 1;
   if (Graphics && Graphics->System == 0)
     glDisable(GL_DEPTH_TEST);

@@ -3,6 +3,7 @@
 // full-screen background, a blur of what is behind, a particle emitter; and
 // the lead-in bar the sing screen draws before each lyric line.
 
+#include "render/draw_target.h"
 #include "render/particles.h"
 #include "render/texture.h"
 #include "theme/theme_records.h"
@@ -12,10 +13,10 @@
 
 namespace vx {
 
-// The texture rectangle that lets a picture of `texW` x `texH` pixels cover the
-// whole canvas without being stretched: the excess is cut evenly from either
-// the top and bottom or the two sides. A picture of no size is left as it is.
-void FitBackground(TDrawObject& texture, float screenAspect, float screenAspectW);
+// Places a picture over all of `view` (what the window shows of the canvas)
+// without stretching it: the excess is cut evenly from either the top and
+// bottom or the two sides. A picture of no size is left as it is.
+void FitBackground(TDrawObject& texture, const TCanvasView& view);
 
 class TMenuBackground : public TElement {
 public:

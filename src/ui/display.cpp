@@ -38,9 +38,9 @@ public:
     if (Graphics)
       Graphics->EndScene();
   }
-  void SetProjection(float renderW, float renderH) override {
+  void SetProjection(const TCanvasView& view) override {
     if (Graphics)
-      Graphics->SetProjectionMatrix(0, renderW, 0, renderH);
+      Graphics->SetProjectionMatrix(view.Left, view.Right, view.Top, view.Bottom);
   }
   void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
     std::string error;
@@ -56,8 +56,10 @@ public:
       glDisable(GL_DEPTH_TEST);
   }
   void CopyScreenToTexture(int32_t slot) override {
-    if (Graphics)
-      Graphics->CopyScreenToTexture(slot, 0, 0, 800, 600);
+    if (Graphics) {
+      const TCanvasView& v = DrawMetrics().View;
+      Graphics->CopyScreenToTexture(slot, v.Left, v.Top, v.W(), v.H());
+    }
   }
   void DrawTextureBlend(int32_t slot, float alpha) override {
     if (Graphics)
@@ -113,15 +115,24 @@ void TDisplay::SetGeometry(int32_t screens, int32_t screenWSingle, int32_t scree
   ScreenWSingle = screenWSingle;
   ScreenH = screenH;
   ScreenW = screenWSingle * FScreens;
-  ScreenAspect = screenH > 0 ? float(screenWSingle) / float(screenH) : 4.0f / 3.0f;
-  ScreenAspectW = ScreenAspect / (4.0f / 3.0f);
+  ScreenAspect =
+      screenH > 0 && screenWSingle > 0 ? float(screenWSingle) / float(screenH) : 4.0f / 3.0f;
+  ApplyGeometry();
+}
+
+void TDisplay::SetCanvas(int32_t renderW, int32_t renderH) {
+  RenderW = renderW > 0 ? renderW : 800;
+  RenderH = renderH > 0 ? renderH : 600;
   ApplyGeometry();
 }
 
 void TDisplay::ApplyGeometry() {
+  CanvasView = CanvasViewFor(float(RenderW), float(RenderH), ScreenAspect);
+  ScreenAspectW = 1.0f;
   TDrawMetrics& m = DrawMetrics();
   m.RenderW = float(RenderW);
   m.RenderH = float(RenderH);
+  m.View = CanvasView;
   m.ScreenW = ScreenW;
   m.ScreenH = ScreenH;
   m.ScreenWSingle = ScreenWSingle;
@@ -279,7 +290,7 @@ void TDisplay::ClearToBlack() {
   FDevice->ClearToBlack();
 }
 
-void TDisplay::SetProjection() { FDevice->SetProjection(float(RenderW), float(RenderH)); }
+void TDisplay::SetProjection() { FDevice->SetProjection(CanvasView); }
 
 void TDisplay::SetViewportFor(int32_t screenIndex) {
   const int32_t w = ScreenW / (FScreens > 0 ? FScreens : 1);

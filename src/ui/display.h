@@ -4,6 +4,7 @@
 // help, global particles), the monitors side by side and screenshots. The
 // registry creates every screen once, one per call, and frees them.
 
+#include "render/draw_target.h"
 #include "ui/element.h"
 #include "ui/screen.h"
 
@@ -25,7 +26,8 @@ public:
   virtual void BeginScene() {}
   virtual void EndScene() {}
   // An orthographic projection of the render area, origin top-left.
-  virtual void SetProjection(float renderW, float renderH) = 0;
+  // Canvas units of `view` across the current viewport, y down.
+  virtual void SetProjection(const TCanvasView& view) = 0;
   virtual void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) = 0;
   virtual void ClearToBlack() = 0;
   virtual void DisableDepthTest() = 0;
@@ -52,8 +54,9 @@ public:
   explicit TDisplay(std::unique_ptr<TDisplayDevice> device);
   ~TDisplay() override;
 
-  // Geometry: the start-up sets the window size; ApplyGeometry keeps the
-  // drawing routines' metrics in step.
+  // Geometry: the start-up sets the window size and the theme its canvas;
+  // ApplyGeometry keeps the drawing routines' metrics in step. Each monitor
+  // shows the canvas widened (or heightened) to its shape: CanvasView.
   int32_t FScreens = 1; // monitors side by side
   int32_t ScreenCur = 0;
   int32_t ScreenX = 0;
@@ -62,8 +65,11 @@ public:
   int32_t ScreenWSingle = 1200;
   int32_t ScreenH = 980;
   float ScreenAspect = 4.0f / 3.0f;
-  float ScreenAspectW = 1.0f;
+  float ScreenAspectW = 1.0f; // always 1: the canvas is never stretched
+  TCanvasView CanvasView;
   void SetGeometry(int32_t screens, int32_t screenWSingle, int32_t screenH);
+  // The canvas the theme's layout was made for (800 x 600 unless it says).
+  void SetCanvas(int32_t renderW, int32_t renderH);
   void ApplyGeometry();
 
   PScreen ActualScreen = nullptr;

@@ -40,10 +40,10 @@ TRenderPoint WindowToRender(int32_t x, int32_t y) {
   const double screens = m.Screens > 0 ? m.Screens : 1;
   double across = screens * double(x) / double(m.ScreenW);
   double fraction = across - std::floor(across);
-  double rx = std::nearbyint(fraction * m.RenderW);
-  if (rx > m.RenderW)
-    rx = m.RenderW;
-  double ry = std::nearbyint(double(y) / double(m.ScreenH) * m.RenderH);
+  double rx = std::nearbyint(m.View.Left + fraction * m.View.W());
+  if (rx > m.View.Right)
+    rx = m.View.Right;
+  double ry = std::nearbyint(m.View.Top + double(y) / double(m.ScreenH) * m.View.H());
   return {int32_t(rx), int32_t(ry)};
 }
 

@@ -191,8 +191,6 @@ void TScreen::AddBackground(const TThemeBackground& background) {
     FBackgroundTexture = Texture->GetDrawObject(file, background.Typ, false, 0, -1);
   else
     FBackgroundTexture.Name = file;
-  const TDrawMetrics& m = DrawMetrics();
-  FitBackground(FBackgroundTexture, m.ScreenAspectW * (4.0f / 3.0f), m.ScreenAspectW);
   FBackgroundTexture.ColR = background.ColR;
   FBackgroundTexture.ColG = background.ColG;
   FBackgroundTexture.ColB = background.ColB;
@@ -533,10 +531,13 @@ bool TScreen::Draw() {
 void TScreen::DrawBG() {
   if (Display)
     Display->Device().DisableDepthTest();
+  const TCanvasView& view = DrawMetrics().View;
   if (!FBackgroundTexture.Name.empty()) {
+    // Fitted as it is drawn: the window may have changed its shape.
+    FitBackground(FBackgroundTexture, view);
     DrawTextureObject(FBackgroundTexture);
   } else if (Display && Screens && Display->ActualScreen == &Screens->ScreenWelcome) {
-    DrawColorRect(0, 0, 800, 600, 0.2, 0.2, 0.2);
+    DrawColorRect(view.Left, view.Top, view.W(), view.H(), 0.2, 0.2, 0.2);
   }
 }
 

@@ -313,13 +313,18 @@ TEST(GraphicsPure, FadeTextureSizes) {
 }
 
 TEST(GraphicsPure, CanvasRectanglesInWindowPixels) {
-  TPixelRect r = CanvasToWindowPixels(0, 0, 800, 600, 1280, 720);
+  // A 16:9 window shows the 4:3 canvas widened by a sixth on both sides.
+  const TCanvasView wide = CanvasViewFor(800, 600, 16.0f / 9.0f);
+  TPixelRect r = CanvasToWindowPixels(wide.Left, 0, wide.W(), 600, wide, 1280, 720);
   EXPECT_EQ(r.X, 0);
   EXPECT_EQ(r.Y, 0);
   EXPECT_EQ(r.W, 1280);
   EXPECT_EQ(r.H, 720);
+  r = CanvasToWindowPixels(0, 0, 800, 600, wide, 1280, 720);
+  EXPECT_EQ(r.X, 160);
+  EXPECT_EQ(r.W, 960);
   // A box at the top of the canvas lies at the top rows (GL counts from the bottom).
-  r = CanvasToWindowPixels(200, 100, 200, 150, 800, 600);
+  r = CanvasToWindowPixels(200, 100, 200, 150, TCanvasView{}, 800, 600);
   EXPECT_EQ(r.X, 200);
   EXPECT_EQ(r.Y, 350);
   EXPECT_EQ(r.W, 200);

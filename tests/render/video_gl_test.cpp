@@ -108,8 +108,12 @@ TEST_F(VideoGL, TheFrameDueFillsTheCanvas) {
 // of the band of bits (the top sixth) only a strip stays, and sideways the
 // blocks keep their places.
 TEST_F(VideoGL, AWideScreenCutsTheTopAndBottom) {
+  // A 16:9 window shows the canvas widened on both sides; the window's
+  // 800 x 600 pixels here show all of that view.
   const TDrawMetrics saved = DrawMetrics();
-  DrawMetrics().ScreenAspectW = (16.0f / 9) / (4.0f / 3);
+  DrawMetrics().View = CanvasViewFor(800, 600, 16.0f / 9);
+  const TCanvasView& view = DrawMetrics().View;
+  Graphics->SetProjectionMatrix(view.Left, view.Right, view.Top, view.Bottom);
   TVideo video{nullptr, Graphics.get()};
   ASSERT_TRUE(video.Open(test::VideoFixture("colours.mp4")));
   video.Seek(0.2f);

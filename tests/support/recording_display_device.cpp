@@ -6,12 +6,13 @@
 
 namespace vx::test {
 
-void TRecordingDisplayDevice::SetProjection(float renderW, float renderH) {
+void TRecordingDisplayDevice::SetProjection(const TCanvasView& view) {
+  Projections.push_back(view);
   if (!ApplyViewports)
     return;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, renderW, renderH, 0, -10, 10);
+  glOrtho(view.Left, view.Right, view.Bottom, view.Top, -10, 10);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }

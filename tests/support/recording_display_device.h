@@ -27,7 +27,8 @@ public:
   // OpenGL, for tests that draw on a real context over several monitors.
   bool ApplyViewports = false;
 
-  void SetProjection(float renderW, float renderH) override;
+  void SetProjection(const TCanvasView& view) override;
+  std::vector<TCanvasView> Projections;
   void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override;
   void ClearToBlack() override { Calls.push_back("clear"); }
   void DisableDepthTest() override {}

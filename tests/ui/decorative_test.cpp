@@ -33,13 +33,17 @@ TEST(BackgroundFit, CutsTheExcessEvenly) {
     d.TexWPix = c.W;
     d.TexHPix = c.H;
     d.TexX2 = d.TexY2 = 1;
-    FitBackground(d, c.ScreenAspect, c.ScreenAspect / (4.0f / 3));
+    const TCanvasView view = CanvasViewFor(800, 600, c.ScreenAspect);
+    FitBackground(d, view);
     EXPECT_NEAR(d.TexX1, c.X1, 1e-6) << c.W << "x" << c.H;
     EXPECT_NEAR(d.TexX2, c.X2, 1e-6) << c.W << "x" << c.H;
     EXPECT_NEAR(d.TexY1, c.Y1, 1e-6) << c.W << "x" << c.H;
     EXPECT_NEAR(d.TexY2, c.Y2, 1e-6) << c.W << "x" << c.H;
-    EXPECT_FLOAT_EQ(d.W, 800);
-    EXPECT_FLOAT_EQ(d.H, 600);
+    // The picture covers all the window shows of the canvas.
+    EXPECT_FLOAT_EQ(d.X, view.Left);
+    EXPECT_FLOAT_EQ(d.Y, view.Top);
+    EXPECT_FLOAT_EQ(d.W, view.W());
+    EXPECT_FLOAT_EQ(d.H, view.H());
   }
 }
 
@@ -52,7 +56,7 @@ TEST(BackgroundFit, PictureWithoutSizeIsLeftAlone) {
     d.W = 7;
     d.TexX1 = 0.25f;
     d.TexY2 = 0.75f;
-    FitBackground(d, 4.0f / 3, 1);
+    FitBackground(d, TCanvasView{});
     EXPECT_FLOAT_EQ(d.X, 5);
     EXPECT_FLOAT_EQ(d.W, 7);
     EXPECT_FLOAT_EQ(d.TexX1, 0.25f);

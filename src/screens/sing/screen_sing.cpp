@@ -494,16 +494,17 @@ void DrawBackgroundBand(const TDrawObject& picture) {
   TDrawTarget& target = DrawTarget();
   target.BindTexture(uint32_t(entry->GrTexNum));
   const float s = entry->TexW(), t = entry->TexH();
+  const float left = DrawMetrics().View.Left, right = DrawMetrics().View.Right;
   constexpr float kRows[] = {110, 130, 470, 490};
   constexpr float kAlpha[] = {0, 1, 1, 0};
   for (size_t i = 0; i + 1 < std::size(kRows); ++i) {
     const float y1 = kRows[i], y2 = kRows[i + 1];
     const TRGBA top{1, 1, 1, kAlpha[i]}, bottom{1, 1, 1, kAlpha[i + 1]};
     TQuad quad;
-    quad[0] = {0, y1, 0, 0, t * y1 / 600, top};
-    quad[1] = {0, y2, 0, 0, t * y2 / 600, bottom};
-    quad[2] = {800, y2, 0, s, t * y2 / 600, bottom};
-    quad[3] = {800, y1, 0, s, t * y1 / 600, top};
+    quad[0] = {left, y1, 0, 0, t * y1 / 600, top};
+    quad[1] = {left, y2, 0, 0, t * y2 / 600, bottom};
+    quad[2] = {right, y2, 0, s, t * y2 / 600, bottom};
+    quad[3] = {right, y1, 0, s, t * y1 / 600, top};
     target.DrawQuad(quad);
   }
 }
@@ -524,7 +525,8 @@ void TScreenSing::DrawBG() {
   }
   if (Display)
     Display->Device().DisableDepthTest();
-  DrawColorRect(0, 0, 800, 600, 0, 0, 0);
+  const TCanvasView& view = DrawMetrics().View;
+  DrawColorRect(view.Left, view.Top, view.W(), view.H(), 0, 0, 0);
   const int32_t size = Options ? Options->Settings.MovieSize : 1;
   TDrawObject picture = FSongPicture;
   picture.Alpha = 1;
@@ -534,8 +536,7 @@ void TScreenSing::DrawBG() {
     return;
   }
   if (size == 1) {
-    const TDrawMetrics& m = DrawMetrics();
-    FitBackground(picture, m.ScreenAspectW * (4.0f / 3.0f), m.ScreenAspectW);
+    FitBackground(picture, view);
   } else {
     return;
   }
