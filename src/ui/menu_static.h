@@ -33,6 +33,9 @@ public:
   // key's (ui/pad_input.h) while the last input came from a controller and
   // the skin has it, else the static's own.
   std::string ShownPicture() const;
+  // Shows the key's picture whatever the last input was (a key held with
+  // another, which no controller button stands for).
+  void KeepKeyPicture() { FPadPicture.clear(); }
 
 private:
   void LoadPadPicture(const std::string& keyPicture);
