@@ -50,10 +50,11 @@ TMenuStatic::TMenuStatic(const TThemeStatic& themeStatic) : FThemeStatic(themeSt
     d.ColG = t.ColG;
     d.ColB = t.ColB;
   }
-  LoadPadPicture(t.Tex);
+  LoadPadPicture(t.Tex, t.Typ, t.Hue);
 }
 
-void TMenuStatic::LoadPadPicture(const std::string& keyPicture) {
+void TMenuStatic::LoadPadPicture(const std::string& keyPicture, const std::string& type,
+                                 float hue) {
   FPicture = keyPicture;
   FPadPicture.clear();
   const std::string pad = PadPictureFor(keyPicture);
@@ -62,7 +63,7 @@ void TMenuStatic::LoadPadPicture(const std::string& keyPicture) {
   const std::string file = widget::SkinTextureFile(pad);
   if (file.empty())
     return; // a skin without controller pictures keeps showing the keys
-  FPadDrawObject = widget::LoadPicture(file, FThemeStatic.Typ, FThemeStatic.Hue);
+  FPadDrawObject = widget::LoadPicture(file, type, hue);
   FPadPicture = pad;
 }
 
@@ -89,12 +90,12 @@ void TMenuStatic::Initialize() {
                 ElementData.Name);
     // Shows nothing rather than the picture an earlier theme gave it.
     FDrawObject = widget::LoadPicture({}, {}, -1);
+    FPicture = ElementData.Tex;
+    FPadPicture.clear();
     return;
   }
   FDrawObject = widget::LoadPicture(file, ElementData.TexType, ElementData.Hue);
-  FThemeStatic.Typ = ElementData.TexType;
-  FThemeStatic.Hue = ElementData.Hue;
-  LoadPadPicture(ElementData.Tex);
+  LoadPadPicture(ElementData.Tex, ElementData.TexType, ElementData.Hue);
 }
 
 void TMenuStatic::ViewSelf(float ax, float ay) {

@@ -38,7 +38,7 @@ public:
   void KeepKeyPicture() { FPadPicture.clear(); }
 
 private:
-  void LoadPadPicture(const std::string& keyPicture);
+  void LoadPadPicture(const std::string& keyPicture, const std::string& type, float hue);
   // The draw object with the controller's picture when that is the one shown.
   TDrawObject& Shown();
 
