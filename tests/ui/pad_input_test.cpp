@@ -158,7 +158,7 @@ TEST(PadRepeat, AHeldDirectionRepeatsLikeTheKeyboardOnTheClock) {
 TEST(PadRepeat, TheLastPressRepeatsAndOnlyHeldDirectionsAndShouldersRepeat) {
   TPadTranslator pad(TPadTiming{.FirstRepeat = 0.5, .RepeatEvery = 0.25});
   std::vector<TInputEvent> out;
-  pad.Axis(0, A::LeftX, 30000, 0.0, out);          // stick right
+  pad.Axis(0, A::LeftX, 30000, 0.0, out);           // stick right
   pad.Button(0, B::RightShoulder, true, 0.25, out); // then the shoulder
   pad.Advance(0.625, out);
   EXPECT_EQ(K({keys::Right, keys::PageDown}), Keys(out))
