@@ -45,6 +45,7 @@
 #include "ui/input.h"
 #include "ui/input_script.h"
 #include "ui/sdl_input.h"
+#include "ui/sdl_pad.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -420,6 +421,23 @@ void TMain::ConnectDebugFigures() {
   };
 }
 
+namespace {
+
+// While a song is sung a controller's Start pauses it (the sing screen's
+// pause key); on every other screen, and on the pause menu itself, Start
+// confirms like Return.
+std::function<uint32_t()> ControllerStartKey(TDisplay* display, TScreens* screens) {
+  return [display, screens] {
+    const TElement* popup = screens->ScreenPopup.get();
+    const bool popupOpen = popup && popup->Visible();
+    const TScreen* current = display->Current();
+    const bool singing = current && current->ScreenName() == "ScreenSing";
+    return singing && !popupOpen ? keys::Space : keys::Return;
+  };
+}
+
+} // namespace
+
 void TMain::ConnectInput() {
   TDisplay* display = FSys->Display.get();
   TScreens* screens = FSys->Screens.get();
@@ -435,9 +453,18 @@ void TMain::ConnectInput() {
   };
   host.Fading = [display] { return display->Fading(); };
   host.FrameTime = [] { return TimeSkip; };
+  const bool controllers = StartGameControllers(FSys->Path->ConfigPath + "gamecontrollerdb.txt");
+  if (controllers)
+    host.Pad = MakeSdlScriptPad();
   // Unset, there is no script and nothing is paid for it.
   auto script = MakeInputScriptFromEnvironment(std::move(host), [this] { SetDone(); });
-  FSys->Events->AddSource(script ? WithoutMouse(MakeSdlEventSource()) : MakeSdlEventSource());
+  if (script && controllers) {
+    // The script's controller must reach a window that the X server of an
+    // automated run may never give the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  }
+  auto sdl = MakeSdlEventSource(ControllerStartKey(display, screens));
+  FSys->Events->AddSource(script ? WithoutMouse(std::move(sdl)) : std::move(sdl));
   FSys->Events->AddSource(std::move(script));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/input.h"
 
+#include "core/log.h"
 #include "ui/element.h"
 
 #include <algorithm>
@@ -26,10 +27,21 @@ void FoldKeypad(TInputEvent& event) {
 }
 
 uint32_t gModifiers = 0;
+bool gLastInputFromPad = false;
 
 } // namespace
 
 uint32_t KeyModifiers() { return gModifiers; }
+
+bool LastInputFromPad() { return gLastInputFromPad; }
+
+void SetLastInputFromPad(bool fromPad) {
+  if (fromPad == gLastInputFromPad)
+    return;
+  gLastInputFromPad = fromPad;
+  Log().Info(fromPad ? "TEvents: the game controller has the input now"
+                     : "TEvents: the keyboard has the input now");
+}
 
 void TEvents::Dispatch(TInputEvent event) {
   switch (event.Kind) {
@@ -44,6 +56,8 @@ void TEvents::Dispatch(TInputEvent event) {
     OnPrintScreen();
     return;
   }
+  // Not the screenshot key: a picture shows the buttons as they were.
+  SetLastInputFromPad(event.FromPad);
   FoldKeypad(event);
   // Receivers ask for the modifiers held with the key they are handling.
   const uint32_t held = gModifiers;

@@ -44,6 +44,12 @@ enum TKeyModifier : uint32_t {
 uint32_t KeyModifiers();
 inline bool CtrlHeld() { return (KeyModifiers() & (kmLCtrl | kmRCtrl)) != 0; }
 
+// Whether the last key press came from a game controller: the help bar and
+// the help pages then show the controller's buttons. Every key press sets it
+// (a keyboard press clears it); a change is logged.
+bool LastInputFromPad();
+void SetLastInputFromPad(bool fromPad);
+
 enum class TInputKind { Key, Mouse, Quit, User };
 
 struct TInputEvent {
@@ -55,6 +61,8 @@ struct TInputEvent {
   bool Pressed = true;
   bool Repeat = false;
   uint32_t Modifiers = 0;
+  // Made by a game controller (ui/pad_input.h) rather than the keyboard.
+  bool FromPad = false;
   // Mouse: the action code (see TMouseAction) and window pixels.
   int32_t MouseAction = 0;
   int32_t X = 0, Y = 0;

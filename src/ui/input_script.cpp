@@ -158,20 +158,67 @@ std::string ParseSeconds(const std::string& word, bool allowZero, double& second
   return {};
 }
 
+std::string ParseCount(const std::string& word, TScriptCommand& command) {
+  auto count = word.size() > 1 && (word[0] == 'x' || word[0] == 'X')
+                   ? ParseInt(std::string_view(word).substr(1))
+                   : std::nullopt;
+  if (!count || *count < 1 || *count > 1000)
+    return "\"" + word + "\" is not a repeat count like x3 (1 to 1000)";
+  command.Count = *count;
+  return {};
+}
+
 std::string ParseKeyCommand(const std::vector<std::string>& args, TScriptCommand& command) {
   if (args.empty() || args.size() > 2)
     return "key expects a key name and an optional repeat count like x3";
   if (!ParseKeyName(args[0], command.Event))
     return "unknown key \"" + args[0] + "\"";
-  if (args.size() == 2) {
-    auto count = args[1].size() > 1 && (args[1][0] == 'x' || args[1][0] == 'X')
-                     ? ParseInt(std::string_view(args[1]).substr(1))
-                     : std::nullopt;
-    if (!count || *count < 1 || *count > 1000)
-      return "\"" + args[1] + "\" is not a repeat count like x3 (1 to 1000)";
-    command.Count = *count;
-  }
+  return args.size() == 2 ? ParseCount(args[1], command) : std::string();
+}
+
+std::string ParseButton(const std::string& name, TScriptCommand& command) {
+  auto button = PadButtonByName(name);
+  if (!button)
+    return "unknown controller button \"" + name + "\"";
+  command.Button = *button;
   return {};
+}
+
+// "pad added", "pad button a x3", "pad press start", "pad axis leftx -32768" ...
+std::string ParsePadCommand(const std::vector<std::string>& args, TScriptCommand& command) {
+  command.Op = TScriptOp::Pad;
+  const std::string what = args.empty() ? std::string() : AsciiLower(args[0]);
+  const size_t rest = args.empty() ? 0 : args.size() - 1;
+  if (what == "added" || what == "removed") {
+    command.PadOp = what == "added" ? TPadOp::Added : TPadOp::Removed;
+    return rest == 0 ? std::string() : "pad " + what + " takes no more arguments";
+  }
+  if (what == "button") {
+    command.PadOp = TPadOp::Button;
+    if (rest < 1 || rest > 2)
+      return "pad button expects a button name and an optional repeat count like x3";
+    std::string error = ParseButton(args[1], command);
+    return error.empty() && rest == 2 ? ParseCount(args[2], command) : error;
+  }
+  if (what == "press" || what == "release") {
+    command.PadOp = what == "press" ? TPadOp::Press : TPadOp::Release;
+    return rest == 1 ? ParseButton(args[1], command) : "pad " + what + " expects a button name";
+  }
+  if (what == "axis") {
+    command.PadOp = TPadOp::Axis;
+    if (rest != 2)
+      return "pad axis expects an axis name and a value from -32768 to 32767";
+    auto axis = PadAxisByName(args[1]);
+    if (!axis)
+      return "unknown controller axis \"" + args[1] + "\"";
+    auto value = ParseInt(args[2]);
+    if (!value || *value < -32768 || *value > 32767)
+      return "\"" + args[2] + "\" is not an axis value from -32768 to 32767";
+    command.Axis = *axis;
+    command.Value = *value;
+    return {};
+  }
+  return "pad expects added, removed, button, press, release or axis";
 }
 
 std::string ExpectOne(const std::vector<std::string>& args, const std::string& what) {
@@ -199,6 +246,8 @@ std::string ParseCommand(const std::string& name, const std::vector<std::string>
     command.Op = TScriptOp::Key;
     return ParseKeyCommand(args, command);
   }
+  if (op == "pad")
+    return ParsePadCommand(args, command);
   if (op == "text") {
     command.Op = TScriptOp::Text;
     std::string error = ExpectOne(args, "\"text\"");
@@ -375,6 +424,15 @@ void TInputScript::Poll(std::vector<TInputEvent>& events) {
         ++FNext;
         return;
       }
+      if (FStopped)
+        return; // a controller line failed
+      // A controller plugged in or out is seen by the game in its next
+      // poll of SDL's queue, before this script's.
+      if (command.Op == TScriptOp::Pad &&
+          (command.PadOp == TPadOp::Added || command.PadOp == TPadOp::Removed)) {
+        ++FNext;
+        return;
+      }
       continue;
     }
     if (!FWaiting) {
@@ -424,8 +482,33 @@ void TInputScript::Execute(const TScriptCommand& command, std::vector<TInputEven
   case TScriptOp::Screenshot: events.push_back(TInputEvent{.Key = keys::Print}); break;
   case TScriptOp::Quit: events.push_back(TInputEvent{.Kind = TInputKind::Quit}); break;
   case TScriptOp::Timeout: FTimeout = command.Seconds; break;
+  case TScriptOp::Pad: ExecutePad(command); break;
   default: break;
   }
+}
+
+void TInputScript::ExecutePad(const TScriptCommand& command) {
+  if (!FHost.Pad)
+    return Fail("line " + std::to_string(command.Line) + ": \"" + command.Source +
+                "\": this game cannot simulate a controller");
+  TScriptPad& pad = *FHost.Pad;
+  std::string error;
+  switch (command.PadOp) {
+  case TPadOp::Added: error = pad.Attach(); break;
+  case TPadOp::Removed: error = pad.Detach(); break;
+  case TPadOp::Button:
+    for (int32_t i = 0; i < command.Count && error.empty(); ++i) {
+      error = pad.Button(command.Button, true);
+      if (error.empty())
+        error = pad.Button(command.Button, false);
+    }
+    break;
+  case TPadOp::Press:
+  case TPadOp::Release: error = pad.Button(command.Button, command.PadOp == TPadOp::Press); break;
+  case TPadOp::Axis: error = pad.Axis(command.Axis, command.Value); break;
+  }
+  if (!error.empty())
+    Fail("line " + std::to_string(command.Line) + ": \"" + command.Source + "\": " + error);
 }
 
 void TInputScript::Fail(const std::string& message) {

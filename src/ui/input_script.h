@@ -23,11 +23,25 @@
 //   timeout 60                seconds of real time each later wait may take
 //                             (30 until changed)
 //   quit                      asks the game to end, like closing the window
+//   pad added                 plugs in a game controller (the next line waits
+//                             for the next frame, when the game has opened it)
+//   pad button a              one press and release of a controller button;
+//                             "pad button dpdown x3" presses three times
+//   pad press start           holds a button down; "pad release start" lets go
+//   pad axis leftx 32767      moves a stick or trigger (-32768 ... 32767); it
+//                             stays there until the next "pad axis"
+//   pad removed               unplugs the controller (then waits a frame)
 //
 // Key names: Return (Enter), Escape (Esc), Tab, Backspace, Space, Delete,
 // Insert, Home, End, PageUp, PageDown, Up, Down, Left, Right, F1 ... F15,
 // KP0 ... KP9, KPEnter, KPPlus, KPMinus, KPMultiply, KPDivide, KPPeriod,
 // KPEquals, Print, and any single printable ASCII character ("a", "7", ".").
+// Controller buttons: a, b, x, y, back, guide, start, leftstick, rightstick,
+// leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright; axes: leftx,
+// lefty, rightx, righty, lefttrigger, righttrigger. The controller's events
+// take the road a real controller's take (through SDL's queue and the
+// controller translation of ui/pad_input.h), not the keyboard's.
+//
 // Modifiers: Shift, LShift, RShift, Ctrl, LCtrl, RCtrl, Alt, LAlt, RAlt
 // (Shift, Ctrl and Alt mean the left one).
 //
@@ -38,6 +52,7 @@
 
 #include "core/log.h"
 #include "ui/input.h"
+#include "ui/pad_input.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,25 +63,43 @@
 
 namespace vx {
 
+// The controller the script's "pad" lines work. Each call answers an error
+// text, or empty when it was done.
+class TScriptPad {
+public:
+  virtual ~TScriptPad() = default;
+  virtual std::string Attach() = 0;
+  virtual std::string Detach() = 0;
+  virtual std::string Button(TPadButton button, bool pressed) = 0;
+  virtual std::string Axis(TPadAxis axis, int32_t value) = 0;
+};
+
 // What the script asks of the game.
 struct TInputScriptHost {
   std::function<std::string()> CurrentScreen; // the current screen's name, e.g. "ScreenMain"
   std::function<bool()> Fading;               // a screen change is under way
   std::function<double()> FrameTime;          // game seconds of this frame (TimeSkip)
   std::function<double()> RealNow;            // monotonic real seconds, for the timeouts
+  std::shared_ptr<TScriptPad> Pad;            // null: "pad" lines end the game
 };
 
-enum class TScriptOp { WaitScreen, WaitLog, Wait, Key, Text, Screenshot, Timeout, Quit };
+enum class TScriptOp { WaitScreen, WaitLog, Wait, Key, Text, Screenshot, Timeout, Quit, Pad };
+
+enum class TPadOp { Added, Removed, Button, Press, Release, Axis };
 
 struct TScriptCommand {
   TScriptOp Op = TScriptOp::Quit;
   int32_t Line = 0;
-  std::string Source;   // the line as written, for messages
-  std::string Text;     // WaitScreen, WaitLog
-  double Seconds = 0;   // Wait, Timeout
-  TInputEvent Event;    // Key
-  int32_t Count = 1;    // Key
-  std::u32string Typed; // Text
+  std::string Source;                // the line as written, for messages
+  std::string Text;                  // WaitScreen, WaitLog
+  double Seconds = 0;                // Wait, Timeout
+  TInputEvent Event;                 // Key
+  int32_t Count = 1;                 // Key
+  std::u32string Typed;              // Text
+  TPadOp PadOp = TPadOp::Added;      // Pad
+  TPadButton Button = TPadButton::A; // Pad Button, Press, Release
+  TPadAxis Axis = TPadAxis::LeftX;   // Pad Axis
+  int32_t Value = 0;                 // Pad Axis
 };
 
 struct TScriptError {
@@ -115,6 +148,7 @@ private:
   bool WaitDone(const TScriptCommand& command);
   double WaitLimit(const TScriptCommand& command) const;
   void Execute(const TScriptCommand& command, std::vector<TInputEvent>& events);
+  void ExecutePad(const TScriptCommand& command);
   void Fail(const std::string& message);
   void Stop();
 

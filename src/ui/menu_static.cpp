@@ -2,6 +2,8 @@
 
 #include "core/log.h"
 #include "render/draw.h"
+#include "ui/input.h"
+#include "ui/pad_input.h"
 #include "ui/widget_support.h"
 
 namespace vx {
@@ -48,6 +50,37 @@ TMenuStatic::TMenuStatic(const TThemeStatic& themeStatic) : FThemeStatic(themeSt
     d.ColG = t.ColG;
     d.ColB = t.ColB;
   }
+  LoadPadPicture(t.Tex, t.Typ, t.Hue);
+}
+
+void TMenuStatic::LoadPadPicture(const std::string& keyPicture, const std::string& type,
+                                 float hue) {
+  FPicture = keyPicture;
+  FPadPicture.clear();
+  const std::string pad = PadPictureFor(keyPicture);
+  if (pad.empty())
+    return;
+  const std::string file = widget::SkinTextureFile(pad);
+  if (file.empty())
+    return; // a skin without controller pictures keeps showing the keys
+  FPadDrawObject = widget::LoadPicture(file, type, hue);
+  FPadPicture = pad;
+}
+
+std::string TMenuStatic::ShownPicture() const {
+  return !FPadPicture.empty() && LastInputFromPad() ? FPadPicture : FPicture;
+}
+
+TDrawObject& TMenuStatic::Shown() {
+  if (FPadPicture.empty() || !LastInputFromPad())
+    return FDrawObject;
+  // The static's place, size and colour with the other picture.
+  FDrawn = FDrawObject;
+  FDrawn.Name = FPadDrawObject.Name;
+  FDrawn.FromCache = FPadDrawObject.FromCache;
+  FDrawn.TexWPix = FPadDrawObject.TexWPix;
+  FDrawn.TexHPix = FPadDrawObject.TexHPix;
+  return FDrawn;
 }
 
 void TMenuStatic::Initialize() {
@@ -57,9 +90,12 @@ void TMenuStatic::Initialize() {
                 ElementData.Name);
     // Shows nothing rather than the picture an earlier theme gave it.
     FDrawObject = widget::LoadPicture({}, {}, -1);
+    FPicture = ElementData.Tex;
+    FPadPicture.clear();
     return;
   }
   FDrawObject = widget::LoadPicture(file, ElementData.TexType, ElementData.Hue);
+  LoadPadPicture(ElementData.Tex, ElementData.TexType, ElementData.Hue);
 }
 
 void TMenuStatic::ViewSelf(float ax, float ay) {
@@ -67,7 +103,7 @@ void TMenuStatic::ViewSelf(float ax, float ay) {
   widget::PlaceFromElement(d, ElementData);
   d.TexX1 = d.TexY1 = 0;
   d.TexX2 = d.TexY2 = 1;
-  DrawTextureObject(d, ax, ay);
+  DrawTextureObject(Shown(), ax, ay);
 }
 
 void TMenuStatic::Recolor() {
@@ -79,7 +115,7 @@ void TMenuStatic::Recolor() {
 
 void TMenuStatic::ViewOld(float px, float py) {
   if (FThemeStatic.Visible)
-    DrawTextureObject(FDrawObject, px, py);
+    DrawTextureObject(Shown(), px, py);
 }
 
 void TMenuStatic::RecolorOld() {

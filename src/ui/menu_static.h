@@ -28,6 +28,22 @@ public:
   void ViewOld(float px, float py);
   void RecolorOld();
   TRect DisplayRectOld() const;
+
+  // The skin picture drawn now: the controller's picture standing in for a
+  // key's (ui/pad_input.h) while the last input came from a controller and
+  // the skin has it, else the static's own.
+  std::string ShownPicture() const;
+  // Shows the key's picture whatever the last input was (a key held with
+  // another, which no controller button stands for).
+  void KeepKeyPicture() { FPadPicture.clear(); }
+
+private:
+  void LoadPadPicture(const std::string& keyPicture, const std::string& type, float hue);
+  // The draw object with the controller's picture when that is the one shown.
+  TDrawObject& Shown();
+
+  std::string FPicture, FPadPicture; // skin names; FPadPicture empty without one
+  TDrawObject FPadDrawObject, FDrawn;
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "ui/element.h"
+#include "ui/sdl_pad.h"
 
 #include <algorithm>
 #include <string_view>
@@ -240,18 +241,31 @@ void TSdlTranslator::Flush(std::vector<TInputEvent>& out) {
   FHeld.reset();
 }
 
-TSdlEventSource::TSdlEventSource() {
+TSdlEventSource::TSdlEventSource(std::function<uint32_t()> startKey)
+    : FPads(std::make_unique<TSdlPads>()) {
+  FPads->Translator().StartKey = std::move(startKey);
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
     SDL_StartTextInput();
 }
 
+TSdlEventSource::~TSdlEventSource() = default;
+
 void TSdlEventSource::Poll(std::vector<TInputEvent>& events) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1)
-    FTranslator.Feed(event, events);
+  while (SDL_PollEvent(&event) == 1) {
+    if (event.type >= SDL_CONTROLLERAXISMOTION && event.type < SDL_FINGERDOWN) {
+      FTranslator.Flush(events); // a held key press goes first
+      FPads->Feed(event, events);
+    } else {
+      FTranslator.Feed(event, events);
+    }
+  }
   FTranslator.EndPoll(events);
+  FPads->Advance(events);
 }
 
-std::unique_ptr<TEventSource> MakeSdlEventSource() { return std::make_unique<TSdlEventSource>(); }
+std::unique_ptr<TEventSource> MakeSdlEventSource(std::function<uint32_t()> startKey) {
+  return std::make_unique<TSdlEventSource>(std::move(startKey));
+}
 
 } // namespace vx

@@ -12,11 +12,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace vx {
+
+class TSdlPads;
 
 // The classic code of an SDL2 key code: ASCII and Latin-1 keys as they are
 // (letters lower case), the keypad, arrows, editing, function and modifier
@@ -57,16 +60,21 @@ private:
 };
 
 // The event source of the running game: everything in SDL's queue, once per
-// poll. Starts SDL's text input when the video subsystem is up.
+// poll, the game controllers' events through their own translation (see
+// ui/sdl_pad.h) with the repeats of a held direction. Starts SDL's text
+// input when the video subsystem is up. `startKey` chooses the key of a
+// controller's Start button (see TPadTranslator::StartKey).
 class TSdlEventSource : public TEventSource {
 public:
-  TSdlEventSource();
+  explicit TSdlEventSource(std::function<uint32_t()> startKey = {});
+  ~TSdlEventSource() override;
   void Poll(std::vector<TInputEvent>& events) override;
 
 private:
   TSdlTranslator FTranslator;
+  std::unique_ptr<TSdlPads> FPads;
 };
 
-std::unique_ptr<TEventSource> MakeSdlEventSource();
+std::unique_ptr<TEventSource> MakeSdlEventSource(std::function<uint32_t()> startKey = {});
 
 } // namespace vx

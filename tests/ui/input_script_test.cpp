@@ -31,6 +31,7 @@ std::string Describe(const TScriptCommand& c) {
     return text;
   }
   case TScriptOp::Key: break;
+  case TScriptOp::Pad: return "pad"; // see pad_script_test.cpp
   }
   return "key " + std::to_string(c.Event.Key) + " char " +
          std::to_string(static_cast<uint32_t>(c.Event.Character)) + " mod " +
@@ -152,7 +153,7 @@ struct TFakeGame {
 
   TInputScriptHost Host() {
     return {[this] { return Screen; }, [this] { return Fading; }, [this] { return FrameTime; },
-            [this] { return RealTime; }};
+            [this] { return RealTime; }, nullptr};
   }
   explicit TFakeGame(std::string_view text) {
     Events.FindReceiver = [this] { return &Current; };

@@ -468,10 +468,13 @@ def avatar_default():
     return rgba(np.clip(gray + edge, 0, 1), np.clip(np.maximum(inside * 0.95, edge), 0, 1))
 
 
-def keycap(symbol_dist):
+def keycap(symbol_dist, cap=None, inner=None):
+    """A key (or, given their shapes, a controller button) with a light
+    symbol on it; `inner` is the lighter face inside the rim."""
     x, y = icon_canvas()
-    cap = sd_round_rect(x, y, 32, 32, 28, 28, 9)
-    inner = sd_round_rect(x, y, 32, 30, 23, 22, 7)
+    if cap is None:
+        cap = sd_round_rect(x, y, 32, 32, 28, 28, 9)
+        inner = sd_round_rect(x, y, 32, 30, 23, 22, 7)
     t = y / 64
     gray = 0.30 + 0.22 * (1 - t) + 0.12 * coverage(inner)
     edge = np.exp(-((cap + 1) / 1.2) ** 2) * 0.8
@@ -503,6 +506,55 @@ def key_enter():
     d = sd_polyline(x, y, [(44, 18), (44, 36), (24, 36)]) - 2.4
     head = sd_triangle(x, y, (16, 36), (26, 28), (26, 44))
     return keycap(np.minimum(d, head))
+
+
+# The controller's buttons, for the help bar while a controller plays: drawn
+# like the keys, in the shapes the buttons have on a controller.
+
+def pad_face(letter):
+    """A round face button with its letter (A, B)."""
+    x, y = icon_canvas()
+    h = 26
+    left = 32 - text_width(letter, h, 0.2) / 2
+    return keycap(sd_text(x, y, letter, left, 31 - h / 2, h, 0.2) - 2.4,
+                  sd_circle(x, y, 32, 32, 28), sd_circle(x, y, 32, 30, 22))
+
+
+def pad_start():
+    """The small Start pill with a "play" triangle."""
+    x, y = icon_canvas()
+    pill = sd_round_rect(x, y, 32, 32, 28, 17, 17)
+    inner = sd_round_rect(x, y, 32, 31, 23, 12, 12)
+    return keycap(sd_triangle(x, y, (26, 22), (26, 42), (42, 32)), pill, inner)
+
+
+def pad_cross(directions):
+    """The D-pad: a cross whose arms carry the arrows of `directions`."""
+    x, y = icon_canvas()
+    cross = np.minimum(sd_round_rect(x, y, 32, 32, 11, 28, 4),
+                       sd_round_rect(x, y, 32, 32, 28, 11, 4))
+    inner = np.minimum(sd_round_rect(x, y, 32, 31, 7, 23, 3),
+                       sd_round_rect(x, y, 32, 31, 23, 7, 3))
+    tips = {"up": ((32, 9), (26, 17), (38, 17)), "down": ((32, 55), (26, 47), (38, 47)),
+            "left": ((9, 32), (17, 26), (17, 38)), "right": ((55, 32), (47, 26), (47, 38))}
+    d = np.full(x.shape, 1e9)
+    for name in directions:
+        d = np.minimum(d, sd_triangle(x, y, *tips[name]))
+    return keycap(d, cross, inner)
+
+
+def pad_shoulders():
+    """The two shoulder buttons side by side, marked L and R."""
+    x, y = icon_canvas()
+    h = 16
+    caps = np.minimum(sd_round_rect(x, y, 17, 32, 14, 12, 7),
+                      sd_round_rect(x, y, 47, 32, 14, 12, 7))
+    inner = np.minimum(sd_round_rect(x, y, 17, 31, 10, 8, 5),
+                       sd_round_rect(x, y, 47, 31, 10, 8, 5))
+    letters = np.minimum(
+        sd_text(x, y, "L", 17 - text_width("L", h, 0.2) / 2, 32 - h / 2, h, 0.2),
+        sd_text(x, y, "R", 47 - text_width("R", h, 0.2) / 2, 32 - h / 2, h, 0.2))
+    return keycap(letters - 2.0, caps, inner)
 
 
 # ------------------------------------------------------------ note pieces etc.
@@ -911,6 +963,15 @@ TEXTURES = {
     "ButtonAZ": ("key_az.png", lambda: key_text("AZ")),
     "ButtonF2": ("key_f2.png", lambda: key_text("F2")),
     "ButtonF3": ("key_f3.png", lambda: key_text("F3")),
+    "ButtonEscape": ("key_escape.png", lambda: key_text("ESC")),
+    "ButtonPause": ("key_pause.png", lambda: key_text("P")),
+    "ButtonPage": ("key_page.png", lambda: key_text("PG")),
+    "PadA": ("pad_a.png", lambda: pad_face("A")),
+    "PadB": ("pad_b.png", lambda: pad_face("B")),
+    "PadStart": ("pad_start.png", pad_start),
+    "PadNavi": ("pad_navigate.png", lambda: pad_cross(["up", "down", "left", "right"])),
+    "PadUD": ("pad_updown.png", lambda: pad_cross(["up", "down"])),
+    "PadShoulders": ("pad_shoulders.png", pad_shoulders),
     "GrayLeft": ("note_left.png", lambda: note_piece("left")),
     "GrayMid": ("note_mid.png", lambda: note_piece("mid")),
     "GrayRight": ("note_right.png", lambda: note_piece("right")),

@@ -44,17 +44,22 @@ void TScreenHelp::BuildPages() {
   const THelpLine nextMod{"SING_HELP_SONG_NEXTMOD", "Ctrl + M", "", ""};
   const THelpLine zoomIn{"SING_HELP_SONG_ZOOMIN", "Num +", "", ""};
   const THelpLine zoomOut{"SING_HELP_SONG_ZOOMOUT", "Num -", "", ""};
+  // Page Up and Page Down (a controller's shoulder buttons).
+  const THelpLine page{"SING_HELP_SONG_PAGE", "ButtonPage", "", ""};
   FHelpScreens = {
       // 0: choosing a profile
       {{"SING_HELP_PROFILE_CHANGE_ACCOUNT", "ButtonUD", "", ""},
        {"SING_HELP_PROFILE_SELECT_ACCOUNT", "ButtonEnter", "", ""},
        {"SING_HELP_PROFILE_SELECT_AND_REMEMBER", "Shift +", "ButtonEnter", ""}},
       // 1: the main menu
-      {{"SING_HELP_NAVIGATE", "ButtonNavi", "", ""}, {"SING_HELP_RESTARTGAME", "Ctrl + R", "", ""}},
+      {{"SING_HELP_NAVIGATE", "ButtonNavi", "", ""},
+       {"SING_HELP_RESTARTGAME", "Ctrl + R", "", ""},
+       {"SING_HELP_BACK", "ButtonEscape", "", ""},
+       {"SING_HELP_PAUSE", "ButtonPause", "", ""}},
       // 2: song selection
-      {chooseSong, sorting, filter, profile, freePlay, random, nextMod, zoomIn, zoomOut},
+      {chooseSong, sorting, filter, profile, freePlay, random, nextMod, zoomIn, zoomOut, page},
       // 3: song selection in a party: no free play
-      {chooseSong, sorting, filter, profile, random, nextMod, zoomIn, zoomOut},
+      {chooseSong, sorting, filter, profile, random, nextMod, zoomIn, zoomOut, page},
       // 4: choosing a song for a party round
       {{"SING_HELP_CHOOSE_SONG", "ButtonNavi", "", ""},
        {"SING_HELP_SELECT", "ButtonEnter", "", ""},
@@ -71,7 +76,7 @@ void TScreenHelp::ClearPage() {
   FPage = -1;
 }
 
-void TScreenHelp::AddItem(const std::string& name, int32_t column, int32_t row) {
+void TScreenHelp::AddItem(const std::string& name, int32_t column, int32_t row, bool keysOnly) {
   if (!Theme)
     return;
   const TThemeHelp& theme = Theme->Help;
@@ -82,7 +87,9 @@ void TScreenHelp::AddItem(const std::string& name, int32_t column, int32_t row) 
     picture.Tex = name;
     picture.X += dx;
     picture.Y += dy;
-    AddStatic(picture);
+    const int32_t added = AddStatic(picture);
+    if (keysOnly)
+      Static[size_t(added)]->KeepKeyPicture();
     return;
   }
   // A caption without a translation shows as written.
@@ -112,8 +119,10 @@ void TScreenHelp::ShowPage(int32_t page) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const THelpLine& line = lines[i];
     const std::string* items[] = {&line.Icon1, &line.Icon2, &line.Icon3, &line.Descr};
+    // "Shift + ↕": keys held together, which no controller button stands for.
+    const bool chord = !line.Icon2.empty();
     for (int32_t column = 0; column < 4; ++column)
-      AddItem(*items[column], column, int32_t(i));
+      AddItem(*items[column], column, int32_t(i), chord);
   }
 }
 

@@ -6,6 +6,9 @@
 //
 // A page is a list of lines; a line is up to three keys (a skin picture, or a
 // caption when the skin has no picture of that name) and a description.
+// While the last input came from a game controller, a key's picture gives
+// way to the controller button's that stands for it (TMenuStatic), except in
+// lines of two or more keys held together.
 
 #include "ui/screen.h"
 
@@ -48,7 +51,7 @@ public:
 private:
   void BuildPages();
   void ClearPage();
-  void AddItem(const std::string& name, int32_t column, int32_t row);
+  void AddItem(const std::string& name, int32_t column, int32_t row, bool keysOnly);
 
   int32_t FBasicStatics = 0;
   int32_t FBasicTexts = 0;

@@ -5,6 +5,7 @@
 #include "theme/skin.h"
 #include "ui/display.h"
 #include "ui/input.h"
+#include "ui/pad_input.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,9 @@ TEST_F(Help, HasItsFivePagesInOrder) {
                           {"SING_HELP_PROFILE_SELECT_ACCOUNT", "ButtonEnter", ""},
                           {"SING_HELP_PROFILE_SELECT_AND_REMEMBER", "Shift +", "ButtonEnter"}};
   const TLines mainMenu = {{"SING_HELP_NAVIGATE", "ButtonNavi", ""},
-                           {"SING_HELP_RESTARTGAME", "Ctrl + R", ""}};
+                           {"SING_HELP_RESTARTGAME", "Ctrl + R", ""},
+                           {"SING_HELP_BACK", "ButtonEscape", ""},
+                           {"SING_HELP_PAUSE", "ButtonPause", ""}};
   TLines songs = {{"SING_HELP_SONG_CHOOSE_SONG", "ButtonNavi", ""},
                   {"SING_HELP_SONG_SELECTION_SORTING", "Shift +", "ButtonUD"},
                   {"SING_HELP_SONG_SELECTION_FILTER", "ButtonAZ", ""},
@@ -90,7 +93,8 @@ TEST_F(Help, HasItsFivePagesInOrder) {
                   {"SING_HELP_SONG_RANDOM", "Ctrl + R  |  Tab", ""},
                   {"SING_HELP_SONG_NEXTMOD", "Ctrl + M", ""},
                   {"SING_HELP_SONG_ZOOMIN", "Num +", ""},
-                  {"SING_HELP_SONG_ZOOMOUT", "Num -", ""}};
+                  {"SING_HELP_SONG_ZOOMOUT", "Num -", ""},
+                  {"SING_HELP_SONG_PAGE", "ButtonPage", ""}};
   TLines party = songs;
   party.erase(party.begin() + 4); // no free play in a party
   const TLines partyRound = {{"SING_HELP_CHOOSE_SONG", "ButtonNavi", ""},
@@ -131,12 +135,15 @@ TEST_F(Help, APageShowsKeyPicturesCaptionsAndDescriptionsInColumnsAndRows) {
   Overlay().ShowPage(1);
   EXPECT_TRUE(Overlay().Visible());
   EXPECT_EQ(Overlay().Page(), 1);
-  // Four items a line: one picture (ButtonNavi) and seven texts.
-  ASSERT_EQ(Pictures().size(), 1u);
+  // Four items a line: three pictures (ButtonNavi, ButtonEscape, ButtonPause)
+  // and thirteen texts.
+  ASSERT_EQ(Pictures().size(), 3u);
   EXPECT_EQ(Pictures()[0]->FThemeStatic.Tex, "ButtonNavi");
   EXPECT_EQ(Pictures()[0]->FDrawObject.X, kIconX);
   EXPECT_EQ(Pictures()[0]->FDrawObject.Y, kIconY);
-  ASSERT_EQ(Texts().size(), 7u);
+  EXPECT_EQ(Pictures()[1]->FThemeStatic.Tex, "ButtonEscape");
+  EXPECT_EQ(Pictures()[1]->FDrawObject.Y, kIconY + 2 * 40);
+  ASSERT_EQ(Texts().size(), 13u);
   const TMenuText* navigate = TextAt(kTextX + 3 * 70, kTextY);
   ASSERT_TRUE(navigate);
   EXPECT_EQ(navigate->FTextFull, "Move around the menus");
@@ -160,7 +167,9 @@ TEST_F(Help, AKeyTheSkinHasNoPictureForShowsItsName) {
                                 [](const TSkinTexture& t) { return t.Name == "ButtonNavi"; }),
                  textures.end());
   Overlay().ShowPage(1);
-  EXPECT_TRUE(Pictures().empty());
+  // Only the other lines' pictures (Escape and the pause key) remain.
+  ASSERT_EQ(Pictures().size(), 2u);
+  EXPECT_EQ(Pictures()[0]->FThemeStatic.Tex, "ButtonEscape");
   const TMenuText* navi = TextAt(kTextX, kTextY);
   ASSERT_TRUE(navi);
   EXPECT_EQ(navi->FTextFull, "ButtonNavi");
@@ -168,22 +177,25 @@ TEST_F(Help, AKeyTheSkinHasNoPictureForShowsItsName) {
 
 TEST_F(Help, AnotherPageReplacesTheItemsOfTheLastOne) {
   Overlay().ShowPage(2);
-  EXPECT_EQ(Pictures().size() + Texts().size(), 9u * 4);
+  EXPECT_EQ(Pictures().size() + Texts().size(), 10u * 4);
   Overlay().ShowPage(3);
-  EXPECT_EQ(Pictures().size() + Texts().size(), 8u * 4);
-  // ButtonNavi, ButtonUD, ButtonAZ, ButtonF2: no F3 without free play.
-  ASSERT_EQ(Pictures().size(), 4u);
+  EXPECT_EQ(Pictures().size() + Texts().size(), 9u * 4);
+  // ButtonNavi, ButtonUD, ButtonAZ, ButtonF2, ButtonPage: no F3 without free play.
+  ASSERT_EQ(Pictures().size(), 5u);
   std::vector<std::string> pictures;
   for (TMenuStatic* s : Pictures())
     pictures.push_back(s->FThemeStatic.Tex);
-  EXPECT_EQ(pictures, (std::vector<std::string>{"ButtonNavi", "ButtonUD", "ButtonAZ", "ButtonF2"}));
+  EXPECT_EQ(pictures, (std::vector<std::string>{"ButtonNavi", "ButtonUD", "ButtonAZ", "ButtonF2",
+                                                "ButtonPage"}));
   const std::vector<std::string> captions = Captions();
-  EXPECT_EQ(captions.size(), 8u + 5); // descriptions, "Shift +" and four key captions
+  EXPECT_EQ(captions.size(), 9u + 5); // descriptions, "Shift +" and four key captions
   EXPECT_EQ(std::count(captions.begin(), captions.end(), "Ctrl + R  |  Tab"), 1);
   EXPECT_EQ(std::count(captions.begin(), captions.end(), "Num -"), 1);
-  // The last line sits on row 7.
+  // The last line with a caption sits on row 7, the paging line on row 8.
   EXPECT_TRUE(TextAt(kTextX, kTextY + 7 * 40));
   EXPECT_FALSE(TextAt(kTextX, kTextY + 8 * 40));
+  EXPECT_TRUE(TextAt(kTextX + 3 * 70, kTextY + 8 * 40));
+  EXPECT_FALSE(TextAt(kTextX + 3 * 70, kTextY + 9 * 40));
 }
 
 TEST_F(Help, APageNumberWithoutAPageLeavesItClosedAndEmpty) {
@@ -234,6 +246,62 @@ TEST_F(Help, AClickOnOkOrARightClickClosesIt) {
     Game.Mouse(c.Action, c.X, c.Y);
     EXPECT_FALSE(Overlay().Visible());
   }
+  EXPECT_TRUE(Under().Keys.empty());
+}
+
+// The texture bound for the quad drawn with these corners; 0 when none was.
+uint32_t TextureOfQuadAt(const test::TRecordingTarget& target, float left, float top, float right,
+                         float bottom) {
+  uint32_t bound = 0;
+  size_t quad = 0;
+  for (const std::string& event : target.Events) {
+    if (event.rfind("bind ", 0) == 0)
+      bound = uint32_t(std::stoul(event.substr(5)));
+    if (event != "quad")
+      continue;
+    const auto& q = target.Quads[quad++];
+    if (std::abs(q[0].X - left) < 0.5f && std::abs(q[0].Y - top) < 0.5f &&
+        std::abs(q[2].X - right) < 0.5f && std::abs(q[2].Y - bottom) < 0.5f)
+      return bound;
+  }
+  return 0;
+}
+
+TEST_F(Help, AfterAControllerPressThePageShowsTheControllersButtons) {
+  SetLastInputFromPad(false);
+  Overlay().ShowPage(2);
+  auto shown = [this] {
+    std::vector<std::string> names;
+    for (TMenuStatic* s : Pictures())
+      names.push_back(s->ShownPicture());
+    return names;
+  };
+  auto iconTexture = [this] {
+    Game.ClearDrawing();
+    Game.Frame();
+    return TextureOfQuadAt(Game.Target(), kIconX, kIconY, kIconX + 40, kIconY + 40);
+  };
+  const std::vector<std::string> keyboard = {"ButtonNavi", "ButtonUD", "ButtonAZ",
+                                             "ButtonF2",   "ButtonF3", "ButtonPage"};
+  EXPECT_EQ(shown(), keyboard);
+  const uint32_t keyTexture = iconTexture();
+  ASSERT_NE(0u, keyTexture);
+
+  TInputEvent down = PadKeyEvent(keys::Down);
+  Events->Dispatch(down);
+  // Typing to filter stays on the keyboard, and so do its function keys and
+  // the sorting's Shift + arrows.
+  EXPECT_EQ(shown(), (std::vector<std::string>{"PadNavi", "ButtonUD", "ButtonAZ", "ButtonF2",
+                                               "ButtonF3", "PadShoulders"}));
+  const uint32_t padTexture = iconTexture();
+  EXPECT_NE(0u, padTexture);
+  EXPECT_NE(keyTexture, padTexture) << "the D-pad's picture is drawn in the arrow keys' place";
+
+  // The next key press brings the keyboard's pictures back.
+  Game.Press(keys::Down);
+  EXPECT_EQ(shown(), keyboard);
+  EXPECT_EQ(keyTexture, iconTexture());
+  EXPECT_TRUE(Overlay().Visible()) << "the overlay kept both presses";
   EXPECT_TRUE(Under().Keys.empty());
 }
 
