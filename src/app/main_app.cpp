@@ -24,11 +24,13 @@
 #include "game/scores.h"
 #include "game/scoring.h"
 #include "net/netvocalumen.h"
+#include "render/asset_scale.h"
 #include "render/colors.h"
 #include "render/draw_target.h"
 #include "render/graphics.h"
 #include "render/particles.h"
 #include "render/shaders.h"
+#include "render/text.h"
 #include "render/texture.h"
 #include "render/window.h"
 #include "screens/shell/game_element_factory.h"
@@ -328,12 +330,29 @@ bool TMain::OpenDisplay() {
     Log().Info("TMain.Run: the -direct3d window system is not available on this platform, "
                "staying on SDL");
   }
+  ChooseDisplay();
   ListResolutions();
   FSys->Options->LoadCustomResolution();
   FSys->Options->LoadResolution();
   ChooseDefaultResolution();
   ApplyResolution();
   return OpenWindow();
+}
+
+// The display the game was on last time, when it is still connected.
+void TMain::ChooseDisplay() {
+  FSys->Options->LoadDisplay();
+  const std::string& stored = FSys->Options->Settings.Display;
+  const std::vector<std::string> names = FSys->Window->DisplayNames();
+  const TDisplayChoice choice = vx::ChooseDisplay(stored, names);
+  if (choice.FellBack)
+    Log().Info("TMain.ChooseDisplay: the display \"" + stored + "\" is not connected (" +
+               std::to_string(names.size()) + " displays), opening on the primary one");
+  FSys->Window->SetDisplayIndex(choice.Index);
+  // Saved with the other settings: the display the window is on by then.
+  FSys->Options->CurrentDisplay = [window = FSys->Window.get()] {
+    return std::to_string(window->CurrentDisplay());
+  };
 }
 
 bool TMain::CreateGraphics() {
@@ -446,6 +465,9 @@ void TMain::ConnectInput() {
                           display->Current());
   };
   FSys->Events->OnScreenshot = [display] { display->PrintScreen(); };
+  FSys->Events->OnWindowResized = [this](int32_t width, int32_t height) {
+    FollowWindowSize(width, height);
+  };
   FSys->Events->HoldEvents = [display] { return display->Fading(); };
   TInputScriptHost host;
   host.CurrentScreen = [display] {
@@ -531,9 +553,15 @@ void TMain::ListThemes() {
 }
 
 void TMain::ListResolutions() {
+  std::vector<TScreenSize> modes;
   for (const auto& mode : FSys->Window->GetResolutions())
-    FSys->Options->AddSetting("Graphics", "Resolution", ResolutionText({mode.Width, mode.Height}),
-                              ResolutionText({mode.Width, mode.Height}));
+    modes.push_back({mode.Width, mode.Height});
+  const TWindowResolution desktop = FSys->Window->GetDesktopSize();
+  std::optional<TScreenSize> desktopSize;
+  if (desktop.Width > 0 && desktop.Height > 0)
+    desktopSize = TScreenSize{desktop.Width, desktop.Height};
+  for (const TScreenSize& size : ResolutionChoices(modes, desktopSize))
+    FSys->Options->AddSetting("Graphics", "Resolution", ResolutionText(size), ResolutionText(size));
 }
 
 void TMain::ChooseDefaultResolution() {
@@ -565,6 +593,8 @@ void TMain::ApplyResolution() {
   FSys->Display->ScreenshotsFolder = FSys->Path->ScreenshotsPath;
   FSys->Window->SetWidth(FSys->Display->ScreenW);
   FSys->Window->SetHeight(size.Height);
+  // The skin's pictures load after the window opens, at its pixel scale.
+  FSys->Skin->PictureScale = AssetScaleForHeight(size.Height);
 }
 
 bool TMain::OpenWindow() {
@@ -581,6 +611,27 @@ bool TMain::OpenWindow() {
              (FSys->Window->FullScreen() ? " full screen" : " windowed"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return true;
+}
+
+// A windowed game dragged to a new size: the canvas, the viewport and the
+// projection follow (the display sets them each frame from its geometry).
+// The stored resolution stays: it is what the game opens with next time.
+void TMain::FollowWindowSize(int32_t width, int32_t height) {
+  if (width == FSys->Display->ScreenWSingle && height == FSys->Display->ScreenH)
+    return;
+  Log().Info("TMain.FollowWindowSize: " + std::to_string(width) + "x" + std::to_string(height));
+  const int32_t oldHeight = FSys->Display->ScreenH;
+  FSys->Display->SetGeometry(FSys->Options->Settings.Screens + 1, width, height);
+  FSys->Window->SetWidth(FSys->Display->ScreenW);
+  FSys->Window->SetHeight(height);
+  FSys->Graphics->SetScreenSize(FSys->Display->ScreenWSingle, FSys->Display->ScreenH);
+  const float aspect = float(FSys->Display->ScreenWSingle) / float(height);
+  // Text is printed through the global each time: a new set of fonts for
+  // the new height is safe between frames.
+  if (AssetScaleForHeight(height) != AssetScaleForHeight(oldHeight))
+    CreateText(aspect, height);
+  else if (Text)
+    Text->SetDisplayAspect(aspect);
 }
 
 void TMain::CheckQuality() {
@@ -673,6 +724,10 @@ void TMain::FreeObj() {
   if (!FSys && !FMutex)
     return;
   Log().Info("TMain.FreeObj");
+  // The next start opens on the display the window was on at the end.
+  if (FSys && FSys->Options && FSys->Window && FSys->Window->SDL() &&
+      FSys->Window->SDL()->SdlWindow())
+    FSys->Options->SaveDisplay();
   // The hooks read the subsystems: they go first.
   DebugFiguresSource = nullptr;
   TMusicVocalumen::SetMenuMusicSource(nullptr);

@@ -73,10 +73,12 @@ private:
   void ListSoundCards();
   void AssignProfileNumbers();
   void ListThemes();
+  void ChooseDisplay();
   void ListResolutions();
   void ChooseDefaultResolution();
   void ApplyResolution();
   bool OpenWindow();
+  void FollowWindowSize(int32_t width, int32_t height);
   void CheckQuality();
   void ChooseSystemLanguage();
   void ApplyLanguage();

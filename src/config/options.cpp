@@ -438,6 +438,11 @@ void TOptions::LoadResolution() {
   LoadOption("Graphics", "Resolution", Settings.Resolution);
 }
 
+void TOptions::LoadDisplay() {
+  Settings.Display.clear();
+  FIni.ReadString("Graphics", "Display", Settings.Display);
+}
+
 void TOptions::LoadLanguage() { LoadOption("Game", "Language", Settings.Language); }
 
 void TOptions::CloseIni() { FIni.CloseIniFile(); }
@@ -447,6 +452,8 @@ void TOptions::CloseIni() { FIni.CloseIniFile(); }
 bool TOptions::SaveAll() {
   if (!FIni.OpenIniFileWrite())
     return false;
+  if (CurrentDisplay)
+    Settings.Display = CurrentDisplay();
   const auto& s = Settings;
   SaveOption("Game", "SongDisplay", s.SongDisplay);
   SaveOption("Game", "Language", s.Language);
@@ -457,6 +464,8 @@ bool TOptions::SaveAll() {
   SaveOption("Graphics", "Screens", s.Screens);
   SaveOption("Graphics", "FullScreen", s.FullScreen);
   SaveOption("Graphics", "Resolution", s.Resolution);
+  if (!s.Display.empty())
+    FIni.WriteString("Graphics", "Display", s.Display);
   SaveOption("Graphics", "Quality", s.Quality);
   SaveOption("Graphics", "Oscilloscope", s.Oscilloscope);
   SaveOption("Graphics", "MovieSize", s.MovieSize);
@@ -502,6 +511,19 @@ bool TOptions::SaveAll() {
   SaveOption("Net", "VersionCheck", s.VersionCheck);
   SaveOption("Net", "NetworkSongs", s.NetworkSongs);
   SaveOption("Net", "AutoSongUpdates", s.AutoSongUpdates);
+  return FIni.CloseIniFile();
+}
+
+bool TOptions::SaveDisplay() {
+  if (!CurrentDisplay)
+    return true;
+  const std::string display = CurrentDisplay();
+  if (display == Settings.Display)
+    return true; // an unchanged file stays untouched
+  if (!FIni.OpenIniFileWrite())
+    return false;
+  Settings.Display = display;
+  FIni.WriteString("Graphics", "Display", display);
   return FIni.CloseIniFile();
 }
 

@@ -53,6 +53,8 @@ struct TOptionsSettings {
   int32_t Debug = 0;
   int32_t Screens = 0;
   int32_t Resolution = -1;
+  // "[Graphics] Display": the display's index or name; empty when never saved.
+  std::string Display;
   int32_t Quality = 0;
   int32_t TextureFiltering = 0;
   int32_t FullScreen = 1;
@@ -117,6 +119,9 @@ public:
   // Number of inputs of capture device `card` (as listed now); when set,
   // inputs read from the file are kept below it.
   std::function<int32_t(int32_t card)> InputCountOf;
+  // The display the game window is on now, saved as "[Graphics] Display"
+  // (unset: the loaded value is saved again).
+  std::function<std::string()> CurrentDisplay;
 
   // The folder of config.ini, kept with a trailing "/".
   void SetPath(const std::string& folder);
@@ -170,9 +175,12 @@ public:
   void LoadSkin();
   void LoadCustomResolution();
   void LoadResolution();
+  void LoadDisplay();
   void LoadLanguage();
   void CloseIni();
   bool SaveAll();
+  // Only "[Graphics] Display" (CurrentDisplay's answer), at the game's end.
+  bool SaveDisplay();
   bool SaveNames();
   bool SaveProfile();
   void Dump() const {}

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx {
@@ -45,6 +46,36 @@ int32_t ChooseDefaultResolution(const std::vector<std::string>& allowed,
       if (allowed[i] == candidate)
         return static_cast<int32_t>(i);
   return -1;
+}
+
+std::vector<TScreenSize> ResolutionChoices(const std::vector<TScreenSize>& modes,
+                                           std::optional<TScreenSize> desktop) {
+  std::vector<TScreenSize> choices;
+  if (desktop && desktop->Width > 0 && desktop->Height > 0)
+    choices.push_back(*desktop);
+  for (const TScreenSize& mode : modes)
+    if (mode.Width > 0 && mode.Height > 0 &&
+        std::find(choices.begin(), choices.end(), mode) == choices.end())
+      choices.push_back(mode);
+  return choices;
+}
+
+TDisplayChoice ChooseDisplay(std::string_view stored, const std::vector<std::string>& names) {
+  if (stored.empty())
+    return {};
+  const bool digits = stored.size() <= 3 && std::all_of(stored.begin(), stored.end(), [](char c) {
+                        return c >= '0' && c <= '9';
+                      });
+  if (digits) {
+    const int32_t index = *ParseInt(stored);
+    if (index < static_cast<int32_t>(names.size()))
+      return {index, false};
+    return {0, true};
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!names[i].empty() && names[i] == stored)
+      return {static_cast<int32_t>(i), false};
+  return {0, true};
 }
 
 TScreenSize ApplyResolution(const std::string& stored, const TCommandLineSettings& s,

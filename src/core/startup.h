@@ -31,6 +31,23 @@ std::string ResolutionText(TScreenSize size);
 int32_t ChooseDefaultResolution(const std::vector<std::string>& allowed,
                                 std::optional<TScreenSize> desktop);
 
+// The resolutions the options offer: the desktop's size first, then the
+// display's modes in their order, each size once. Without a desktop size the
+// modes alone.
+std::vector<TScreenSize> ResolutionChoices(const std::vector<TScreenSize>& modes,
+                                           std::optional<TScreenSize> desktop);
+
+// The display to open on, from config.ini's "[Graphics] Display": its index
+// ("1") or its name as the system reports it. Nothing stored gives the
+// primary display (0); an index or name that no longer exists gives it too,
+// with FellBack set so the start-up can say so.
+struct TDisplayChoice {
+  int32_t Index = 0;
+  bool FellBack = false;
+  bool operator==(const TDisplayChoice&) const = default;
+};
+TDisplayChoice ChooseDisplay(std::string_view stored, const std::vector<std::string>& names);
+
 // The size to open: the stored resolution, then the command-line overrides
 // in their fixed order (a later one wins). An unreadable stored text gives
 // 800 x 600 before the overrides.

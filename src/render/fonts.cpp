@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/path.h"
+#include "render/asset_scale.h"
 #include "render/draw.h"
 #include "render/draw_target.h"
 #include "render/texture.h"
@@ -206,27 +207,39 @@ TFont::~TFont() = default;
 TFont::TFont(TFont&&) noexcept = default;
 TFont& TFont::operator=(TFont&&) noexcept = default;
 
-TFonts::TFonts() {
+TFonts::TFonts(int32_t scale) {
   for (int32_t n = 0; n < 3; ++n)
-    LoadFont(n, kFontFaces[n]);
+    LoadFont(n, kFontFaces[n], scale);
 }
 
 TFonts::~TFonts() = default;
 
-void TFonts::LoadFont(int32_t fontNumber, const TFontFace& face) {
-  std::unique_ptr<TTextureEntry> atlas;
-  if (Texture)
-    atlas = Texture->GetTextureEntry(true, face.Name, "png", face.TextureType, 0, 0);
+namespace {
+// The descriptor comes from where the atlas does.
+std::optional<std::string> ReadFontResource(const std::string& name, std::string_view type) {
+  return Texture && Texture->ResourceLookup ? Texture->ResourceLookup(name, type)
+                                            : ReadProgramResource(name, type);
+}
+} // namespace
+
+void TFonts::LoadFont(int32_t fontNumber, const TFontFace& face, int32_t scale) {
+  std::string name = ScaledAssetName(face.Name, scale);
+  auto bytes = ReadFontResource(name, "fnt");
+  if (!bytes && scale > 1) {
+    Log().Error("TFonts.LoadFont: " + name + " is missing, using the 1x font");
+    name = face.Name;
+    bytes = ReadFontResource(name, "fnt");
+  }
   TFontDescriptor descriptor;
   std::string error;
-  // The descriptor comes from where the atlas does.
-  auto bytes = Texture && Texture->ResourceLookup ? Texture->ResourceLookup(face.Name, "fnt")
-                                                  : ReadProgramResource(face.Name, "fnt");
   if (auto parsed = bytes ? ParseFontDescriptor(*bytes, &error) : std::nullopt)
     descriptor = std::move(*parsed);
   else
-    Log().Error(std::string("TFonts.LoadFont: ") + face.Name + ": " +
+    Log().Error("TFonts.LoadFont: " + name + ": " +
                 (bytes ? error : std::string("no stored descriptor")));
+  std::unique_ptr<TTextureEntry> atlas;
+  if (Texture)
+    atlas = Texture->GetTextureEntry(true, name, "png", face.TextureType, 0, 0);
   // A font that failed to load still takes its number, so the others keep
   // theirs; it draws nothing.
   AddFont(descriptor, fontNumber, face.Scale, face.ScaleX, face.Padding, std::move(atlas));
@@ -241,7 +254,9 @@ void TFonts::AddFont(const TFontDescriptor& descriptor, int32_t fontNumber, floa
   font.Data.TexH = descriptor.ScaleH;
   font.Data.Scale = scale;
   font.Data.ScaleX = scaleX;
-  font.Data.Padding = padding;
+  // The face's padding is in 1x pixels; a 2x font's pixels are half as large.
+  font.Data.Density = font.Data.Size > 0 ? float(font.Data.Size) / kFontDesignSize1x : 1.0f;
+  font.Data.Padding = padding * font.Data.Density;
   const float texW = float(descriptor.ScaleW), texH = float(descriptor.ScaleH);
   for (TFontDescriptorGlyph g : descriptor.Glyphs) {
     if (g.Id > uint32_t(TFont::kMaxCharacter))
@@ -293,7 +308,7 @@ TFontCharacter TFonts::GetCharacterData(int32_t fontNum, int32_t charNum) const 
 
 // ---- Character printer -----------------------------------------------------
 
-TCharacters::TCharacters() : FFonts(std::make_unique<TFonts>()) {}
+TCharacters::TCharacters(int32_t scale) : FFonts(std::make_unique<TFonts>(scale)) {}
 
 TCharacters::TCharacters(std::unique_ptr<TFonts> fonts) : FFonts(std::move(fonts)) {
   if (!FFonts)
@@ -338,9 +353,10 @@ void TCharacters::DrawGlyph(char32_t character, float start, float finish, bool 
   const float top = FPrint.Y + c.YOffset * a;
   const float bottom = top + float(c.H) * a;
   float topShift = 0, bottomShift = 0;
-  if (FPrint.Italic) { // leans right about the line 25 font pixels below the top
-    topShift = -0.6f * b * (c.YOffset - 25.0f);
-    bottomShift = -0.6f * b * (c.YOffset + float(c.H) - 25.0f);
+  if (FPrint.Italic) { // leans right about the line 25 1x pixels below the top
+    const float axis = 25.0f * font.Density;
+    topShift = -0.6f * b * (c.YOffset - axis);
+    bottomShift = -0.6f * b * (c.YOffset + float(c.H) - axis);
   }
   if (c.W > 0 && c.H > 0 && finish > start) {
     DrawTarget().BindTexture(uint32_t(c.TexNum));

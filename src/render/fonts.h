@@ -42,10 +42,14 @@ std::optional<TFontDescriptor> ParseFontDescriptor(std::string_view bytes,
 
 // ---- Fonts -----------------------------------------------------------------
 
+// Font pixels per 1x font pixel: the 2x fonts have a design size of 120.
+constexpr int32_t kFontDesignSize1x = 60;
+
 struct TFontData {
   uint16_t Size = 0;
   uint16_t TexW = 0, TexH = 0;
   float Scale = 1, ScaleX = 1, Padding = 0;
+  float Density = 1; // Size / kFontDesignSize1x; Padding is already multiplied
 };
 
 struct TFontCharacter {
@@ -84,8 +88,9 @@ std::optional<std::string> ReadProgramResource(std::string_view name, std::strin
 class TFonts {
 public:
   // Loads fonts 0, 1 and 2: atlases through the texture manager (when one
-  // exists), descriptors from the program's resources.
-  TFonts();
+  // exists), descriptors from the program's resources. Scale 2 loads the
+  // "@2x" set; a face whose 2x files are missing falls back to 1x (logged).
+  explicit TFonts(int32_t scale = 1);
   // No fonts; tests add their own with AddFont.
   struct TEmpty {};
   explicit TFonts(TEmpty) {}
@@ -103,7 +108,7 @@ public:
   TFontCharacter GetCharacterData(int32_t fontNum, int32_t charNum) const;
 
 private:
-  void LoadFont(int32_t fontNumber, const TFontFace& face);
+  void LoadFont(int32_t fontNumber, const TFontFace& face, int32_t scale);
   std::vector<TFont> FFonts;
 };
 
@@ -120,7 +125,8 @@ struct TCharacterPrintData {
 
 class TCharacters {
 public:
-  TCharacters();
+  // Loads the fonts at the given pixel scale (see TFonts).
+  explicit TCharacters(int32_t scale = 1);
   explicit TCharacters(std::unique_ptr<TFonts> fonts);
   virtual ~TCharacters();
 

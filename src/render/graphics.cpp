@@ -347,7 +347,7 @@ void TGraphics::LoadBasicTextures() {
   FBasic.LineBonus = LoadBasicTexture("LineBonus", "Font Black", 0);
   FBasic.Ball = LoadBasicTexture("Ball", "Transparent", 0xFF00FF);
   Mipmapping = true;
-  CreateText(ScreenH() > 0 ? float(ScreenWSingle()) / float(ScreenH()) : 4.0f / 3.0f);
+  CreateText(ScreenH() > 0 ? float(ScreenWSingle()) / float(ScreenH()) : 4.0f / 3.0f, ScreenH());
 }
 
 bool TGraphics::SetViewPort(int32_t x, int32_t y, int32_t w, int32_t h, std::string& error) {

@@ -1,19 +1,24 @@
 #include "render/text.h"
 
+#include "core/log.h"
 #include "core/text.h"
+#include "render/asset_scale.h"
 #include "render/texture.h"
 
 namespace vx {
 
 TText* Text = nullptr;
 
-void CreateText(float aspect) {
+void CreateText(float aspect, int32_t windowHeight) {
   FreeText();
   // The font atlases are stored pictures; without another source installed
   // they come from the Resources folder.
   if (Texture && !Texture->ResourceLookup)
     Texture->ResourceLookup = ReadProgramResource;
-  Text = new TText();
+  const int32_t scale = AssetScaleForHeight(windowHeight);
+  Log().Info("CreateText: " + std::to_string(scale) + "x fonts for a window " +
+             std::to_string(windowHeight) + " pixels tall");
+  Text = new TText(scale);
   if (aspect > 0)
     Text->SetDisplayAspect(aspect);
 }
@@ -23,7 +28,7 @@ void FreeText() {
   Text = nullptr;
 }
 
-TText::TText() : FCharacters(std::make_unique<TCharacters>()) {}
+TText::TText(int32_t fontScale) : FCharacters(std::make_unique<TCharacters>(fontScale)) {}
 
 TText::TText(std::unique_ptr<TCharacters> characters) : FCharacters(std::move(characters)) {
   if (!FCharacters)

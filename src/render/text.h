@@ -16,8 +16,8 @@ struct TTextPrintData {
 
 class TText {
 public:
-  // Loads the fonts.
-  TText();
+  // Loads the fonts at the given pixel scale (see TFonts).
+  explicit TText(int32_t fontScale = 1);
   // Prints with the given character printer (tests).
   explicit TText(std::unique_ptr<TCharacters> characters);
   virtual ~TText();
@@ -51,8 +51,9 @@ private:
 // it once its textures are loaded (fonts read from the program's resources)
 // and frees it before the texture manager goes.
 extern TText* Text;
-// `aspect` is the display's width / height.
-void CreateText(float aspect);
+// `aspect` is the display's width / height; the fonts' pixel scale follows
+// the window's height (AssetScaleForHeight).
+void CreateText(float aspect, int32_t windowHeight = 600);
 void FreeText();
 
 } // namespace vx

@@ -36,10 +36,10 @@ AWindowResolution TWindowSDL::GetResolutions() {
   AWindowResolution result;
   if (!InitVideo())
     return result;
-  int count = SDL_GetNumDisplayModes(0);
+  int count = SDL_GetNumDisplayModes(DisplayIndex);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode{};
-    if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
+    if (SDL_GetDisplayMode(DisplayIndex, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
       result.push_back({mode.w, mode.h});
   }
   return SortedUniqueResolutions(std::move(result));
@@ -49,9 +49,28 @@ TWindowResolution TWindowSDL::GetDesktopSize() {
   if (!InitVideo())
     return {};
   SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+  if (SDL_GetDesktopDisplayMode(DisplayIndex, &mode) != 0)
     return {};
   return {mode.w, mode.h};
+}
+
+std::vector<std::string> TWindowSDL::DisplayNames() {
+  std::vector<std::string> names;
+  if (!InitVideo())
+    return names;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    const char* name = SDL_GetDisplayName(i);
+    names.emplace_back(name ? name : "");
+  }
+  return names;
+}
+
+int32_t TWindowSDL::CurrentDisplay() const {
+  if (!FWindow)
+    return DisplayIndex;
+  const int index = SDL_GetWindowDisplayIndex(FWindow);
+  return index >= 0 ? index : DisplayIndex;
 }
 
 void TWindowSDL::SetCaptionAndIcon() {
@@ -81,9 +100,15 @@ bool TWindowSDL::CreateWindow() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL | (FullScreen ? SDL_WINDOW_FULLSCREEN : 0);
-  FWindow = SDL_CreateWindow(AppName.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             Width, Height, flags);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (!FullScreen)
+    flags |= SDL_WINDOW_RESIZABLE;
+  else if (TWindowResolution{Width, Height} == GetDesktopSize())
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP; // no mode change: TVs keep their picture
+  else
+    flags |= SDL_WINDOW_FULLSCREEN;
+  const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayIndex));
+  FWindow = SDL_CreateWindow(AppName.c_str(), position, position, Width, Height, flags);
   if (!FWindow) {
     FLastError = SDL_GetError();
     return false;
@@ -135,6 +160,16 @@ void TWindow::SetHeight(int32_t height) {
   if (FWindowSDL)
     FWindowSDL->Height = height;
 }
+
+std::vector<std::string> TWindow::DisplayNames() {
+  return FWindowSDL ? FWindowSDL->DisplayNames() : std::vector<std::string>{};
+}
+int32_t TWindow::DisplayIndex() const { return FWindowSDL ? FWindowSDL->DisplayIndex : 0; }
+void TWindow::SetDisplayIndex(int32_t index) {
+  if (FWindowSDL)
+    FWindowSDL->DisplayIndex = index;
+}
+int32_t TWindow::CurrentDisplay() const { return FWindowSDL ? FWindowSDL->CurrentDisplay() : 0; }
 
 AWindowResolution TWindow::GetResolutions() {
   return FWindowSDL ? FWindowSDL->GetResolutions() : AWindowResolution{};

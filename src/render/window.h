@@ -34,10 +34,17 @@ public:
   bool FullScreen = false;
   int32_t Width = 0;
   int32_t Height = 0;
+  // The display the window opens on; the modes and the desktop size are
+  // those of this display.
+  int32_t DisplayIndex = 0;
 
   AWindowResolution GetResolutions();
   // The desktop's current size, or 0 x 0 when there is no video.
   TWindowResolution GetDesktopSize();
+  // The connected displays' names, the primary first (empty without video).
+  std::vector<std::string> DisplayNames();
+  // The display the open window is on now (DisplayIndex before it opens).
+  int32_t CurrentDisplay() const;
   bool CreateWindow();
   void CloseWindow();
 
@@ -75,6 +82,12 @@ public:
 
   AWindowResolution GetResolutions();
   TWindowResolution GetDesktopSize();
+  std::vector<std::string> DisplayNames();
+  int32_t DisplayIndex() const;
+  void SetDisplayIndex(int32_t index);
+  int32_t CurrentDisplay() const;
+  // A full-screen window as large as the desktop covers it without a mode
+  // change; a window that is not full screen can be resized freely.
   bool CreateMainWindow();
 
   TWindowSDL* SDL() const { return FWindowSDL.get(); }

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "render/asset_scale.h"
 #include "theme/theme.h"
 
 namespace vx {
@@ -130,6 +131,12 @@ std::string TSkin::GetTextureFileName(const std::string& textureName) const {
       Log().Error("TSkin.GetTextureFileName: \"" + EscapeLineBreaks(texture.FileName) +
                   "\" of texture \"" + textureName + "\" leaves the skin folder; refused");
       return {};
+    }
+    if (PictureScale > 1) {
+      fs::path scaled = Utf8ToPath(ScaledAssetName(PathToUtf8(*path), PictureScale));
+      std::error_code ec;
+      if (fs::is_regular_file(scaled, ec))
+        return PathToUtf8(scaled);
     }
     return PathToUtf8(*path);
   }

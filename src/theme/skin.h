@@ -82,6 +82,8 @@ public:
   int32_t GetSkinNumber(const std::string& name) const;
   void AddSkinTexture(const std::string& name, const std::string& fileName, int32_t hue);
   bool IsTexture(const std::string& name) const;
+  // The picture's file in the skin folder: its "@2x" variant when
+  // PictureScale is 2 and the skin has one, else the 1x file.
   std::string GetTextureFileName(const std::string& textureName) const;
   void OnThemeChange();
   void ChangeColorPre();
@@ -102,6 +104,9 @@ public:
   std::vector<TSkinEntry> Skin;
   std::vector<TSkinTexture> SkinTexture;
   std::string SkinPath;
+  // Pixels per 1x picture pixel wanted for the window (AssetScaleForHeight).
+  // Set once before the pictures load: textures are kept by file name.
+  int32_t PictureScale = 1;
 
 private:
   void LoadSkinFolder(const std::string& folder);

@@ -48,6 +48,7 @@ void TEvents::Dispatch(TInputEvent event) {
   case TInputKind::Quit: OnQuit(); return;
   case TInputKind::User: OnUserEvent(event); return;
   case TInputKind::Mouse: OnMouse(event); return;
+  case TInputKind::Resize: OnResize(event.X, event.Y); return;
   case TInputKind::Key: break;
   }
   if (!event.Pressed)
@@ -123,6 +124,11 @@ void TEventsVocalumen::OnQuit() { Quit(); }
 void TEventsVocalumen::OnPrintScreen() {
   if (OnScreenshot)
     OnScreenshot();
+}
+
+void TEventsVocalumen::OnResize(int32_t width, int32_t height) {
+  if (OnWindowResized && width > 0 && height > 0)
+    OnWindowResized(width, height);
 }
 
 void TEventsVocalumen::OnKeyDown(const TInputEvent& event) {

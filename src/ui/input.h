@@ -50,7 +50,9 @@ inline bool CtrlHeld() { return (KeyModifiers() & (kmLCtrl | kmRCtrl)) != 0; }
 bool LastInputFromPad();
 void SetLastInputFromPad(bool fromPad);
 
-enum class TInputKind { Key, Mouse, Quit, User };
+// Resize: the window's drawable area changed to X x Y pixels (a drag of a
+// windowed game's border); it reaches the application, never a screen.
+enum class TInputKind { Key, Mouse, Quit, User, Resize };
 
 struct TInputEvent {
   TInputKind Kind = TInputKind::Key;
@@ -93,6 +95,7 @@ public:
   virtual void OnKeyDown(const TInputEvent&) {}
   virtual void OnMouse(const TInputEvent&) {}
   virtual void OnUserEvent(const TInputEvent&) {}
+  virtual void OnResize(int32_t /*width*/, int32_t /*height*/) {}
 
   // One event through the routing above; the function tests call directly.
   void Dispatch(TInputEvent event);
@@ -121,12 +124,15 @@ public:
   // The game's end (TMain.SetDone) and the screenshot hook.
   std::function<void()> OnQuitRequested;
   std::function<void()> OnScreenshot;
+  // The application follows the window's new size (display geometry, view).
+  std::function<void(int32_t width, int32_t height)> OnWindowResized;
   // The application sets it to ChooseReceiver over the registry's pop-up and
   // help screen and the display's current screen.
   std::function<TElement*()> FindReceiver;
 
   void OnQuit() override;
   void OnPrintScreen() override;
+  void OnResize(int32_t width, int32_t height) override;
   void OnKeyDown(const TInputEvent& event) override;
   void OnMouse(const TInputEvent& event) override;
 

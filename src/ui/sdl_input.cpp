@@ -160,12 +160,21 @@ void TSdlTranslator::Feed(const SDL_Event& event, std::vector<TInputEvent>& out)
     Flush(out);
     out.push_back(TInputEvent{.Kind = TInputKind::Quit});
     return;
+  case SDL_WINDOWEVENT:
+    // SIZE_CHANGED follows every change of size, the window system's and the
+    // game's own; RESIZED would miss the latter.
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      Flush(out);
+      out.push_back(TInputEvent{
+          .Kind = TInputKind::Resize, .X = event.window.data1, .Y = event.window.data2});
+    }
+    return;
   default:
     if (event.type >= SDL_USEREVENT && event.type < SDL_LASTEVENT) {
       Flush(out);
       out.push_back(TInputEvent{.Kind = TInputKind::User});
     }
-    return; // window events, text editing and the rest are not input
+    return; // text editing and the rest are not input
   }
 }
 

@@ -43,6 +43,75 @@ TEST(Resolution, DefaultSearchEndsWhenNothingIsOffered) {
   EXPECT_EQ(-1, ChooseDefaultResolution({"123x45", "2x2"}, std::nullopt));
 }
 
+TEST(Resolution, TheChoicesOfferTheDesktopFirstThenTheDisplaysModesOnce) {
+  const std::vector<TScreenSize> modes{{800, 600}, {1280, 720}, {1920, 1080}};
+  const struct {
+    std::optional<TScreenSize> Desktop;
+    std::vector<TScreenSize> Want;
+  } cases[] = {
+      {TScreenSize{1920, 1080}, {{1920, 1080}, {800, 600}, {1280, 720}}},
+      // A desktop size no mode has (a scaled desktop) is offered all the same.
+      {TScreenSize{2560, 1440}, {{2560, 1440}, {800, 600}, {1280, 720}, {1920, 1080}}},
+      {std::nullopt, modes},
+      {TScreenSize{0, 0}, modes},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Want, ResolutionChoices(modes, c.Desktop))
+        << (c.Desktop ? ResolutionText(*c.Desktop) : "no desktop");
+  EXPECT_EQ((std::vector<TScreenSize>{{1024, 768}}),
+            ResolutionChoices({{1024, 768}, {1024, 768}, {0, 768}}, std::nullopt));
+}
+
+TEST(Resolution, TheFirstStartOpensAtTheDesktopsSize) {
+  // What the start-up does without a stored resolution: the choices as the
+  // options list them, then the default among them.
+  const std::vector<TScreenSize> modes{{640, 480}, {1280, 720}, {1920, 1080}, {3840, 2160}};
+  const struct {
+    TScreenSize Desktop;
+    std::string Want;
+  } cases[] = {
+      {{3840, 2160}, "3840x2160"},
+      {{1920, 1080}, "1920x1080"},
+      {{1366, 768}, "1366x768"}, // a laptop's panel the mode list lacks
+      {{1280, 1024}, "1280x1024"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> allowed;
+    for (const TScreenSize& size : ResolutionChoices(modes, c.Desktop))
+      allowed.push_back(ResolutionText(size));
+    const int32_t chosen = ChooseDefaultResolution(allowed, c.Desktop);
+    ASSERT_GE(chosen, 0) << c.Want;
+    EXPECT_EQ(c.Want, allowed[size_t(chosen)]);
+    const TScreenSize opened = ApplyResolution(allowed[size_t(chosen)], TCommandLineSettings{}, "");
+    EXPECT_EQ(c.Desktop, opened);
+  }
+}
+
+TEST(Display, TheStoredDisplayIsUsedWhileItIsConnected) {
+  const std::vector<std::string> two{"eDP-1", "HDMI-1 LG TV"};
+  const struct {
+    std::string Stored;
+    std::vector<std::string> Names;
+    TDisplayChoice Want;
+  } cases[] = {
+      {"", two, {0, false}}, // never stored: the primary, nothing to say
+      {"1", two, {1, false}},
+      {"0", two, {0, false}},
+      {"HDMI-1 LG TV", two, {1, false}}, // by name
+      {"2", two, {0, true}},             // unplugged since
+      {"1", {"eDP-1"}, {0, true}},
+      {"HDMI-1 LG TV", {"eDP-1"}, {0, true}},
+      {"-1", two, {0, true}},
+      {"1x", two, {0, true}},
+      {"99999999999", two, {0, true}},
+      {"1", {}, {0, true}}, // no video: SDL reports no display
+      {"", {}, {0, false}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Want, ChooseDisplay(c.Stored, c.Names))
+        << "\"" << c.Stored << "\" among " << c.Names.size();
+}
+
 TEST(Resolution, CommandLineOverridesInTheirFixedOrder) {
   TCommandLineSettings none{};
   EXPECT_EQ((TScreenSize{1280, 720}), ApplyResolution("1280x720", none, ""));

@@ -143,6 +143,41 @@ TEST(Window, LauncherIconsAreTheSamePictureAtEverySize) {
   std::exit(desktop.Width > 0 && desktop.Height > 0 ? 0 : 5);
 }
 
+// A windowed game can be resized: the window is resizable, and a new size
+// arrives as SIZE_CHANGED, which the game follows. Also the display list.
+[[noreturn]] void OpenWindowedAndResize() {
+  TWindow window;
+  window.SetWidth(640);
+  window.SetHeight(480);
+  const std::vector<std::string> names = window.DisplayNames();
+  if (names.empty())
+    std::exit(2);
+  if (!window.CreateMainWindow())
+    std::exit(3);
+  SDL_Window* sdl = window.SDL()->SdlWindow();
+  if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE))
+    std::exit(4);
+  if (window.CurrentDisplay() != 0)
+    std::exit(5);
+  SDL_SetWindowSize(sdl, 1024, 600);
+  for (int tries = 0; tries < 200; ++tries) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+          event.window.data1 == 1024 && event.window.data2 == 600)
+        std::exit(0);
+    SDL_Delay(10);
+  }
+  std::exit(6);
+}
+
+TEST(Window, AWindowedGameIsResizableAndHearsOfItsNewSize) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    VX_SKIP_WITHOUT_GL("no display: run under xvfb-run");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(OpenWindowedAndResize(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Window, WithoutVideoThereIsNoWindowAndTheReasonIsKept) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(OpenWithoutVideo(), ::testing::ExitedWithCode(0), "");

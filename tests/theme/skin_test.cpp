@@ -81,6 +81,31 @@ TEST_F(SkinTest, TextureFileNames) {
     EXPECT_EQ(Skin.GetTextureFileName(name), expected) << name;
 }
 
+TEST_F(SkinTest, TallWindowsTakeThe2xPictureWhereTheSkinHasOne) {
+  ASSERT_TRUE(Skin.LoadSkin("Alpha"));
+  test::WriteFile(Dir / "A" / "button@2x.png", "png");
+  test::WriteFile(Dir / "A" / "sub" / "pic@2x.png", "png");
+  fs::create_directories(Dir / "A" / "star@2x.png"); // a folder is no picture
+  const struct {
+    int32_t Scale;
+    const char* Texture;
+    std::string Want;
+  } cases[] = {
+      {1, "Button", SkinFile("button.png")},
+      {2, "Button", SkinFile("button@2x.png")},
+      {2, "Nested", SkinFile("sub/pic@2x.png")},
+      {2, "Star", SkinFile("star.png")},
+      {2, "Dup", SkinFile("fromtextures.png")}, // no 2x file: the 1x one
+      {2, "Generated", "SingLine"},
+      {2, "Escape", ""},
+      {2, "cover.jpg", "cover.jpg"}, // a song's own picture is never swapped
+  };
+  for (const auto& c : cases) {
+    Skin.PictureScale = c.Scale;
+    EXPECT_EQ(c.Want, Skin.GetTextureFileName(c.Texture)) << c.Texture << " at " << c.Scale;
+  }
+}
+
 TEST_F(SkinTest, SectionTexturesCarryTheirHue) {
   ASSERT_TRUE(Skin.LoadSkin("Alpha"));
   bool found = false;

@@ -75,6 +75,7 @@ std::string Describe(const TInputEvent& e) {
   switch (e.Kind) {
   case TInputKind::Quit: return "quit";
   case TInputKind::User: return "user";
+  case TInputKind::Resize: return "resize " + std::to_string(e.X) + "x" + std::to_string(e.Y);
   case TInputKind::Mouse:
     return "mouse " + std::to_string(e.MouseAction) + " at " + std::to_string(e.X) + "," +
            std::to_string(e.Y);
@@ -240,6 +241,40 @@ TEST(SdlTranslation, MouseButtonsAndWheel) {
   };
   for (const auto& [event, want] : cases)
     EXPECT_EQ(want, Translate({event})) << want.size();
+}
+
+SDL_Event WindowEvent(Uint8 kind, int32_t data1 = 0, int32_t data2 = 0) {
+  SDL_Event event = OfType(SDL_WINDOWEVENT);
+  event.window.event = kind;
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  return event;
+}
+
+TEST(SdlTranslation, ASizeChangeBecomesOneResizeAndOtherWindowEventsNothing) {
+  const std::pair<SDL_Event, std::vector<std::string>> cases[] = {
+      {WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1920, 1080), {"resize 1920x1080"}},
+      {WindowEvent(SDL_WINDOWEVENT_RESIZED, 1920, 1080), {}}, // its SIZE_CHANGED follows
+      {WindowEvent(SDL_WINDOWEVENT_MOVED, 10, 20), {}},
+      {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {}},
+  };
+  for (const auto& [event, want] : cases)
+    EXPECT_EQ(want, Translate({event})) << int(event.window.event);
+}
+
+TEST(SdlTranslation, AResizeReachesTheApplicationAndNoScreen) {
+  TEventsVocalumen events;
+  std::vector<std::pair<int32_t, int32_t>> sizes;
+  events.OnWindowResized = [&](int32_t w, int32_t h) { sizes.emplace_back(w, h); };
+  bool asked = false;
+  events.FindReceiver = [&]() -> TElement* {
+    asked = true;
+    return nullptr;
+  };
+  events.Dispatch(TInputEvent{.Kind = TInputKind::Resize, .X = 1280, .Y = 720});
+  events.Dispatch(TInputEvent{.Kind = TInputKind::Resize, .X = 0, .Y = 720}); // minimised
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1280, 720}}), sizes);
+  EXPECT_FALSE(asked);
 }
 
 TEST(SdlTranslation, AHeldPressWaitsForItsTextAtMostUntilTheNextPollEnds) {

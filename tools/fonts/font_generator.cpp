@@ -1,13 +1,19 @@
 // Builds the game's three bitmap fonts ("FontNormal", "FontBold",
 // "FontOutline") from free outline fonts: a 2048 x 2048 8-bit grey PNG atlas
-// and a binary glyph descriptor (BMF version 3) per face.
+// and a binary glyph descriptor (BMF version 3) per face. With --scale 2 it
+// builds the same fonts at twice the pixel size ("FontNormal@2x", a 4096 x
+// 4096 atlas) for windows whose text is drawn larger than the 1x glyphs.
 //
 // The game's font reader shifts some glyphs on load (every x offset by +3,
 // y offsets by +2 and bold ones by a further 10 %, Cyrillic advances by -16
 // and offsets by -8, the tilde down by 15). The descriptors written here
 // carry the inverse of those shifts, so text lands on the font's own metrics.
 //
+// The reader's shifts are in the font's own pixels, so the same inverse holds
+// at every scale.
+//
 // Usage: vx_fontgen --out DIR --regular TTF --bold TTF --kana OTF --kana-bold OTF
+//        [--scale 1|2]
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -33,15 +39,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kAtlasSize = 2048;
-constexpr int kFontSize = 60;   // design size written to the descriptor
-constexpr int kLineHeight = 60; // font pixels from one line top to the next
-constexpr int kBase = 52;       // base line below the line top
+// The sizes at scale 1; a larger scale multiplies every one of them.
+constexpr int kAtlasSize1x = 2048;
+constexpr int kFontSize1x = 60;   // design size written to the descriptor
+constexpr int kLineHeight1x = 60; // font pixels from one line top to the next
+constexpr int kBase1x = 52;       // base line below the line top
 // Em size in pixels: puts the Latin cap tops near the line top and the base
 // line at 52, and gives "A" of the regular face an advance of 38.
-constexpr int kEmPixels = 56;
-constexpr int kGlyphGap = 4; // empty pixels between glyphs, so mip-maps do not bleed
-constexpr int kOutlineRadius = 3;
+constexpr int kEmPixels1x = 56;
+constexpr int kGlyphGap1x = 4; // empty pixels between glyphs, so mip-maps do not bleed
+constexpr int kOutlineRadius1x = 3;
+// 4096 is the largest texture side the game uploads: 2x is the largest
+// scale whose atlas still holds every glyph on one page.
+constexpr int kMaxScale = 2;
+
+int gScale = 1;
+int AtlasSize() { return kAtlasSize1x * gScale; }
+int FontSize() { return kFontSize1x * gScale; }
+int LineHeight() { return kLineHeight1x * gScale; }
+int Base() { return kBase1x * gScale; }
+int EmPixels() { return kEmPixels1x * gScale; }
+int GlyphGap() { return kGlyphGap1x * gScale; }
+int OutlineRadius() { return kOutlineRadius1x * gScale; }
 
 struct TRange {
   uint32_t First, Last;
@@ -96,7 +115,7 @@ public:
     if (FT_New_Face(FLibrary, path.c_str(), 0, &face) != 0)
       throw std::runtime_error("cannot open font " + path);
     FFaces.push_back(face);
-    if (FT_Set_Pixel_Sizes(face, 0, kEmPixels) != 0)
+    if (FT_Set_Pixel_Sizes(face, 0, EmPixels()) != 0)
       throw std::runtime_error("cannot size font " + path);
     return face;
   }
@@ -182,7 +201,7 @@ TGlyph CombineOutline(const TRendered& fill, const TRendered& border) {
       g.Pixels[size_t(row) * g.W + col] = EncodeOutlinePixel(f, o);
     }
   g.XOffset = left;
-  g.YOffset = kBase - top;
+  g.YOffset = Base() - top;
   return g;
 }
 
@@ -204,7 +223,7 @@ bool RenderGlyph(TFreeType& ft, FT_Face face, uint32_t id, const TFaceSpec& spec
   }
   TRendered fill = RenderOutline(ft.Library(), slot, 0);
   if (spec.Outline) {
-    TRendered border = RenderOutline(ft.Library(), slot, kOutlineRadius);
+    TRendered border = RenderOutline(ft.Library(), slot, OutlineRadius());
     TGlyph combined = CombineOutline(fill, border);
     combined.Id = id;
     combined.XAdvance = out.XAdvance;
@@ -213,7 +232,7 @@ bool RenderGlyph(TFreeType& ft, FT_Face face, uint32_t id, const TFaceSpec& spec
     out.W = fill.W;
     out.H = fill.H;
     out.XOffset = fill.Left;
-    out.YOffset = kBase - fill.Top;
+    out.YOffset = Base() - fill.Top;
     out.Pixels = std::move(fill.Coverage);
   }
   return true;
@@ -227,22 +246,22 @@ void Pack(std::vector<TGlyph>& glyphs) {
   std::stable_sort(order.begin(), order.end(), [](const TGlyph* a, const TGlyph* b) {
     return a->H != b->H ? a->H > b->H : a->W > b->W;
   });
-  int x = kGlyphGap, y = kGlyphGap, shelf = 0;
+  int x = GlyphGap(), y = GlyphGap(), shelf = 0;
   for (TGlyph* g : order) {
     if (g->W == 0 || g->H == 0) {
       g->X = g->Y = 0;
       continue;
     }
-    if (x + g->W + kGlyphGap > kAtlasSize) {
-      x = kGlyphGap;
-      y += shelf + kGlyphGap;
+    if (x + g->W + GlyphGap() > AtlasSize()) {
+      x = GlyphGap();
+      y += shelf + GlyphGap();
       shelf = 0;
     }
-    if (y + g->H + kGlyphGap > kAtlasSize)
+    if (y + g->H + GlyphGap() > AtlasSize())
       throw std::runtime_error("the glyphs do not fit into the atlas");
     g->X = x;
     g->Y = y;
-    x += g->W + kGlyphGap;
+    x += g->W + GlyphGap();
     shelf = std::max(shelf, g->H);
   }
 }
@@ -297,33 +316,38 @@ private:
   std::string FBytes;
 };
 
+// "FontNormal" at 1x, "FontNormal@2x" at 2x.
+std::string FileStem(const TFaceSpec& spec) {
+  return gScale == 1 ? spec.Name : spec.Name + "@" + std::to_string(gScale) + "x";
+}
+
 std::string Descriptor(const TFaceSpec& spec, const std::vector<TGlyph>& glyphs) {
   const std::string faceName = "Vocalumen " + spec.Name;
-  const std::string pageName = spec.Name + ".png";
+  const std::string pageName = FileStem(spec) + ".png";
   TByteWriter w;
   w.Bytes() = "BMF";
   w.U8(3);
   // Block 1: font information.
   w.U8(1);
   w.U32(14 + uint32_t(faceName.size()) + 1);
-  w.U16(kFontSize);
+  w.U16(FontSize());
   w.U8(0x80 | 0x40 | (spec.BoldReader ? 0x10 : 0)); // smooth, unicode, bold
   w.U8(0);                                          // character set (unicode)
   w.U16(100);                                       // horizontal stretch
   w.U8(1);                                          // anti-aliasing
   for (int i = 0; i < 4; ++i)
     w.U8(0); // padding
-  w.U8(kGlyphGap);
-  w.U8(kGlyphGap);
-  w.U8(spec.Outline ? kOutlineRadius : 0);
+  w.U8(GlyphGap());
+  w.U8(GlyphGap());
+  w.U8(spec.Outline ? OutlineRadius() : 0);
   w.Text(faceName);
   // Block 2: common.
   w.U8(2);
   w.U32(15);
-  w.U16(kLineHeight);
-  w.U16(kBase);
-  w.U16(kAtlasSize);
-  w.U16(kAtlasSize);
+  w.U16(LineHeight());
+  w.U16(Base());
+  w.U16(AtlasSize());
+  w.U16(AtlasSize());
   w.U16(1);                   // pages
   w.U8(0);                    // not packed
   w.U8(spec.Outline ? 2 : 0); // alpha: glyph data (or outline encoding)
@@ -406,14 +430,14 @@ void BuildFace(TFreeType& ft, const TFaceSpec& spec, const fs::path& outDir) {
         glyphs.push_back(std::move(g));
     }
   Pack(glyphs);
-  std::vector<uint8_t> atlas(size_t(kAtlasSize) * kAtlasSize, 0);
+  std::vector<uint8_t> atlas(size_t(AtlasSize()) * AtlasSize(), 0);
   for (const TGlyph& g : glyphs)
     for (int row = 0; row < g.H; ++row)
-      std::memcpy(&atlas[size_t(g.Y + row) * kAtlasSize + g.X], &g.Pixels[size_t(row) * g.W],
+      std::memcpy(&atlas[size_t(g.Y + row) * AtlasSize() + g.X], &g.Pixels[size_t(row) * g.W],
                   size_t(g.W));
-  WriteBytesReplacing(outDir / (spec.Name + ".fnt"), Descriptor(spec, glyphs));
-  WriteBytesReplacing(outDir / (spec.Name + ".png"), EncodeGreyPng(atlas, kAtlasSize));
-  std::printf("%s: %zu glyphs\n", spec.Name.c_str(), glyphs.size());
+  WriteBytesReplacing(outDir / (FileStem(spec) + ".fnt"), Descriptor(spec, glyphs));
+  WriteBytesReplacing(outDir / (FileStem(spec) + ".png"), EncodeGreyPng(atlas, AtlasSize()));
+  std::printf("%s: %zu glyphs\n", FileStem(spec).c_str(), glyphs.size());
 }
 
 } // namespace
@@ -425,9 +449,18 @@ int main(int argc, char** argv) {
   for (const char* key : {"--out", "--regular", "--bold", "--kana", "--kana-bold"})
     if (!args.count(key)) {
       std::fprintf(stderr, "usage: vx_fontgen --out DIR --regular TTF --bold TTF --kana OTF "
-                           "--kana-bold OTF\n");
+                           "--kana-bold OTF [--scale 1|2]\n");
       return 2;
     }
+  if (args.count("--scale")) {
+    const std::string& scale = args["--scale"];
+    gScale =
+        scale.size() == 1 && scale[0] >= '1' && scale[0] <= '0' + kMaxScale ? scale[0] - '0' : 0;
+    if (gScale == 0) {
+      std::fprintf(stderr, "vx_fontgen: --scale takes 1 to %d\n", kMaxScale);
+      return 2;
+    }
+  }
   try {
     fs::path outDir = args["--out"];
     fs::create_directories(outDir);

@@ -7,4 +7,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 data="$here/../../data"
 /usr/bin/python3 "$here/make_textures.py" "$data/Skins/Lumen"
 /usr/bin/python3 "$here/make_textures.py" "$data/Skins/LumenAurora" --aurora
+/usr/bin/python3 "$here/make_textures.py" "$data/Skins/Lumen" --scale 2
+/usr/bin/python3 "$here/make_textures.py" "$data/Skins/LumenAurora" --aurora --scale 2
 /usr/bin/python3 "$here/make_theme.py" "$data/Themes" "$data/Skins"

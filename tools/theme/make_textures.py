@@ -7,7 +7,13 @@ set of pictures serves every colour the player picks. The note pieces, the
 star strip and the key-colour ball use the channel encodings their texture
 types expect (see the per-picture comments).
 
-Usage: make_textures.py OUTPUT_FOLDER
+With --scale 2 it draws the pictures that are shown large and have sharp
+edges (buttons, panels, icons, keys, the logo) once more at twice the
+pixels, as "<name>@2x.png"; the game takes them for windows taller than 720
+pixels. Backgrounds and soft glows are left at 1x: magnified they look the
+same, and at 2x they would weigh four times as much.
+
+Usage: make_textures.py OUTPUT_FOLDER [--aurora] [--scale 2] [TEXTURE_NAME...]
 """
 
 import math
@@ -17,6 +23,7 @@ import sys
 
 import numpy as np
 
+import raster
 from raster import (arc, coverage, glow, grid, over, rgba, sd_circle, sd_polyline,
                     sd_round_rect, sd_segment, sd_text, sd_triangle, smoothstep,
                     text_width, write_png)
@@ -1004,23 +1011,50 @@ for _base, _file in (("ScoreCard", "score_card1.png"), ("ScoreBarBack", "score_b
                      ("ScoreBarFillCap", "score_bar_fill_cap1.png")):
     TEXTURES[_base] = (_file, TEXTURES[_base + "1"][1])
 
+# The pictures drawn at 2x as well (see the module's comment).
+SHARP_AND_LARGE = [
+    "Button", "ButtonRound", "SelectBar", "SelectOptions", "ArrowLeft", "ArrowRight", "Logo",
+    "Panel", "PanelWide", "ScoreBox", "RowPanel", "LegendBar", "Badge", "ProgressBar",
+    "IconDisk", "IconLyrics", "IconNotes", "IconVideo", "IconInfo", "IconQuestion", "IconError",
+    "IconRestart", "IconOptions", "IconExit", "AvatarDefault", "IconMicrophone", "IconPlayers",
+    "IconDuet", "IconTrophy", "ButtonUD", "ButtonNavi", "ButtonEnter", "ButtonAZ", "ButtonF2",
+    "ButtonF3", "SongCover",
+] + ["ScoreCard%d" % _n for _n in range(1, 7)]
+
+
+def scaled_file_name(file_name, scale):
+    stem, extension = os.path.splitext(file_name)
+    return file_name if scale == 1 else "%s@%dx%s" % (stem, scale, extension)
+
+
 # Names the game's own texture generator draws; the skin passes them on.
 GENERATED = ["SingLine", "PopupForm", "PopupForm2", "PopupSongMenuBG", "SongSelectionInfo",
              "SongSelectionBG"]
 
 
 def main():
+    args = sys.argv[2:]
+    scale = 1
+    if "--scale" in args:
+        at = args.index("--scale")
+        scale = int(args[at + 1])
+        del args[at:at + 2]
+        if scale not in (1, 2):
+            sys.exit("make_textures.py: --scale takes 1 or 2")
     out = sys.argv[1]
-    only = set(a for a in sys.argv[2:] if not a.startswith("--"))
-    if "--aurora" in sys.argv:
+    only = set(a for a in args if not a.startswith("--"))
+    if "--aurora" in args:
         STYLE["corner"] = 0.4
         STYLE["aurora"] = True
+    raster.SCALE = scale
     os.makedirs(out, exist_ok=True)
     for name, (file_name, draw) in TEXTURES.items():
         if only and name not in only:
             continue
-        write_png(os.path.join(out, file_name), draw())
-    if not only:
+        if scale > 1 and name not in SHARP_AND_LARGE:
+            continue
+        write_png(os.path.join(out, scaled_file_name(file_name, scale)), draw())
+    if not only and scale == 1:
         credits = os.path.join(out, "Credits")
         os.makedirs(credits, exist_ok=True)
         for number in range(1, len(CREDIT_MOTIFS) + 1):

@@ -9,14 +9,24 @@ import zlib
 import numpy as np
 
 
+# Output pixels per design pixel. Every drawing works in design pixels, so at
+# 2 the same picture comes out with twice the pixels in each direction (the
+# "@2x" files for tall windows).
+SCALE = 1
+
+
 def grid(w, h):
-    """Pixel-centre coordinates (x, y) as float arrays of shape (h, w)."""
-    y, x = np.mgrid[0:h, 0:w].astype(np.float64)
-    return x + 0.5, y + 0.5
+    """Pixel-centre coordinates (x, y) in design pixels, as float arrays of
+    shape (h * SCALE, w * SCALE)."""
+    y, x = np.mgrid[0:h * SCALE, 0:w * SCALE].astype(np.float64)
+    return (x + 0.5) / SCALE, (y + 0.5) / SCALE
 
 
-def coverage(dist, soft=1.0):
-    """Anti-aliased inside-ness of a signed distance (negative inside)."""
+def coverage(dist, soft=None):
+    """Anti-aliased inside-ness of a signed distance (negative inside). The
+    default edge is one output pixel wide; a given `soft` is in design
+    pixels."""
+    soft = 1.0 / SCALE if soft is None else soft
     return np.clip(0.5 - dist / soft, 0.0, 1.0)
 
 
