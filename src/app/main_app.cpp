@@ -599,7 +599,8 @@ void TMain::ApplyResolution() {
 
 bool TMain::OpenWindow() {
   FSys->Window->SetAppName(kAppName);
-  FSys->Window->SetFullScreen(FSys->Options->Settings.FullScreen == 1);
+  FSys->Window->SetFullScreen(FSys->Options->Settings.FullScreen == 1 &&
+                              !FSys->CommandLine->Settings.Windowed);
   if (!FSys->Window->CreateMainWindow()) {
     std::string reason =
         FSys->Window->SDL() ? FSys->Window->SDL()->LastError() : "no window system";

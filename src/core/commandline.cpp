@@ -41,6 +41,7 @@ constexpr SwitchFlag kSwitches[] = {
     {"-filteringveryhigh", &S::FilteringVeryHigh},
     {"-filtering4", &S::FilteringVeryHigh},
     {"-nobgmusic", &S::NoBGMusic},
+    {"-window", &S::Windowed},
     {"-velkor8", &S::Velkor8},
     {"-quorv", &S::Quorv},
     {"-themedebug", &S::ThemeDebug},

@@ -15,6 +15,8 @@ struct TCommandLineSettings {
   bool FilteringVeryLow = false, FilteringLow = false, FilteringMedium = false,
        FilteringHigh = false, FilteringVeryHigh = false;
   bool NoBGMusic = false;
+  // "-window": a window rather than full screen, whatever the settings say.
+  bool Windowed = false;
   bool EditWaveVolume25 = false, EditWaveVolume33 = false, EditWaveVolume50 = false,
        EditWaveVolume75 = false, EditWaveVolume85 = false;
   bool EditMidiDelay50 = false, EditMidiDelay100 = false, EditMidiDelay150 = false,

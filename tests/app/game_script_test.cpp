@@ -128,7 +128,7 @@ TEST(GameScript, TheGameRunsTwiceInOneProcessAndLeavesNoGlobalBehind) {
     test::ScopedCurrentDir cwd(game.Cwd());
     test::ScopedEnv script("VX_INPUT_SCRIPT", game.Script(kQuitFromTheMainMenu).string());
     {
-      TMain app({"vocalumen", "-800x600"}, game.GamePath());
+      TMain app({"vocalumen", "-800x600", "-window"}, game.GamePath());
       EXPECT_EQ(0, app.Run()) << "run " << run;
     }
     ExpectEveryGlobalCleared();
@@ -175,7 +175,7 @@ wait 5
 quit
 )")
                                                 .string());
-  TMain app({"vocalumen", "-800x600"}, game.GamePath());
+  TMain app({"vocalumen", "-800x600", "-window"}, game.GamePath());
   ASSERT_EQ(0, app.Run());
 
   const std::string log = game.Log();

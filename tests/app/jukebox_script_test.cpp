@@ -60,7 +60,7 @@ quit
   test::ScopedCurrentDir inCwd(cwd);
   test::ScopedEnv input("VX_INPUT_SCRIPT", script.string());
   {
-    TMain app({"vocalumen", "-800x600"}, game.string());
+    TMain app({"vocalumen", "-800x600", "-window"}, game.string());
     ASSERT_EQ(0, app.Run());
   }
   const std::string log = test::ReadFile(game / "Vocalumen.log");

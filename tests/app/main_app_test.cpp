@@ -37,7 +37,7 @@ private:
 TEST(MainApp, RunsFramesAndEndsCleanlyOnAQuitEvent) {
   GameCopy game;
   test::ScopedCurrentDir cwd(game.Cwd());
-  TMain app({"vocalumen", "-800x600"}, game.GamePath());
+  TMain app({"vocalumen", "-800x600", "-window"}, game.GamePath());
 
   std::atomic<bool> stop{false};
   std::thread quitter([&] {

@@ -83,7 +83,7 @@ TEST(OptionsScript, OneValueOnEachScreenAndARestartForTheLanguageAreKeptInConfig
   test::ScopedCurrentDir cwd(dir.path() / "cwd");
   test::ScopedEnv script("VX_INPUT_SCRIPT", (dir.path() / "script.txt").string());
 
-  TMain app({"vocalumen", "-800x600"}, game.string());
+  TMain app({"vocalumen", "-800x600", "-window"}, game.string());
   EXPECT_EQ(0, app.Run());
   EXPECT_TRUE(app.RestartRequested());
   const std::string log = test::ReadFile(dir.path() / "game" / "Vocalumen.log");

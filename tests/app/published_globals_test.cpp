@@ -159,7 +159,7 @@ TEST(PublishedGlobals, TwoWholeGamesInOneProcessLeaveEveryGlobalNull) {
 
     std::set<std::string> seen;
     {
-      TMain app({"vocalumen", "-nosfx", "-800x600"}, game.Game().string());
+      TMain app({"vocalumen", "-nosfx", "-800x600", "-window"}, game.Game().string());
       seen = RunOnce(app);
       for (const TGlobal& global : AllGlobals())
         EXPECT_FALSE(global.IsSet()) << global.Name << " is still set once the game stopped";

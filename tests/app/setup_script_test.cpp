@@ -49,7 +49,7 @@ TEST(SetupScript, TwoNewSingersTypedAndMediumReachTheSongSelection) {
   test::ScopedCurrentDir current(cwd);
   test::ScopedEnv script("VX_INPUT_SCRIPT", (dir.path() / "script.txt").string());
   {
-    TMain app({"vocalumen", "-800x600"}, game.string());
+    TMain app({"vocalumen", "-800x600", "-window"}, game.string());
     ASSERT_EQ(0, app.Run());
   }
   // Kept beside the tests to be looked at: the names typed, the difficulty.

@@ -39,7 +39,7 @@ public:
     test::ScopedCurrentDir inCwd(Cwd());
     test::ScopedEnv input("VX_INPUT_SCRIPT", file.string());
     {
-      TMain app({"vocalumen", "-800x600"}, Game().string());
+      TMain app({"vocalumen", "-800x600", "-window"}, Game().string());
       EXPECT_EQ(0, app.Run());
     }
     return test::ReadFile(Game() / "Vocalumen.log");

@@ -155,7 +155,7 @@ std::string TSungGame::Run(const std::string& script,
   const auto started = std::chrono::steady_clock::now();
   {
     // No menu sounds: the output holds nothing but the music.
-    TMain app({"vocalumen", "-nosfx", "-800x600"}, Game().string());
+    TMain app({"vocalumen", "-nosfx", "-800x600", "-window"}, Game().string());
     FExitCode = app.Run();
   }
   FSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -196,8 +196,13 @@ int TSungGame::TopFiveRows(int number, const std::string& keepAs) const {
     return -1;
   fs::copy_file(shot, fs::current_path() / keepAs, fs::copy_options::overwrite_existing);
   const std::optional<TImage> image = DecodeJpeg(ReadFile(shot));
-  if (!image || image->Width != 800 || image->Height != 600)
+  if (!image || image->Width != 800 || image->Height != 600) {
+    ADD_FAILURE() << keepAs << ": the screenshot is not an 800 x 600 picture ("
+                  << (image ? std::to_string(image->Width) + "x" + std::to_string(image->Height)
+                            : std::string("unreadable"))
+                  << ")";
     return -1;
+  }
   auto brightness = [&](int x, int y) {
     const size_t i = (size_t(y) * size_t(image->Width) + size_t(x)) * 3;
     return int(image->Pixels[i]) + image->Pixels[i + 1] + image->Pixels[i + 2];
