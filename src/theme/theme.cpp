@@ -119,22 +119,19 @@ size_t ChooseThemeLayout(const std::vector<TThemeLayout>& layouts, float aspect)
   return fits ? best : narrowest;
 }
 
-std::vector<TThemeLayout> TTheme::Layouts(const std::string& path) const {
+std::vector<TThemeLayout> TTheme::Layouts(const TIniFile& ini, const std::string& path) const {
   std::vector<TThemeLayout> layouts;
   std::string error;
-  auto ini = TIniFile::Load(Utf8ToPath(path), &error);
-  if (!ini)
-    return layouts;
-  const std::string canvasText = ini->ReadString("Theme", "Canvas", "800x600");
+  const std::string canvasText = ini.ReadString("Theme", "Canvas", "800x600");
   TThemeLayout own = ParseThemeCanvas(canvasText).value_or(TThemeLayout{});
   if (!ParseThemeCanvas(canvasText))
     Log().Error("TTheme.Layouts: \"" + path + "\" has an unusable Canvas \"" + canvasText +
                 "\"; taken as 800x600");
   own.FileName = path;
   layouts.push_back(own);
-  const std::string name(Trim(ini->ReadString("Theme", "Name", "")));
+  const std::string name(Trim(ini.ReadString("Theme", "Name", "")));
   const fs::path folder = Utf8ToPath(path).parent_path();
-  for (const std::string& item : Split(ini->ReadString("Theme", "Layouts", ""), ',')) {
+  for (const std::string& item : Split(ini.ReadString("Theme", "Layouts", ""), ',')) {
     const std::string fileName(Trim(item));
     if (fileName.empty())
       continue;
@@ -217,15 +214,22 @@ bool TTheme::LoadTheme(const std::string& name, int32_t color) {
                 "\" takes effect at the next start");
     return false;
   }
-  const std::vector<TThemeLayout> layouts = Layouts(path);
-  if (!layouts.empty()) {
-    FCanvas = layouts[ChooseThemeLayout(layouts, FWindowAspect)];
-    path = FCanvas.FileName;
-  }
+  // The theme's own file first: it names the layouts for other shapes, and
+  // is the one used when the window's shape asks for no other.
   FFileName = path;
   if (!OpenTheme(path)) {
     ShowMessage(kErrorTitle, "Cannot load theme \"" + path + "\"");
     return false;
+  }
+  const std::vector<TThemeLayout> layouts = Layouts(FIni, path);
+  FCanvas = layouts[ChooseThemeLayout(layouts, FWindowAspect)];
+  if (FCanvas.FileName != path) {
+    FOpened = false;
+    if (OpenTheme(FCanvas.FileName))
+      path = FFileName = FCanvas.FileName;
+    else
+      FCanvas = layouts.front(); // still the theme's own file, read above
+    FOpened = true;
   }
   Log().Info("TTheme.LoadTheme: \"" + path + "\", laid out for " + std::to_string(FCanvas.W) + "x" +
              std::to_string(FCanvas.H));

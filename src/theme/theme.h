@@ -191,9 +191,9 @@ private:
   std::string Translate(const std::string& key) const;
   TColors* ColorTable() const;
   std::string FindThemeFile(const std::string& name) const;
-  // The theme file `path` and the layouts it lists, as far as they can be
-  // used (each problem logged); the file itself first.
-  std::vector<TThemeLayout> Layouts(const std::string& path) const;
+  // The theme file `path` (read as `ini`) and the layouts it lists, as far
+  // as they can be used (each problem logged); the file itself first.
+  std::vector<TThemeLayout> Layouts(const TIniFile& ini, const std::string& path) const;
   std::string SafeMusicName(const std::string& value, const std::string& section) const;
 
   std::string FFolder;

@@ -149,12 +149,13 @@ std::vector<TSingDraw::TGoldenNote> TSingDraw::LayOutSentence(const TNotesFrame&
     TNote n = Placed(frame, *line, note, 2 * frame.NotesH);
     ClampNoteWidthFull(n);
     const int32_t texture = note.Color > 0 && note.Color <= 6 ? note.Color : 0;
+    const TNoteStrip strip = NoteStrip(frame, n);
     if (note.Rap())
       LayOutRapNote(frame, *line, note, NoteTextures(texture), alpha);
     else
-      FStrips.push_back({NoteStrip(frame, n), NoteTextures(texture), alpha * n.Alpha});
+      FStrips.push_back({strip, NoteTextures(texture), alpha * n.Alpha});
     if (note.Golden())
-      golden.push_back({int32_t(i), NoteStrip(frame, n), n.Alpha});
+      golden.push_back({int32_t(i), strip, n.Alpha});
   }
   return golden;
 }
