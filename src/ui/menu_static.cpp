@@ -2,9 +2,12 @@
 
 #include "core/log.h"
 #include "render/draw.h"
+#include "render/draw_target.h"
 #include "ui/input.h"
 #include "ui/pad_input.h"
 #include "ui/widget_support.h"
+
+#include <algorithm>
 
 namespace vx {
 
@@ -12,6 +15,26 @@ namespace {
 
 // Picture types whose pixels carry their own colour: drawn in white.
 bool KeepsOwnColour(const std::string& typ) { return typ == "Transparent" || typ == "BA Colored"; }
+
+// Draws `d` at (px, py); a picture that spans the canvas's whole width (a
+// vignette, a legend bar) spans the whole window where the window shows
+// more than the canvas, so a theme laid out for a narrower shape has no
+// seam at the canvas's sides.
+void DrawAcrossWindow(TDrawObject& d, float px, float py) {
+  const TDrawMetrics& m = DrawMetrics();
+  const float left = px + d.X + d.XS, right = left + d.W + d.WS;
+  const bool spans = d.Align == 0 && left <= 0.5f && right >= m.RenderW - 0.5f;
+  if (!spans || (m.View.Left >= 0 && m.View.Right <= m.RenderW)) {
+    DrawTextureObject(d, px, py);
+    return;
+  }
+  const float x = d.X, w = d.W;
+  d.X = std::min(left, m.View.Left) - px - d.XS;
+  d.W = std::max(right, m.View.Right) - std::min(left, m.View.Left) - d.WS;
+  DrawTextureObject(d, px, py);
+  d.X = x;
+  d.W = w;
+}
 
 } // namespace
 
@@ -103,7 +126,7 @@ void TMenuStatic::ViewSelf(float ax, float ay) {
   widget::PlaceFromElement(d, ElementData);
   d.TexX1 = d.TexY1 = 0;
   d.TexX2 = d.TexY2 = 1;
-  DrawTextureObject(Shown(), ax, ay);
+  DrawAcrossWindow(Shown(), ax, ay);
 }
 
 void TMenuStatic::Recolor() {
@@ -115,7 +138,7 @@ void TMenuStatic::Recolor() {
 
 void TMenuStatic::ViewOld(float px, float py) {
   if (FThemeStatic.Visible)
-    DrawTextureObject(Shown(), px, py);
+    DrawAcrossWindow(Shown(), px, py);
 }
 
 void TMenuStatic::RecolorOld() {

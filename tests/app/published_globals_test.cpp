@@ -167,8 +167,9 @@ TEST(PublishedGlobals, TwoWholeGamesInOneProcessLeaveEveryGlobalNull) {
     for (const TGlobal& global : AllGlobals()) {
       EXPECT_FALSE(global.IsSet()) << global.Name << " is set after the game object went";
       // A name that no run ever sets would make its check above say nothing.
-      if (!global.Optional)
+      if (!global.Optional) {
         EXPECT_TRUE(seen.count(global.Name)) << global.Name << " was never set while running";
+      }
     }
     const std::string log = test::ReadFile(game.Game() / "Vocalumen.log");
     EXPECT_NE(std::string::npos, log.find("TScreenSing: singer 1 \"Ada\" scored")) << log;

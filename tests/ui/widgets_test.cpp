@@ -1,6 +1,7 @@
 // Buttons, texts and statics: selection looks moving at 8 units a second,
 // text wrapping and stretching, text fading and picture colours.
 
+#include "render/draw_target.h"
 #include "render/image.h"
 #include "theme/skin.h"
 #include "ui/menu_button.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace vx {
@@ -250,6 +252,42 @@ TEST_F(Widgets, AStaticWhoseTextureCannotBeFoundShowsNothingNotItsOldPicture) {
   Globals.Target.Clear();
   picture.View(0, 0);
   EXPECT_TRUE(Globals.Target.Quads.empty()) << "the old picture is still shown";
+}
+
+// A 4:3 layout in a 16:9 window: a picture across the canvas's whole width
+// (a vignette, a legend bar) reaches the window's sides; any other keeps its
+// place, and neither is moved for the next frame.
+TEST_F(Widgets, AStaticAcrossTheCanvasSpansTheWholeWindow) {
+  const TDrawMetrics saved = DrawMetrics();
+  DrawMetrics().View = CanvasViewFor(800, 600, 16.0f / 9);
+  struct TCase {
+    float X, W, Left, Right;
+  } cases[] = {{0, 800, -400.0f / 3, 800 + 400.0f / 3},
+               {-10, 820, -400.0f / 3, 800 + 400.0f / 3},
+               {100, 600, 100, 700},
+               {0, 700, 0, 700}};
+  for (const TCase& c : cases) {
+    TThemeStatic s;
+    s.Tex = Picture;
+    s.X = c.X;
+    s.Y = 568;
+    s.W = c.W;
+    s.H = 32;
+    TMenuStatic picture(s);
+    Globals.Target.Clear();
+    picture.ViewOld(0, 0);
+    ASSERT_EQ(Globals.Target.Quads.size(), 1u);
+    float left = 1e9f, right = -1e9f;
+    for (const TQuadVertex& v : Globals.Target.Quads[0]) {
+      left = std::min(left, v.X);
+      right = std::max(right, v.X);
+    }
+    EXPECT_NEAR(left, c.Left, 0.01) << c.X << " " << c.W;
+    EXPECT_NEAR(right, c.Right, 0.01) << c.X << " " << c.W;
+    EXPECT_FLOAT_EQ(picture.FDrawObject.X, c.X);
+    EXPECT_FLOAT_EQ(picture.FDrawObject.W, c.W);
+  }
+  DrawMetrics() = saved;
 }
 
 TEST_F(Widgets, StaticRectangleOfOddSizesStaysOrderedAndFinite) {

@@ -3,6 +3,7 @@
 #include "config/language.h"
 #include "core/log.h"
 #include "game/game_mode.h"
+#include "render/draw_target.h"
 #include "screens/browser/duet_choice.h"
 #include "songs/song.h"
 #include "theme/theme.h"
@@ -32,8 +33,8 @@ TThemeStatic PanelRecord(const TThemeSongMenu& theme) {
   TThemeStatic panel;
   panel.Tex = "Panel";
   panel.Typ = "rgba";
-  panel.X = 250;
   panel.W = 300;
+  panel.X = DrawMetrics().RenderW / 2 - panel.W / 2;
   panel.Z = 0.8f;
   panel.ColR = 0.09f, panel.ColG = 0.1f, panel.ColB = 0.14f;
   panel.Alpha = 0.95f;
@@ -45,7 +46,7 @@ TThemeText PartTextRecord(const TThemeSongMenu& theme, float y, float size, floa
   TThemeText text;
   if (!theme.Button[0].Text.empty())
     text = theme.Button[0].Text[0];
-  text.X = 400;
+  text.X = DrawMetrics().RenderW / 2;
   text.XS = 0;
   // A screen's text moves between its select and deselect places and looks.
   text.Y = text.SelectY = text.DeselectY = y;

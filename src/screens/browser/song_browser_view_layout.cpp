@@ -158,7 +158,7 @@ void TSongBrowserView::ArrangeRoulette() {
     board->FThemeCollection.X = 0;
     board->FThemeCollection.XS = 10;
     if (TDrawObject* first = StaticPicture(board, 0)) {
-      board->Static[0]->FThemeStatic.W = first->W = 800;
+      board->Static[0]->FThemeStatic.W = first->W = DrawMetrics().RenderW;
       board->Static[0]->FThemeStatic.WS = first->WS = -20;
     }
   }
@@ -255,7 +255,7 @@ void TSongBrowserView::SetScrollRoulette() {
   const float current = FModel.SongCurrent;
   for (int32_t rank = 0; rank < count; ++rank) {
     const layout::TRoulettePlace p = layout::RoulettePlace(rank, current, count, box, aspect);
-    if (!layout::OnCanvas(p.X, p.Y, p.W, p.H))
+    if (!layout::OnCanvas(p.X, p.Y, p.W, p.H, DrawMetrics().View))
       continue;
     const int32_t entry = visible[size_t(rank)];
     TMenuButton* button = CoverButton(entry);
@@ -276,7 +276,7 @@ void TSongBrowserView::SetScrollRoulette() {
 void TSongBrowserView::SetScrollChess() {
   ArrangeChess();
   HideOnScreen();
-  layout::TChessBoard board{600, 800, 0, 0, 0};
+  layout::TChessBoard board{600, DrawMetrics().RenderW, 0, 0, 0};
   if (TMenuCollection* c = At(FScreen.Collection, FElements.CollectionChessboard)) {
     board.CollectionXS = c->FThemeCollection.XS;
     board.CollectionY = c->FThemeCollection.Y;

@@ -20,9 +20,9 @@ TRoulettePlace RoulettePlace(int32_t rank, float songCurrent, int32_t visibleCou
   return p;
 }
 
-bool OnCanvas(float x, float y, float w, float h) {
+bool OnCanvas(float x, float y, float w, float h, const TCanvasView& view) {
   // Written so that NaN places count as off the canvas.
-  return x + w >= 0 && x <= kCanvasW && y + h >= 0 && y <= kCanvasH;
+  return x + w >= view.Left && x <= view.Right && y + h >= view.Top && y <= view.Bottom;
 }
 
 TChessGeometry ChessGeometry(const TChessBoard& board, int32_t countH, float aspectW) {

@@ -5,13 +5,11 @@
 // here touches a screen, a texture or GL, so the numbers can be checked
 // directly.
 
+#include "render/draw_target.h"
+
 #include <cstdint>
 
 namespace vx::songs_layout {
-
-// The canvas every layout is placed on.
-inline constexpr float kCanvasW = 800;
-inline constexpr float kCanvasH = 600;
 
 // The theme's cover box the roulette turns around.
 struct TCoverBox {
@@ -30,8 +28,9 @@ struct TRoulettePlace {
 TRoulettePlace RoulettePlace(int32_t rank, float songCurrent, int32_t visibleCount,
                              const TCoverBox& cover, float aspectW);
 
-// Whether a rectangle shows any part of the canvas.
-bool OnCanvas(float x, float y, float w, float h);
+// Whether a rectangle shows any part of `view`, the canvas as the window
+// shows it (wider than the canvas in a window wider than its shape).
+bool OnCanvas(float x, float y, float w, float h, const TCanvasView& view);
 
 // The chessboard's board: its first static's height and widths, and the
 // collection's offsets.

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "render/colors.h"
 #include "render/draw.h"
+#include "render/draw_target.h"
 #include "screens/options/screen_options_themes.h"
 #include "theme/theme.h"
 #include "ui/display.h"
@@ -49,7 +50,7 @@ TScreenColors::TScreenColors() : TScreen("ScreenColors") {
   heading.Z = 0.1f; // above the vignette
   heading.Text = Language ? Language->Translate("SING_OPTIONS_THEMES_COLOR") : "";
   AddText(heading);
-  FTextName = AddText(PlainText(400, 350, 1, 10, 0));
+  FTextName = AddText(PlainText(DrawMetrics().RenderW / 2, 350, 1, 10, 0));
   SetInteraction(0);
 }
 
@@ -68,7 +69,7 @@ void TScreenColors::UpdateName() {
 bool TScreenColors::Draw() {
   TScreen::Draw();
   const int32_t chosen = Options ? Options->Settings.Color : -1;
-  const float left = (800 - kColumns * (kSwatch + kGap) + kGap) / 2;
+  const float left = (DrawMetrics().RenderW - kColumns * (kSwatch + kGap) + kGap) / 2;
   for (int32_t i = 0; i < TColors::kPaletteSize; ++i) {
     const float x = left + float(i % kColumns) * (kSwatch + kGap);
     const float y = kTop + float(i / kColumns) * (kSwatch + kGap);

@@ -91,16 +91,22 @@ float ScoreBarTarget(int32_t total, int32_t maxScore) {
   return std::clamp(float(total) / float(maxScore), 0.0f, 1.0f);
 }
 
-std::vector<TBoxPlace> ScoreBoxPlaces(int32_t boxes) {
+std::vector<TBoxPlace> ScoreBoxPlaces(int32_t boxes, float canvasW) {
+  // The places on the 800-unit canvas ...
+  std::vector<TBoxPlace> places;
   switch (boxes) {
-  case 1: return {{173, 130}};
-  case 2: return {{18, 130}, {387, 130}};
-  case 3: return {{20, 160}, {280, 160}, {540, 160}};
-  case 4: return {{110, 120}, {110, 340}, {450, 120}, {450, 340}};
-  case 5: return {{20, 120}, {110, 340}, {280, 120}, {450, 340}, {540, 120}};
-  case 6: return {{20, 120}, {20, 340}, {280, 120}, {280, 340}, {540, 120}, {540, 340}};
-  default: return {};
+  case 1: places = {{173, 130}}; break;
+  case 2: places = {{18, 130}, {387, 130}}; break;
+  case 3: places = {{20, 160}, {280, 160}, {540, 160}}; break;
+  case 4: places = {{110, 120}, {110, 340}, {450, 120}, {450, 340}}; break;
+  case 5: places = {{20, 120}, {110, 340}, {280, 120}, {450, 340}, {540, 120}}; break;
+  case 6: places = {{20, 120}, {20, 340}, {280, 120}, {280, 340}, {540, 120}, {540, 340}}; break;
+  default: break;
   }
+  // ... moved to the middle of a wider one.
+  for (TBoxPlace& place : places)
+    place.X += (canvasW - 800) / 2;
+  return places;
 }
 
 TMenuScore::TMenuScore(const TThemeMenuScore& themeMenuScore) : FThemeMenuScore(themeMenuScore) {}
@@ -188,7 +194,8 @@ void TMenuScore::ColorThemeCollection(TThemeCollection& collection, int32_t n) c
 void TMenuScore::PlaceCollections() {
   for (int32_t c = 0; c < FTotalScreens; ++c) {
     const size_t first = size_t(c) * size_t(FPlayersCount[0]);
-    const std::vector<TBoxPlace> places = ScoreBoxPlaces(FPlayersCount[size_t(c)]);
+    const std::vector<TBoxPlace> places =
+        ScoreBoxPlaces(FPlayersCount[size_t(c)], DrawMetrics().RenderW);
     for (size_t k = 0; k < places.size() && first + k < FCollections.size(); ++k) {
       FCollections[first + k]->FThemeCollection.X = places[k].X;
       FCollections[first + k]->FThemeCollection.Y = places[k].Y;

@@ -38,8 +38,9 @@ float ScoreBarTarget(int32_t total, int32_t maxScore);
 struct TBoxPlace {
   float X = 0, Y = 0;
 };
-// Where the boxes of one monitor go, for 1 to 6 boxes (none otherwise).
-std::vector<TBoxPlace> ScoreBoxPlaces(int32_t boxes);
+// Where the boxes of one monitor go, for 1 to 6 boxes (none otherwise), on
+// a canvas `canvasW` units wide: the group stays in its middle.
+std::vector<TBoxPlace> ScoreBoxPlaces(int32_t boxes, float canvasW);
 
 class TMenuScore : public TSortedWidget {
 public:

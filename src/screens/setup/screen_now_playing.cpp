@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/vxtime.h"
 #include "game/game_mode.h"
+#include "render/draw_target.h"
 #include "screens/browser/screen_song.h"
 #include "screens/setup/setup_screen.h"
 #include "songs/songs.h"
@@ -38,10 +39,15 @@ TScreenNowPlaying::TScreenNowPlaying() : TScreen("ScreenNowPlaying") {
   SetInteraction(0);
 }
 
-TScreenNowPlaying::TPlace TScreenNowPlaying::PlaceOf(int32_t index, int32_t singers) {
+TScreenNowPlaying::TPlace TScreenNowPlaying::PlaceOf(int32_t index, int32_t singers,
+                                                     float canvasW) {
+  // Up to three cards a row, 250 units apart, each row centred on the
+  // canvas; one singer's card a little lower.
+  const int32_t row = index / 3, inRow = std::min(3, singers - row * 3);
+  const float x = canvasW / 2 + (float(index % 3) - float(inRow - 1) / 2) * 250;
   if (singers == 1)
-    return {400, 400};
-  return {float(index % 3) * 250 + 150, float(index / 3) * 90 + 380};
+    return {x, 400};
+  return {x, float(row) * 90 + 380};
 }
 
 void TScreenNowPlaying::OnShow(bool fast) {
@@ -55,7 +61,7 @@ void TScreenNowPlaying::OnShow(bool fast) {
     c.FThemeCollection.Visible = i < singers;
     if (i >= singers)
       continue;
-    const TPlace place = PlaceOf(i, singers);
+    const TPlace place = PlaceOf(i, singers, DrawMetrics().RenderW);
     c.FThemeCollection.X = place.X;
     c.FThemeCollection.Y = place.Y;
     if (!c.Text.empty())

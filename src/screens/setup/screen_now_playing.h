@@ -19,12 +19,12 @@ public:
   // On to the song selection, when there are songs to choose from.
   void HandleContinue();
 
-  // Where singer `index` of `singers` stands: three to a row, one singer
-  // alone in the middle.
+  // Where singer `index` of `singers` stands (the top centre of the card):
+  // three to a row, each row centred on a canvas `canvasW` units wide.
   struct TPlace {
     float X, Y;
   };
-  static TPlace PlaceOf(int32_t index, int32_t singers);
+  static TPlace PlaceOf(int32_t index, int32_t singers, float canvasW);
 
   int32_t FTextRound = -1;
   std::array<int32_t, 6> FCollectionPlayer{-1, -1, -1, -1, -1, -1};

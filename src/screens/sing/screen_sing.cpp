@@ -156,7 +156,7 @@ template <class TVisit> void ForEachNotesFrame(int32_t screen, TVisit visit) {
   const int32_t singers = CurrentSingers();
   const int32_t difficulty = Options ? Options->Settings.Difficulty : 0;
   for (int32_t k = 0; k < GetNotesFrameCount(screen, screens, singers); ++k)
-    visit(CreateNotesFrame(k, screen, screens, singers, difficulty, DrawMetrics().ScreenAspectW));
+    visit(CreateNotesFrame(k, screen, screens, singers, difficulty, DrawMetrics().RenderW));
 }
 
 } // namespace

@@ -45,7 +45,9 @@ int32_t ProfileOfPlayer(int32_t player) {
 }
 
 // The box's place and size, the avatar's place and the texts' places and
-// sizes for each of the four layouts of the frames.
+// sizes for each of the four layouts of the frames, in a frame
+// `frameWidth` units wide: the score box sits at the frame's right end
+// (three singers in one frame have theirs side by side above it).
 struct TBoxLayout {
   float BoxX, BoxScaleW, BoxScaleH;
   float AvatarX, AvatarY;
@@ -53,14 +55,19 @@ struct TBoxLayout {
   float LabelX, LabelY;
 };
 
-TBoxLayout LayoutFor(int32_t type, bool dynamic) {
+TBoxLayout LayoutFor(int32_t type, bool dynamic, float frameWidth) {
+  const float boxX = frameWidth - 67, scoreX = frameWidth - 68;
   switch (type) {
-  case 1: return {303, 1, 1, 0, 2, 302, 4, 11, 0, 10};
-  case 2: return {303, 0.91f, 0.85f, 0, 2, 302, 3, 10, 0, 10};
+  case 1: return {boxX, 1, 1, 0, 2, scoreX, 4, 11, 0, 10};
+  case 2: return {boxX, 0.91f, 0.85f, 0, 2, scoreX, 3, 10, 0, 10};
   case 3: return {dynamic ? 80.f : 73.f, 0.91f, 0.85f, 0, 0, dynamic ? 79.f : 72.f, 3, 10, 0, 8};
-  default: return {693, 1, 1, 0, 2, 692, 4, 11, 0, 10};
+  default: return {boxX, 1, 1, 0, 2, scoreX, 4, 11, 0, 10};
   }
 }
+
+// Three singers in one frame: their boxes 290 units apart in a 760-unit
+// frame, spread the same way in a wider one.
+float TopRowStep(float frameWidth) { return (frameWidth - 180) / 2; }
 
 } // namespace
 
@@ -90,8 +97,8 @@ void TMenuSingData::SetUpAvatars() {
   const TDrawMetrics& m = DrawMetrics();
   for (int32_t screen = 0; screen < screens; ++screen)
     for (int32_t n = 0; n < GetNotesFrameCount(screen, FTotalScreens, FSingers); ++n)
-      SetUpAvatar(CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.ScreenAspectW)
-                      .PlayerNum);
+      SetUpAvatar(
+          CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.RenderW).PlayerNum);
 }
 
 // The singer's own picture in place of the theme's, untinted, and no label;
@@ -132,9 +139,10 @@ void TMenuSingData::SetUpAvatar(int32_t player) {
     label->FThemeText.Visible = false;
 }
 
-void TMenuSingData::ArrangeBox(TMenuCollection& c, const TThemeCollection& theme, int32_t type) {
+void TMenuSingData::ArrangeBox(TMenuCollection& c, const TThemeCollection& theme, int32_t type,
+                               float frameWidth) {
   const bool dynamic = FDifficulty == kDynamic;
-  const TBoxLayout l = LayoutFor(type, dynamic);
+  const TBoxLayout l = LayoutFor(type, dynamic, frameWidth);
   if (!c.Static.empty() && !theme.Static.empty()) {
     TDrawObject& box = c.Static[0]->FDrawObject;
     const float themeWS = dynamic ? 140 : theme.Static[0].WS;
@@ -160,12 +168,14 @@ void TMenuSingData::ArrangeBox(TMenuCollection& c, const TThemeCollection& theme
   }
 }
 
-void TMenuSingData::PlaceBox(int32_t player, int32_t type, float x, float y, int32_t frameNum) {
+void TMenuSingData::PlaceBox(int32_t player, const TNotesFrame& frame, int32_t frameNum) {
+  const int32_t type = frame.DataPositionType;
+  const float x = frame.X, y = frame.Y;
   if (player < 0 || size_t(player) >= FCollections.size())
     return;
   TMenuCollection& c = *FCollections[size_t(player)];
   c.FThemeCollection.Visible = true;
-  ArrangeBox(c, FThemeSingData.Collections[size_t(player)], type);
+  ArrangeBox(c, FThemeSingData.Collections[size_t(player)], type, frame.Width);
   c.FThemeCollection.XS = 0;
   switch (type) {
   case 0:
@@ -178,7 +188,7 @@ void TMenuSingData::PlaceBox(int32_t player, int32_t type, float x, float y, int
     c.FThemeCollection.Y = y - 120;
     break;
   case 3:
-    c.FThemeCollection.X = x + 37 + 290 * float(frameNum);
+    c.FThemeCollection.X = x + 37 + TopRowStep(frame.Width) * float(frameNum);
     c.FThemeCollection.Y = 61;
     break;
   default: break;
@@ -202,8 +212,8 @@ void TMenuSingData::View() {
     c->FThemeCollection.Visible = false;
   for (int32_t n = 0; n < GetNotesFrameCount(m.ScreenCur, FTotalScreens, FSingers); ++n) {
     const TNotesFrame f =
-        CreateNotesFrame(n, m.ScreenCur, FTotalScreens, FSingers, FDifficulty, m.ScreenAspectW);
-    PlaceBox(f.PlayerNum, f.DataPositionType, f.X, f.Y, n);
+        CreateNotesFrame(n, m.ScreenCur, FTotalScreens, FSingers, FDifficulty, m.RenderW);
+    PlaceBox(f.PlayerNum, f, n);
   }
   SetScoreAllPlayers();
   for (auto& c : FCollections)

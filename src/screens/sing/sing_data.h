@@ -4,6 +4,7 @@
 // score), placed by each notes frame's layout on the monitor being drawn,
 // with an optional oscilloscope of each singer's microphone.
 
+#include "game/notes_frame.h"
 #include "render/draw_target.h"
 #include "theme/theme_records.h"
 #include "ui/screen.h"
@@ -33,8 +34,9 @@ public:
   static std::vector<TPoint2> OscilloscopePoints(int32_t singer, float left, float top);
 
 private:
-  void PlaceBox(int32_t player, int32_t type, float x, float y, int32_t frameNum);
-  void ArrangeBox(TMenuCollection& c, const TThemeCollection& theme, int32_t type);
+  void PlaceBox(int32_t player, const TNotesFrame& frame, int32_t frameNum);
+  void ArrangeBox(TMenuCollection& c, const TThemeCollection& theme, int32_t type,
+                  float frameWidth);
   void SetScoreAllPlayers();
   void SetUpAvatars();
   void SetUpAvatar(int32_t player);

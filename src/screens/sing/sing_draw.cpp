@@ -263,11 +263,13 @@ void TSingDraw::DrawBlackBackground() {
   target.SetBlending(false);
   target.SetTexturing(false);
   const TRGBA black{0, 0, 0, 1};
+  // The whole window, past the canvas's sides where it is wider.
+  const TCanvasView& v = DrawMetrics().View;
   TQuad q;
-  q[0] = {0, 0, 0, 0, 0, black};
-  q[1] = {0, 600, 0, 0, 1, black};
-  q[2] = {800, 600, 0, 1, 1, black};
-  q[3] = {800, 0, 0, 1, 0, black};
+  q[0] = {v.Left, v.Top, 0, 0, 0, black};
+  q[1] = {v.Left, v.Bottom, 0, 0, 1, black};
+  q[2] = {v.Right, v.Bottom, 0, 1, 1, black};
+  q[3] = {v.Right, v.Top, 0, 1, 0, black};
   target.DrawQuad(q);
 }
 

@@ -92,7 +92,7 @@ void TMenuLyrics::Clear() {
 
 void TMenuLyrics::MeasureStretch(std::string_view text) {
   const float width = FMeasure(text, FontStyleI, SizeR, 1);
-  FStretchScale = width > kLyricsMaxWidth ? kLyricsMaxWidth / width : 1;
+  FStretchScale = width > MaxWidth ? MaxWidth / width : 1;
 }
 
 void TMenuLyrics::Realign() {

@@ -41,16 +41,19 @@ constexpr int32_t kLyricsNone = 4;  // nothing is shown
 using TLyricsMeasure =
     std::function<float(std::string_view text, int32_t font, float size, float squeeze)>;
 
-// No line is ever wider than this many units.
+// No line is ever wider than this many units on the 800-unit canvas; on a
+// wider one, 50 units less than the canvas.
 constexpr float kLyricsMaxWidth = 750;
+constexpr float LyricsMaxWidth(float canvasW) { return canvasW - 50; }
 
 class TMenuLyrics {
 public:
   // Words are measured with the game's text renderer unless `measure` is given.
   explicit TMenuLyrics(TLyricsMeasure measure = {});
 
-  float XR = 0, YR = 0; // the centre (centred) or left end of the line, and its top
-  int32_t AlignI = 0;   // 1 centred on XR, anything else left-aligned at XR
+  float XR = 0, YR = 0;             // the centre (centred) or left end of the line, and its top
+  float MaxWidth = kLyricsMaxWidth; // a longer line is squeezed to this
+  int32_t AlignI = 0;               // 1 centred on XR, anything else left-aligned at XR
   float LineAlphaI = 1;
   float SizeR = 14; // text size of new words
   float ScaleR = 1; // zoom given to a selected word

@@ -2,6 +2,7 @@
 
 #include "config/options.h"
 #include "render/colors.h"
+#include "render/draw_target.h"
 #include "songs/song.h"
 
 #include <algorithm>
@@ -35,7 +36,11 @@ void Place(TMenuLyrics& line, float x, float y) {
   line.XR = x;
   line.YR = y;
   line.AlignI = 1;
+  line.MaxWidth = LyricsMaxWidth(DrawMetrics().RenderW);
 }
+
+// The lines are centred on the canvas the theme is laid out on.
+float CanvasCentre() { return DrawMetrics().RenderW / 2; }
 
 const TSentence* LineOf(const TSongPart& part, int32_t line) {
   return line >= 0 && line < part.GetSentencesCount() ? &part.Sentences[size_t(line)] : nullptr;
@@ -83,15 +88,15 @@ void TSingLyrics::PlaceName() {
   Name.Clear();
   if (FName.empty())
     return;
-  Name.XR = Main.Words().empty() ? 400 : Main.ClientX();
+  Name.XR = Main.Words().empty() ? CanvasCentre() : Main.ClientX();
   Name.AddWord(FName);
 }
 
 void TSingLyrics::SetUpLook(const TOptionsSettings& settings) {
-  Place(Main, 400, 495);
+  Place(Main, CanvasCentre(), 495);
   Main.ScaleR = 1.4f;
-  Place(Sub, 400, 535);
-  Place(Translate, 400, 12);
+  Place(Sub, CanvasCentre(), 535);
+  Place(Translate, CanvasCentre(), 12);
 
   struct TFontLook {
     int32_t Font;

@@ -52,7 +52,8 @@ void TMenuSingNotes::Initialize(int32_t totalScreens, int32_t singers, int32_t d
   }
   for (int32_t screen = 0; screen < FTotalScreens; ++screen)
     for (int32_t n = 0; n < GetNotesFrameCount(screen, FTotalScreens, FSingers); ++n) {
-      const TNotesFrame f = CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, 1);
+      const TNotesFrame f =
+          CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, DrawMetrics().RenderW);
       SetUpPitchLines(size_t(f.PlayerNum), f);
     }
   FInitialized = true;
@@ -74,7 +75,7 @@ std::vector<TPerfectLineBox> TMenuSingNotes::PerfectLineBoxes(int32_t part, int3
     const int32_t screen = FTotalScreens == 1 ? -1 : m;
     for (int32_t n = 0; n < GetNotesFrameCount(m, FTotalScreens, FSingers); ++n) {
       TNotesFrame f =
-          CreateNotesFrame(n, m, FTotalScreens, FSingers, FDifficulty, DrawMetrics().ScreenAspectW);
+          CreateNotesFrame(n, m, FTotalScreens, FSingers, FDifficulty, DrawMetrics().RenderW);
       const TPlayer* player = players->Player(f.PlayerNum);
       if (!player || player->SongPart != part || size_t(sentence) >= player->Sentence.size())
         continue;
@@ -110,7 +111,8 @@ void TMenuSingNotes::Step(float seconds) {
   FDraw.State.ScreenCur = 0;
   FDraw.State.ScreenAspectW = aspect;
   for (int32_t n = 0; n < GetNotesFrameCount(0, FTotalScreens, FSingers); ++n) {
-    TNotesFrame f = CreateNotesFrame(n, 0, FTotalScreens, FSingers, FDifficulty, aspect);
+    TNotesFrame f =
+        CreateNotesFrame(n, 0, FTotalScreens, FSingers, FDifficulty, DrawMetrics().RenderW);
     FDraw.ManipulateNotesFrame(f);
     FDraw.AddGoldenSparkles(f, f.PlayerNum);
   }
@@ -126,7 +128,7 @@ void TMenuSingNotes::View() {
     c->FThemeCollection.Visible = false;
   for (int32_t n = 0; n < frames; ++n) {
     const TNotesFrame f =
-        CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.ScreenAspectW);
+        CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.RenderW);
     if (size_t(f.PlayerNum) < FCollections.size())
       FCollections[size_t(f.PlayerNum)]->FThemeCollection.Visible = true;
   }
@@ -139,8 +141,7 @@ void TMenuSingNotes::View() {
   FDraw.State.ScreenAspectW = m.ScreenAspectW;
   DrawTarget().SetTexturing(true);
   for (int32_t n = 0; n < frames; ++n) {
-    TNotesFrame f =
-        CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.ScreenAspectW);
+    TNotesFrame f = CreateNotesFrame(n, screen, FTotalScreens, FSingers, FDifficulty, m.RenderW);
     FDraw.ManipulateNotesFrame(f);
     FDraw.DrawSentenceBG(f, FDraw.PartOfPlayer(f.PlayerNum), f.PlayerNum);
     FDraw.DrawSentence(f, FDraw.PartOfPlayer(f.PlayerNum), false);

@@ -11,7 +11,8 @@ namespace vx {
 namespace {
 
 struct TFramePlace {
-  float X, Y;
+  int32_t Column; // 0 the left (or only) column, 1 the right one
+  float Y;
   int32_t Player;
 };
 
@@ -20,12 +21,15 @@ struct TFramePlace {
 struct TFrameLayout {
   int32_t Count;
   bool Small;
-  float Width;
+  bool TwoColumns;
   int32_t DataPositionType;
   std::array<TFramePlace, 6> Frames;
 };
 
-constexpr float kWide = 760, kNarrow = 370, kLeft = 20, kRight = 410;
+constexpr bool kWide = false, kNarrow = true;
+constexpr int32_t kLeft = 0, kRight = 1;
+// The frames keep 20 units from the canvas's sides and 20 between columns.
+constexpr float kSideMargin = 20, kColumnGap = 20;
 
 // One monitor: a frame per singer.
 constexpr std::array<TFrameLayout, 6> kOneScreen = {{
@@ -93,11 +97,13 @@ float NotesHeightFor(int32_t difficulty) {
 } // namespace
 
 TNotesFrame CreateNotesFrame(int32_t frameNum, int32_t currentScreen, int32_t totalScreens,
-                             int32_t singers, int32_t difficulty, float screenAspectW) {
+                             int32_t singers, int32_t difficulty, float canvasW) {
+  const float wide = canvasW - 2 * kSideMargin;
+  const float narrow = (wide - kColumnGap) / 2;
   TNotesFrame f;
-  f.X = kLeft;
+  f.X = kSideMargin;
   f.Y = 0;
-  f.Width = kWide;
+  f.Width = wide;
   f.Height = 20;
   f.MarginX = 20;
   f.Alpha = 1;
@@ -106,11 +112,11 @@ TNotesFrame CreateNotesFrame(int32_t frameNum, int32_t currentScreen, int32_t to
   f.PlayerNum = 0;
   f.DataPositionType = 0;
   f.NotesH = NotesHeightFor(difficulty);
-  f.NotesW = f.NotesH / (screenAspectW > 0 ? screenAspectW : 1);
+  f.NotesW = f.NotesH;
   const TFrameLayout* layout = LayoutFor(currentScreen, totalScreens, singers);
   if (!layout)
     return f;
-  f.Width = layout->Width;
+  f.Width = layout->TwoColumns ? narrow : wide;
   f.DataPositionType = layout->DataPositionType;
   if (layout->Small) {
     f.NotesW *= 0.95f;
@@ -119,7 +125,7 @@ TNotesFrame CreateNotesFrame(int32_t frameNum, int32_t currentScreen, int32_t to
   }
   if (frameNum >= 0 && frameNum < layout->Count) {
     const TFramePlace& place = layout->Frames[size_t(frameNum)];
-    f.X = place.X;
+    f.X = kSideMargin + float(place.Column) * (narrow + kColumnGap);
     f.Y = place.Y;
     f.PlayerNum = place.Player;
   }

@@ -14,9 +14,10 @@ namespace vx {
 struct TSingClock;
 
 // Frame `frameNum` of monitor `currentScreen` of `totalScreens`, for that
-// many singers at `difficulty` (0 easy, 1 medium, 2 hard, 3 dynamic).
+// many singers at `difficulty` (0 easy, 1 medium, 2 hard, 3 dynamic), on a
+// canvas `canvasW` units wide: the frames span it, in one or two columns.
 TNotesFrame CreateNotesFrame(int32_t frameNum, int32_t currentScreen, int32_t totalScreens,
-                             int32_t singers, int32_t difficulty, float screenAspectW);
+                             int32_t singers, int32_t difficulty, float canvasW);
 int32_t GetNotesFrameCount(int32_t currentScreen, int32_t totalScreens, int32_t singers);
 
 // Doubles the song's resolution until its first tempo gives at most 80 beats

@@ -49,12 +49,19 @@ TEST(SongsLayout, RoulettePlaces) {
 }
 
 TEST(SongsLayout, OnCanvasTakesTouchingRectanglesAndRejectsNaN) {
-  EXPECT_TRUE(OnCanvas(-99, 100, 100, 100));
-  EXPECT_FALSE(OnCanvas(-101, 100, 100, 100));
-  EXPECT_TRUE(OnCanvas(800, 100, 10, 10));
-  EXPECT_FALSE(OnCanvas(800.5f, 100, 10, 10));
-  EXPECT_FALSE(OnCanvas(100, 601, 10, 10));
-  EXPECT_FALSE(OnCanvas(NAN, 100, 10, 10));
+  const TCanvasView canvas;
+  EXPECT_TRUE(OnCanvas(-99, 100, 100, 100, canvas));
+  EXPECT_FALSE(OnCanvas(-101, 100, 100, 100, canvas));
+  EXPECT_TRUE(OnCanvas(800, 100, 10, 10, canvas));
+  EXPECT_FALSE(OnCanvas(800.5f, 100, 10, 10, canvas));
+  EXPECT_FALSE(OnCanvas(100, 601, 10, 10, canvas));
+  EXPECT_FALSE(OnCanvas(NAN, 100, 10, 10, canvas));
+  // A 4:3 canvas in a 16:9 window shows 133 units more on each side.
+  const TCanvasView wide = CanvasViewFor(800, 600, 16.0f / 9);
+  EXPECT_TRUE(OnCanvas(-200, 100, 100, 100, wide));
+  EXPECT_FALSE(OnCanvas(-240, 100, 100, 100, wide));
+  EXPECT_TRUE(OnCanvas(900, 100, 10, 10, wide));
+  EXPECT_FALSE(OnCanvas(940, 100, 10, 10, wide));
 }
 
 TEST(SongsLayout, RightFromTheLastOfTenWrapsTheTargetAndTheCurrentTogether) {

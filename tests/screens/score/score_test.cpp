@@ -197,7 +197,7 @@ TEST_F(ScoreScreen, BoxesArePlacedAndPaintedPerSinger) {
   F.Sing({10, 20, 30, 40, 50, 60}, 3);
   F.ShowScore();
   ASSERT_EQ(F.Boxes().Collections().size(), 6u);
-  const std::vector<TBoxPlace> places = ScoreBoxPlaces(6);
+  const std::vector<TBoxPlace> places = ScoreBoxPlaces(6, 800);
   for (size_t i = 0; i < 6; ++i) {
     const TThemeCollection& box = F.Boxes().Collections()[i]->FThemeCollection;
     EXPECT_FLOAT_EQ(box.X, places[i].X) << i;

@@ -75,6 +75,30 @@ TEST_F(NowPlaying, SixSingersStandInTwoRowsOfThree) {
   EXPECT_EQ(Screen().RoundText(), "Round 1/1");
 }
 
+// Rows of up to three cards 250 units apart, each row centred on the canvas
+// of the window's shape.
+TEST(NowPlayingPlaces, EachRowIsCentredOnTheCanvas) {
+  struct TCase {
+    int32_t Singers;
+    float CanvasW;
+    std::vector<std::pair<float, float>> Places;
+  };
+  const TCase cases[] = {
+      {1, 800, {{400, 400}}},
+      {2, 800, {{275, 380}, {525, 380}}},
+      {4, 800, {{150, 380}, {400, 380}, {650, 380}, {400, 470}}},
+      {5, 1067, {{283.5f, 380}, {533.5f, 380}, {783.5f, 380}, {408.5f, 470}, {658.5f, 470}}},
+      {3, 1400, {{450, 380}, {700, 380}, {950, 380}}},
+      {1, 960, {{480, 400}}},
+  };
+  for (const TCase& c : cases)
+    for (size_t i = 0; i < c.Places.size(); ++i) {
+      const auto place = TScreenNowPlaying::PlaceOf(int32_t(i), c.Singers, c.CanvasW);
+      EXPECT_FLOAT_EQ(place.X, c.Places[i].first) << c.Singers << " on " << c.CanvasW << ": " << i;
+      EXPECT_FLOAT_EQ(place.Y, c.Places[i].second) << c.Singers << " on " << c.CanvasW;
+    }
+}
+
 TEST_F(NowPlaying, TheRoundTextCountsFromOneAndTheSingersFollowTheRound) {
   Prepare(gmModeParty, 2, 4);
   ASSERT_TRUE(G.Mode().NextRound());

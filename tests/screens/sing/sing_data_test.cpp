@@ -63,6 +63,31 @@ TEST_F(SingData, OneSingersBoxShowsFiveDigitsAboveTheFrame) {
     EXPECT_FALSE(Box(data, i).FThemeCollection.Visible) << i;
 }
 
+// On a 16:9 canvas (1067 units) the frames are wider: each box still ends
+// at its frame's right end, and three singers' boxes spread along the top.
+TEST_F(SingData, OnAWideCanvasTheBoxesFollowTheirFrames) {
+  Game.Display().SetGeometry(1, 1280, 720);
+  Game.Display().SetCanvas(1067, 600);
+  TMenuSingData data(Game.Theme().Sing.SingData);
+  ThePlayers.SetCount(4);
+  data.Initialize(1, 4, 1);
+  data.View();
+  // Frames 503.5 wide at X 20 and 543.5.
+  const float expectedX[] = {37, 37, 560.5f, 560.5f};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(expectedX[i], Box(data, i).FThemeCollection.X) << i;
+    EXPECT_FLOAT_EQ(503.5f - 67, Box(data, i).Static[0]->FDrawObject.X) << i;
+  }
+  data.Initialize(1, 1, 1);
+  data.View();
+  EXPECT_FLOAT_EQ(1027 - 67, Box(data, 0).Static[0]->FDrawObject.X);
+  ThePlayers.SetCount(3);
+  data.Initialize(1, 3, 1);
+  data.View();
+  for (size_t i = 0; i < 3; ++i) // 20 + 37 + (1027 - 180) / 2 n
+    EXPECT_FLOAT_EQ(57 + 423.5f * float(i), Box(data, i).FThemeCollection.X) << i;
+}
+
 TEST_F(SingData, SixSingersTakeTheSmallLayoutAndNoFrameMeansNoBox) {
   TMenuSingData data(Game.Theme().Sing.SingData);
   ThePlayers.SetCount(6);

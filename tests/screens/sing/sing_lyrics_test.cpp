@@ -6,6 +6,7 @@
 
 #include "config/options.h"
 #include "render/colors.h"
+#include "render/draw_target.h"
 #include "screens/sing/sing_lyrics.h"
 #include "screens/sing/sing_lyrics_lines.h"
 #include "sing_lyrics_fixture.h"
@@ -318,6 +319,24 @@ TEST_F(SingLyrics, EachStylePrintsTheLineAsItIsSung) {
     EXPECT_EQ(FLyrics.Sub.Prints()[0].Text, "lo");
     EXPECT_FLOAT_EQ(FLyrics.Sub.Prints()[0].Color.G, 0.6f);
   }
+}
+
+// The lines are centred on the canvas of the window's shape and a long one
+// is squeezed to 50 units less than its width.
+TEST_F(SingLyrics, OnEachCanvasTheLinesAreCentredAndFitItsWidth) {
+  const TDrawMetrics saved = DrawMetrics();
+  FPart = PartOf({{std::string(300, 'w')}, {"lo"}});
+  for (float canvasW : {800.f, 960.f, 1067.f, 1400.f}) {
+    SCOPED_TRACE(canvasW);
+    DrawMetrics().RenderW = canvasW;
+    SetUp(kLyricsPlain);
+    PlayTo(0);
+    const float width = LineWidth(FLyrics.Main);
+    EXPECT_NEAR(width, canvasW - 50, 1e-2);
+    EXPECT_NEAR(FLyrics.Main.ClientX() + width / 2, canvasW / 2, 1e-2);
+    EXPECT_FLOAT_EQ(FLyrics.Sub.XR, canvasW / 2);
+  }
+  DrawMetrics() = saved;
 }
 
 TEST_F(SingLyrics, AZoomedWordGrowsAboutItsCentreAndRisesAboveTheLine) {

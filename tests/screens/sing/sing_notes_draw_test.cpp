@@ -191,7 +191,7 @@ protected:
 };
 
 TEST_F(SingDrawGolden, GoldenNotesSparkleOnlyWhileTheLyricsShow) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 800);
   Draw.State.LineAlpha = 0;
   Draw.DrawSentence(frame, 0, false);
   Draw.AddGoldenSparkles(frame, 0);
@@ -209,7 +209,7 @@ TEST_F(SingDrawGolden, GoldenNotesSparkleOnlyWhileTheLyricsShow) {
 }
 
 TEST_F(SingDrawGolden, DrawingThrowsNoSparkles) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 800);
   Draw.State.LineAlpha = 1;
   Draw.DrawSentence(frame, 0, false);
   Draw.DrawSentence(frame, 0, false);
@@ -218,7 +218,7 @@ TEST_F(SingDrawGolden, DrawingThrowsNoSparkles) {
 }
 
 TEST_F(SingDrawGolden, OnlyTheFirstMonitorSparkles) {
-  const TNotesFrame frame = CreateNotesFrame(0, 1, 2, 1, 1, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 1, 2, 1, 1, 800);
   Draw.State.ScreenCur = 1;
   Draw.AddGoldenSparkles(frame, 0);
   EXPECT_EQ(Effects.CountEffects(etNote, 0), 0);
@@ -232,7 +232,7 @@ TEST_F(SingDrawGolden, EachPassBindsItsTextureOnceForTheWholeLine) {
   more.BeatStart = 20;
   Song.Parts[0].AddNote(more);
   Song.RefreshExtData();
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 800);
   Draw.DrawSentence(frame, 0, false);
   EXPECT_EQ(Target.Quads.size(), 9u);
   // Three passes: lefts, middles, rights, each bound once (all grey notes).
@@ -253,7 +253,7 @@ TEST_F(SingDrawGolden, AStarFadesOverAPerfectNoteOnceItEnds) {
   line.Nuta.push_back(sung);
   players.Player(0)->Sentence.push_back(line);
   Draw.State.Players = &players;
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 800);
   const float end = GetTimeFromBeat(Song, 10);
   for (auto [after, alpha] : {std::pair{0.1f, 0.83f}, {0.3f, 0.49f}, {2.0f, 0.0f}}) {
     SCOPED_TRACE(after);
@@ -382,6 +382,19 @@ TEST(SingDrawBackdrop, BlackCoversTheCanvasOpaquely) {
   ASSERT_TRUE(DrewQuadAt(target, 0, 0, 800, 600));
   EXPECT_FLOAT_EQ(target.Quads[0][0].Color.A, 1);
   EXPECT_FLOAT_EQ(target.Quads[0][0].Color.R, 0);
+}
+
+// A 4:3 canvas in a 16:9 window: the black reaches the window's sides.
+TEST(SingDrawBackdrop, BlackCoversTheWholeWindowPastTheCanvas) {
+  const TDrawMetrics saved = DrawMetrics();
+  DrawMetrics().View = CanvasViewFor(800, 600, 16.0f / 9);
+  TRecordingTarget target;
+  SetDrawTarget(&target);
+  TSingDraw draw;
+  draw.DrawBlackBackground();
+  SetDrawTarget(nullptr);
+  DrawMetrics() = saved;
+  EXPECT_TRUE(DrewQuadAt(target, -400.0f / 3, 0, 800 + 400.0f / 3, 600));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST_P(NotesFrameLayout, PlacesEverySingersFrame) {
   ASSERT_EQ(GetNotesFrameCount(c.Screen, c.Screens, c.Singers), int32_t(c.Frames.size()));
   for (size_t i = 0; i < c.Frames.size(); ++i) {
     SCOPED_TRACE(i);
-    const TNotesFrame f = CreateNotesFrame(int32_t(i), c.Screen, c.Screens, c.Singers, 1, 1);
+    const TNotesFrame f = CreateNotesFrame(int32_t(i), c.Screen, c.Screens, c.Singers, 1, 800);
     EXPECT_FLOAT_EQ(f.X, c.Frames[i][0]);
     EXPECT_FLOAT_EQ(f.Y, c.Frames[i][1]);
     EXPECT_EQ(f.PlayerNum, int32_t(c.Frames[i][2]));
@@ -83,19 +83,47 @@ INSTANTIATE_TEST_SUITE_P(
         TFrameCase{0, 3, 2, {}, 760, false, 0}, TFrameCase{2, 2, 2, {}, 760, false, 0}));
 
 TEST(NotesFrame, OneSingerAtHardHasTwelveUnitHighNotes) {
-  const TNotesFrame f = CreateNotesFrame(0, 0, 1, 1, 2, 1);
+  const TNotesFrame f = CreateNotesFrame(0, 0, 1, 1, 2, 800);
   EXPECT_FLOAT_EQ(f.X, 20);
   EXPECT_FLOAT_EQ(f.Y, 450);
   EXPECT_FLOAT_EQ(f.Width, 760);
   EXPECT_FLOAT_EQ(2 * f.NotesH, 12);
 }
 
-TEST(NotesFrame, NoteSizeFollowsDifficultyAndAspect) {
-  const float wide = 16.0f / 9 / (4.0f / 3);
+TEST(NotesFrame, NoteSizeFollowsDifficulty) {
   for (auto [difficulty, h] : {std::pair{0, 11.0f}, {1, 9.0f}, {2, 6.0f}, {3, 9.0f}}) {
-    const TNotesFrame f = CreateNotesFrame(0, 0, 1, 1, difficulty, wide);
+    const TNotesFrame f = CreateNotesFrame(0, 0, 1, 1, difficulty, 1067);
     EXPECT_FLOAT_EQ(f.NotesH, h);
-    EXPECT_FLOAT_EQ(f.NotesW, h / wide);
+    EXPECT_FLOAT_EQ(f.NotesW, h) << "notes keep their shape on every canvas";
+  }
+}
+
+// The frames span the canvas of each window shape: 20 units from its sides,
+// 20 between two columns, the right column starting past the middle.
+TEST(NotesFrame, FramesSpanTheCanvasOfEachShape) {
+  struct TCase {
+    const char* Shape;
+    float CanvasW, Wide, Narrow, RightX;
+  };
+  for (const TCase& c :
+       {TCase{"4:3", 800, 760, 370, 410}, TCase{"16:10", 960, 920, 450, 490},
+        TCase{"16:9", 1067, 1027, 503.5f, 543.5f}, TCase{"21:9", 1400, 1360, 670, 710}}) {
+    SCOPED_TRACE(c.Shape);
+    const TNotesFrame one = CreateNotesFrame(0, 0, 1, 1, 1, c.CanvasW);
+    EXPECT_FLOAT_EQ(one.X, 20);
+    EXPECT_FLOAT_EQ(one.Width, c.Wide);
+    EXPECT_FLOAT_EQ(one.X + one.Width, c.CanvasW - 20);
+    for (int32_t singers : {4, 6}) {
+      const TNotesFrame left = CreateNotesFrame(0, 0, 1, singers, 1, c.CanvasW);
+      const TNotesFrame right = CreateNotesFrame(singers - 1, 0, 1, singers, 1, c.CanvasW);
+      EXPECT_FLOAT_EQ(left.X, 20);
+      EXPECT_FLOAT_EQ(left.Width, c.Narrow);
+      EXPECT_FLOAT_EQ(right.X, c.RightX);
+      EXPECT_FLOAT_EQ(right.X + right.Width, c.CanvasW - 20);
+    }
+    // The second monitor has the same canvas.
+    const TNotesFrame second = CreateNotesFrame(0, 1, 2, 2, 1, c.CanvasW);
+    EXPECT_FLOAT_EQ(second.Width, c.Wide);
   }
 }
 
@@ -144,7 +172,7 @@ TNote Note(int32_t start, int32_t length, float tone) {
 }
 
 TEST(NotePlacement, OneBeatOfFortyIsEighteenWideAndWidenedToItsHeight) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 0, 1); // easy: notes 22 high
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 0, 800); // easy: notes 22 high
   const TSentence line = Line(100, 139, 3);
   TNote n = Note(110, 1, 3);
   PlaceNote(frame, line, 2 * frame.NotesH, 0, n);
@@ -160,7 +188,7 @@ TEST(NotePlacement, OneBeatOfFortyIsEighteenWideAndWidenedToItsHeight) {
 }
 
 TEST(NotePlacement, PitchRisesHalfASpacingPerSemitoneAboveTheRoundedLowest) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 800);
   // 4.5 rounds to 4 (ties to even), so tone 6 sits two semitones up.
   const TSentence line = Line(0, 9, 4.5f);
   TNote n = Note(0, 2, 6);
@@ -171,7 +199,7 @@ TEST(NotePlacement, PitchRisesHalfASpacingPerSemitoneAboveTheRoundedLowest) {
 }
 
 TEST(NotePlacement, MirroredFrameRunsFromTheRight) {
-  TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 800);
   frame.Direction = -1;
   const TSentence line = Line(0, 39, 0);
   TNote n = Note(10, 2, 0);
@@ -184,13 +212,13 @@ TEST(NotePlacement, MirroredFrameRunsFromTheRight) {
 }
 
 TEST(NotePlacement, ABackwardsLineDoesNotDivideByZero) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 1, 800);
   const TSentence line = Line(10, 8, 0);
   EXPECT_FLOAT_EQ(BeatWidth(frame, line), 720);
 }
 
 TEST(NoteStrips, ThreePartsOfANoteAndItsGlow) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 2, 1); // hard, at y 450
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 2, 800); // hard, at y 450
   TNote n = Note(4, 4, 0);
   n.X = 100, n.Y = -10, n.Width = 72, n.Height = 12, n.Direction = 1;
   const TNoteStrip s = NoteStrip(frame, n);
@@ -212,7 +240,7 @@ TEST(NoteStrips, ThreePartsOfANoteAndItsGlow) {
 }
 
 TEST(SungNotes, TheNoteBeingSungGrowsWithTheBeat) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 2, 1);
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 2, 800);
   const TSentence line = Line(0, 19, 0); // 36 per beat
   TSingClock clock;
   struct TCase {
@@ -256,7 +284,7 @@ TEST(SungNotes, StarFadesWithinAFractionOfASecondAndStaysInRange) {
 }
 
 TEST(SungNotes, StarSitsAtTheEndOfALongNoteAndTheStartOfAShortOne) {
-  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 2, 1); // NotesW 6
+  const TNotesFrame frame = CreateNotesFrame(0, 0, 1, 1, 2, 800); // NotesW 6
   const TSentence line = Line(0, 19, 0);
   EXPECT_FLOAT_EQ(StarX(frame, line, Note(2, 3, 0), 36, 0), 40 + 36 * 5 - 0.5f - 6 + 2);
   EXPECT_FLOAT_EQ(StarX(frame, line, Note(2, 3, 0), 4, 1), 40 + 4 * 2 + 0.5f + 6 + 2 + 10);
