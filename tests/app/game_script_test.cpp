@@ -2,6 +2,7 @@
 // would drive it: the loading screen, the fade to the main menu, keys, and a
 // screenshot decoded and checked.
 #include "app/main_app.h"
+#include "app/sung_game.h"
 #include "audio/music.h"
 #include "audio/record.h"
 #include "config/language.h"
@@ -115,12 +116,7 @@ wait 5
 quit
 )";
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
-  return n;
-}
+using test::Count;
 
 TEST(GameScript, TheGameRunsTwiceInOneProcessAndLeavesNoGlobalBehind) {
   for (int run = 1; run <= 2; ++run) {

@@ -16,12 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TSungGame;
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
-  return n;
-}
+using test::Count;
 
 // The mean brightness (0 .. 765) of the 3 x 3 pixels around (x, y) of the
 // `number`-th screenshot, kept beside the tests as `keepAs`; -1 without it.

@@ -7,6 +7,7 @@
 // size and is drawn out to both side edges (no black bars), and that the log
 // has no error.
 #include "app/main_app.h"
+#include "app/sung_game.h"
 #include "game/profile.h"
 #include "render/image.h"
 #include "support/test_support.h"
@@ -121,13 +122,7 @@ public:
 
   // The n-th screenshot (from 1), kept beside the tests as `keepAs`.
   std::optional<TImage> Screenshot(int n, const std::string& keepAs) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "screenshot%04d.jpg", n);
-    const fs::path shot = Game() / "Screenshots" / name;
-    if (!fs::exists(shot))
-      return std::nullopt;
-    fs::copy_file(shot, fs::current_path() / keepAs, fs::copy_options::overwrite_existing);
-    return DecodeJpeg(test::ReadFile(shot));
+    return test::KeptScreenshot(Game(), n, keepAs);
   }
 
 private:

@@ -18,14 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TSungGame;
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
-  return n;
-}
-
-void ExpectNoError(const std::string& log) { EXPECT_EQ(0u, Count(log, "| ERROR |")) << log; }
+using test::Count;
+using test::ExpectNoError;
 
 std::string StoredScore(const TSungGame& game, const std::string& name) {
   const auto ini = TIniFile::Load(game.ProfileFile(name));

@@ -5,6 +5,8 @@
 #include "game/profile.h"
 #include "render/image.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -46,6 +48,25 @@ void AddClick(TSungGame::TFrames& frames, int64_t at) {
 }
 
 } // namespace
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+void ExpectNoError(const std::string& log) { EXPECT_EQ(0u, Count(log, "| ERROR |")) << log; }
+
+std::optional<TImage> KeptScreenshot(const fs::path& game, int number, const std::string& keepAs) {
+  char name[32];
+  std::snprintf(name, sizeof name, "screenshot%04d.jpg", number);
+  const fs::path shot = game / "Screenshots" / name;
+  if (!fs::exists(shot))
+    return std::nullopt;
+  fs::copy_file(shot, fs::current_path() / keepAs, fs::copy_options::overwrite_existing);
+  return DecodeJpeg(ReadFile(shot));
+}
 
 TSungGame::TSungGame() {
   fs::copy(GameDir(), Game(), fs::copy_options::recursive | fs::copy_options::skip_symlinks);
@@ -189,13 +210,7 @@ std::string TSungGame::AfterTheSong() {
 }
 
 int TSungGame::TopFiveRows(int number, const std::string& keepAs) const {
-  char name[32];
-  std::snprintf(name, sizeof name, "screenshot%04d.jpg", number);
-  const fs::path shot = Game() / "Screenshots" / name;
-  if (!fs::exists(shot))
-    return -1;
-  fs::copy_file(shot, fs::current_path() / keepAs, fs::copy_options::overwrite_existing);
-  const std::optional<TImage> image = DecodeJpeg(ReadFile(shot));
+  const std::optional<TImage> image = KeptScreenshot(Game(), number, keepAs);
   if (!image || image->Width != 800 || image->Height != 600) {
     ADD_FAILURE() << keepAs << ": the screenshot is not an 800 x 600 picture ("
                   << (image ? std::to_string(image->Width) + "x" + std::to_string(image->Height)

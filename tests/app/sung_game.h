@@ -4,15 +4,27 @@
 // pitch, no golden notes), with profiles, a config.ini made for the run and
 // a recording that the microphone hears.
 
+#include "render/image.h"
 #include "support/test_support.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vx::test {
+
+// How many times `part` stands in `text` (a log).
+size_t Count(const std::string& text, const std::string& part);
+// The log holds no error line.
+void ExpectNoError(const std::string& log);
+// The game's `number`-th screenshot (from 1) in game folder `game`, kept
+// beside the tests as `keepAs`; nothing when it was not taken or cannot be
+// read.
+std::optional<TImage> KeptScreenshot(const std::filesystem::path& game, int number,
+                                     const std::string& keepAs);
 
 class TSungGame {
 public:

@@ -62,12 +62,8 @@ void ExpectOnePerfectEasyResult(const fs::path& profileFile) {
   EXPECT_EQ(MakeCheckValue(song->Artist, song->Title, *id, 10000), *cs);
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
-  return n;
-}
+using test::Count;
+using test::ExpectNoError;
 
 // The seconds from the first log line holding `from` to the first after it
 // holding `to` (lines start "MM/DD/YY HH:MM:SS.mmm |"); -1 without both.
@@ -89,8 +85,6 @@ double SecondsBetween(const std::string& log, const std::string& from, const std
   const auto [end, endAt] = timeOfLineWith(to, at);
   return endAt == std::string::npos ? -1 : end - start;
 }
-
-void ExpectNoError(const std::string& log) { EXPECT_EQ(0u, Count(log, "| ERROR |")) << log; }
 
 // The set-up for one singer on the first microphone at Easy, the song sung,
 // then on through the score screen and the top five back to the songs.

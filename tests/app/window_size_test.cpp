@@ -4,6 +4,7 @@
 // glyph edges stay sharp where the 1x glyphs would be magnified into blur.
 // Screenshots at 1280x720 and 1920x1080 are kept beside the tests.
 #include "app/main_app.h"
+#include "app/sung_game.h"
 #include "render/image.h"
 #include "support/test_support.h"
 
@@ -53,11 +54,7 @@ public:
   }
   // The first screenshot, kept beside the tests as `keepAs`.
   std::optional<TImage> Screenshot(const std::string& keepAs) const {
-    const fs::path shot = Game() / "Screenshots" / "screenshot0001.jpg";
-    if (!fs::exists(shot))
-      return std::nullopt;
-    fs::copy_file(shot, fs::current_path() / keepAs, fs::copy_options::overwrite_existing);
-    return DecodeJpeg(test::ReadFile(shot));
+    return test::KeptScreenshot(Game(), 1, keepAs);
   }
 
 private:

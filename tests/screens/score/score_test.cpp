@@ -211,6 +211,25 @@ TEST_F(ScoreScreen, BoxesArePlacedAndPaintedPerSinger) {
   EXPECT_FLOAT_EQ(total.DeselectY, theme.Y + 4);
 }
 
+// The group of boxes laid out on the 800-unit canvas keeps its place
+// relative to the middle of a canvas of every shape, each box on its row.
+TEST(ScoreBoxes, TheGroupStaysInTheMiddleOfEveryCanvas) {
+  for (auto [shape, canvasW] :
+       {std::pair{"4:3", 800.f}, {"16:10", 960.f}, {"16:9", 1067.f}, {"21:9", 1400.f}})
+    for (int32_t boxes = 1; boxes <= 6; ++boxes) {
+      SCOPED_TRACE(std::string(shape) + ", " + std::to_string(boxes) + " boxes");
+      const std::vector<TBoxPlace> here = ScoreBoxPlaces(boxes, canvasW);
+      const std::vector<TBoxPlace> narrow = ScoreBoxPlaces(boxes, 800);
+      ASSERT_EQ(here.size(), size_t(boxes));
+      for (size_t i = 0; i < here.size(); ++i) {
+        EXPECT_FLOAT_EQ(here[i].X - canvasW / 2, narrow[i].X - 400) << i;
+        EXPECT_FLOAT_EQ(here[i].Y, narrow[i].Y) << i;
+      }
+    }
+  EXPECT_TRUE(ScoreBoxPlaces(0, 1067).empty());
+  EXPECT_TRUE(ScoreBoxPlaces(7, 1067).empty());
+}
+
 TEST_F(ScoreScreen, TheBarRisesForThreePointThreeSecondsWithATrail) {
   F.MakeProfiles({"Anna"});
   F.Sing({10000}, 0);
