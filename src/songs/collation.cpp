@@ -5,6 +5,7 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -116,6 +117,45 @@ std::string UnicodeFoldCase(std::string_view text) {
   if (!IsValidUtf8(text))
     return AsciiLower(text);
   return MapCodePoints(text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
+}
+
+namespace {
+// Letters with a stroke or a missing dot are letters of their own to
+// Unicode, so no decomposition takes them apart; a search still should.
+UChar32 PlainLetter(UChar32 c) {
+  switch (c) {
+  case 0x0141:
+  case 0x0142: return u'l'; // L and l with a stroke
+  case 0x00D8:
+  case 0x00F8: return u'o'; // O and o with a stroke
+  case 0x0110:
+  case 0x0111: return u'd'; // D and d with a stroke
+  case 0x0131: return u'i'; // the dotless i
+  default: return c;
+  }
+}
+} // namespace
+
+std::string SearchFold(std::string_view utf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* decompose = icu::Normalizer2::getNFKDInstance(status);
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  if (U_SUCCESS(status) && decompose) {
+    icu::UnicodeString decomposed = decompose->normalize(text, status);
+    if (U_SUCCESS(status))
+      text = decomposed;
+  }
+  icu::UnicodeString plain;
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    UChar32 c = text.char32At(i);
+    if (u_charType(c) != U_NON_SPACING_MARK)
+      plain.append(PlainLetter(c));
+  }
+  plain.foldCase(U_FOLD_CASE_DEFAULT);
+  std::string out;
+  plain.toUTF8String(out);
+  return out;
 }
 
 char32_t FirstCharUpper(std::string_view utf8) {

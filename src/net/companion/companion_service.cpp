@@ -1,0 +1,325 @@
+#include "net/companion/companion_service.h"
+
+#include "core/log.h"
+#include "core/text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace vx::companion {
+
+using nlohmann::json;
+
+namespace {
+constexpr int32_t kDefaultLimit = 40;
+constexpr size_t kMaxQueryBytes = 256;
+
+json SongJson(const TLibrarySong& song) {
+  return {{"id", song.Id},       {"artist", song.Artist},
+          {"title", song.Title}, {"language", song.Language},
+          {"duet", song.Duet},   {"cover", !song.CoverFile.empty()}};
+}
+
+json EntrySong(const TLibrarySnapshot* snapshot, const std::string& songFile) {
+  const TLibrarySong* song = snapshot ? snapshot->BySongFile(songFile) : nullptr;
+  return song ? SongJson(*song) : json(nullptr);
+}
+
+std::string ErrorText(const std::string& what, const std::string& reason,
+                      const json* seq = nullptr) {
+  json error = {{"type", "error"}, {"what", what}, {"reason", reason}};
+  if (seq)
+    error["seq"] = *seq;
+  return error.dump();
+}
+
+// A whole number within [low, high], or nothing.
+std::optional<int64_t> WholeNumber(const json& value, int64_t low, int64_t high) {
+  if (!value.is_number_integer())
+    return std::nullopt;
+  if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+    return std::nullopt;
+  const int64_t number = value.get<int64_t>();
+  if (number < low || number > high)
+    return std::nullopt;
+  return number;
+}
+
+// The field `name` of `message`, or `fallback` when it is absent.
+const json* Field(const json& message, const char* name) {
+  auto found = message.find(name);
+  return found == message.end() ? nullptr : &*found;
+}
+} // namespace
+
+TCompanionService::TCompanionService(TCompanionColors colors, TCompanionOutlet* outlet,
+                                     TClock clock, TClock gameClock)
+    : FColors(std::move(colors)), FOutlet(outlet), FClock(clock),
+      FGameClock(gameClock ? std::move(gameClock) : clock), FPairing(clock) {}
+
+TPairResult TCompanionService::Pair(const TPairRequest& request) { return FPairing.Pair(request); }
+
+std::optional<TPhoneId> TCompanionService::Session(std::string_view token) {
+  return FPairing.Session(token);
+}
+
+void TCompanionService::SetSnapshot(std::shared_ptr<const TLibrarySnapshot> snapshot) {
+  std::lock_guard lock(FSnapshotMutex);
+  FSnapshot = std::move(snapshot);
+}
+
+std::shared_ptr<const TLibrarySnapshot> TCompanionService::Snapshot() const {
+  std::lock_guard lock(FSnapshotMutex);
+  return FSnapshot;
+}
+
+std::optional<std::filesystem::path> TCompanionService::CoverFile(int32_t songId) {
+  auto snapshot = Snapshot();
+  const TLibrarySong* song = snapshot ? snapshot->Song(songId) : nullptr;
+  if (!song || song->CoverFile.empty())
+    return std::nullopt;
+  return std::filesystem::path(song->CoverFile);
+}
+
+namespace {
+std::string BuildQueueMessage(const std::vector<TQueueEntry>& entries,
+                              const std::optional<TQueueEntry>& now,
+                              const TLibrarySnapshot* snapshot, TPhoneId phone) {
+  json list = json::array();
+  for (const TQueueEntry& e : entries)
+    list.push_back({{"entry", e.Entry},
+                    {"song", EntrySong(snapshot, e.SongFile)},
+                    {"singer", e.Singer},
+                    {"mine", e.Phone == phone}});
+  json playing = nullptr;
+  if (now)
+    playing = {{"song", EntrySong(snapshot, now->SongFile)}, {"singer", now->Singer}};
+  return json{{"type", "queue"}, {"now", playing}, {"entries", list}}.dump();
+}
+} // namespace
+
+std::string TCompanionService::QueueMessage(TPhoneId phone) const {
+  auto snapshot = Snapshot();
+  std::lock_guard lock(FViewMutex);
+  return BuildQueueMessage(FView.Entries, FView.Now, snapshot.get(), phone);
+}
+
+void TCompanionService::OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) {
+  {
+    std::lock_guard lock(FConnectionsMutex);
+    FConnections.insert_or_assign(connection,
+                                  TConnection{phone, {kMessagesPerSecond, kMessageBurst, FClock}});
+  }
+  json welcome = {
+      {"type", "welcome"},
+      {"phone", phone},
+      {"name", FPairing.Name(phone).value_or("")},
+      {"colors", {{"dark", FColors.Dark}, {"light", FColors.Light}, {"text", FColors.Text}}}};
+  replies.Texts.push_back(welcome.dump());
+  replies.Texts.push_back(QueueMessage(phone));
+}
+
+void TCompanionService::OnClose(TPhoneId, int64_t connection) {
+  std::lock_guard lock(FConnectionsMutex);
+  FConnections.erase(connection);
+}
+
+bool TCompanionService::OnText(TPhoneId phone, int64_t connection, std::string_view text,
+                               TReplies& replies) {
+  {
+    std::lock_guard lock(FConnectionsMutex);
+    auto [found, added] = FConnections.try_emplace(
+        connection, TConnection{phone, {kMessagesPerSecond, kMessageBurst, FClock}});
+    if (!found->second.Limit.Take()) {
+      Log().Info("TCompanionService phone " + std::to_string(phone) +
+                 " sends too many messages: dropped");
+      return false;
+    }
+  }
+  if (Answer(phone, std::string(text), replies))
+    return true;
+  std::lock_guard lock(FConnectionsMutex);
+  auto found = FConnections.find(connection);
+  if (found != FConnections.end() && ++found->second.Malformed >= kMaxMalformed) {
+    Log().Info("TCompanionService phone " + std::to_string(phone) +
+               " sends malformed messages: dropped");
+    return false;
+  }
+  return true;
+}
+
+bool TCompanionService::Answer(TPhoneId phone, const std::string& text, TReplies& replies) {
+  const json message = json::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object()) {
+    replies.Texts.push_back(ErrorText("message", "not_json_object"));
+    return false;
+  }
+  const json* type = Field(message, "type");
+  const std::string kind = type && type->is_string() ? type->get<std::string>() : std::string();
+  auto refuse = [&](const std::string& reason, const json* seq = nullptr) {
+    replies.Texts.push_back(ErrorText(kind.empty() ? "message" : kind, reason, seq));
+    return false;
+  };
+
+  if (kind == "search") {
+    const json* seq = Field(message, "seq");
+    if (seq && !WholeNumber(*seq, INT64_MIN, INT64_MAX))
+      return refuse("bad_seq");
+    const json* q = Field(message, "q");
+    const json* offset = Field(message, "offset");
+    const json* limit = Field(message, "limit");
+    if (q && (!q->is_string() || q->get_ref<const std::string&>().size() > kMaxQueryBytes))
+      return refuse("bad_query", seq);
+    std::optional<int64_t> from = offset ? WholeNumber(*offset, 0, kMaxOffset) : int64_t(0);
+    std::optional<int64_t> count =
+        limit ? WholeNumber(*limit, 0, kMaxLimit) : int64_t(kDefaultLimit);
+    if (!from)
+      return refuse("bad_offset", seq);
+    if (!count)
+      return refuse("bad_limit", seq);
+    auto snapshot = Snapshot();
+    json songs = json::array();
+    int32_t total = 0;
+    if (snapshot) {
+      TSearchPage page = snapshot->Search(q ? q->get_ref<const std::string&>() : std::string(),
+                                          int32_t(*from), int32_t(*count));
+      total = page.Total;
+      for (const TLibrarySong* song : page.Songs)
+        songs.push_back(SongJson(*song));
+    }
+    json results = {{"type", "results"}, {"total", total}, {"offset", *from}, {"songs", songs}};
+    if (seq)
+      results["seq"] = *seq;
+    replies.Texts.push_back(results.dump());
+    return true;
+  }
+  if (kind == "ping") {
+    const json* t = Field(message, "t");
+    if (!t || !t->is_number())
+      return refuse("bad_time");
+    replies.Texts.push_back(json{{"type", "pong"}, {"t", *t}, {"game", FGameClock()}}.dump());
+    return true;
+  }
+  if (kind == "queue.add") {
+    const json* song = Field(message, "song");
+    const json* singer = Field(message, "singer");
+    std::optional<int64_t> id = song ? WholeNumber(*song, 0, INT32_MAX) : std::nullopt;
+    if (!id)
+      return refuse(queue_error::kBadSong);
+    if (!singer || !singer->is_string())
+      return refuse(queue_error::kBadSinger);
+    if (!Post({TRequest::TKind::Add, phone, int32_t(*id), singer->get<std::string>(), 0}))
+      replies.Texts.push_back(ErrorText(kind, "busy"));
+    return true;
+  }
+  if (kind == "queue.remove") {
+    const json* entry = Field(message, "entry");
+    std::optional<int64_t> id =
+        entry ? WholeNumber(*entry, 1, int64_t(TSongQueue::kMaxEntryId)) : std::nullopt;
+    if (!id)
+      return refuse(queue_error::kNoEntry);
+    if (!Post({TRequest::TKind::Remove, phone, -1, {}, uint64_t(*id)}))
+      replies.Texts.push_back(ErrorText(kind, "busy"));
+    return true;
+  }
+  return refuse("unknown_type");
+}
+
+bool TCompanionService::Post(TRequest request) {
+  std::lock_guard lock(FMailboxMutex);
+  if (FMailbox.size() >= kMailboxSize)
+    return false;
+  FMailbox.push_back(std::move(request));
+  return true;
+}
+
+// ------------------------------------------------------------ the game thread
+
+void TCompanionService::SendError(TPhoneId phone, const std::string& what,
+                                  const std::string& reason) {
+  if (FOutlet)
+    FOutlet->Send(phone, ErrorText(what, reason));
+}
+
+void TCompanionService::Apply(TSongQueue& queue, const TRequest& request) {
+  if (request.Kind == TRequest::TKind::Remove) {
+    std::string error = queue.Remove(request.Entry, request.Phone);
+    if (!error.empty())
+      SendError(request.Phone, "queue.remove", error);
+    return;
+  }
+  auto snapshot = Snapshot();
+  const TLibrarySong* song = snapshot ? snapshot->Song(request.Song) : nullptr;
+  if (!song || song->SongFile.empty()) {
+    SendError(request.Phone, "queue.add", queue_error::kBadSong);
+    return;
+  }
+  TQueueAddResult added = queue.Add(song->SongFile, request.Singer, request.Phone);
+  if (!added.Entry)
+    SendError(request.Phone, "queue.add", added.Error);
+}
+
+void TCompanionService::SetNowPlaying(std::optional<TQueueEntry> now) {
+  FNow = std::move(now);
+  FPublishPending = true;
+}
+
+bool TCompanionService::Publish(const TSongQueue& queue) {
+  std::unique_lock view(FViewMutex, std::try_to_lock);
+  if (!view.owns_lock())
+    return false;
+  FView.Entries = queue.Entries();
+  FView.Now = FNow;
+  view.unlock();
+  std::set<TPhoneId> phones;
+  {
+    std::unique_lock connections(FConnectionsMutex, std::try_to_lock);
+    if (!connections.owns_lock())
+      return false;
+    for (const auto& [id, connection] : FConnections)
+      phones.insert(connection.Phone);
+  }
+  if (!FOutlet)
+    return true;
+  auto snapshot = Snapshot();
+  for (TPhoneId phone : phones)
+    FOutlet->Send(phone, BuildQueueMessage(queue.Entries(), FNow, snapshot.get(), phone));
+  return true;
+}
+
+void TCompanionService::Pump(TSongQueue& queue) {
+  if (FSavedRevision == UINT64_MAX)
+    FSavedRevision = queue.Revision(); // as loaded: nothing to save yet
+  std::deque<TRequest> requests;
+  {
+    std::unique_lock lock(FMailboxMutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+      const size_t taken = std::min(kRequestsPerPump, FMailbox.size());
+      requests.assign(std::make_move_iterator(FMailbox.begin()),
+                      std::make_move_iterator(FMailbox.begin() + static_cast<ptrdiff_t>(taken)));
+      FMailbox.erase(FMailbox.begin(), FMailbox.begin() + static_cast<ptrdiff_t>(taken));
+    }
+  }
+  for (const TRequest& request : requests)
+    Apply(queue, request);
+  if (queue.Revision() != FSavedRevision) {
+    queue.Save();
+    FSavedRevision = queue.Revision();
+  }
+  if (queue.Revision() != FSeenRevision)
+    FPublishPending = true;
+  FSeenRevision = queue.Revision();
+  if (FPublishPending && Publish(queue))
+    FPublishPending = false;
+}
+
+void TCompanionService::Revoke(TPhoneId phone) {
+  FPairing.Revoke(phone);
+  if (FOutlet) {
+    FOutlet->Send(phone, json{{"type", "revoked"}}.dump());
+    FOutlet->Disconnect(phone);
+  }
+}
+
+} // namespace vx::companion

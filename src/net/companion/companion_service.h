@@ -1,0 +1,120 @@
+#pragma once
+// The companion server's host: pairing and sessions (TPairing), searches
+// answered on the server's thread from the library snapshot, queue requests
+// passed to the game thread through a bounded mailbox, and the game's queue
+// sent to each phone with its own entries marked.
+
+#include "game/song_queue.h"
+#include "net/companion/companion_clock.h"
+#include "net/companion/companion_host.h"
+#include "net/companion/library_snapshot.h"
+#include "net/companion/pairing.h"
+#include "net/companion/rate_limit.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace vx::companion {
+
+// The theme's colours for the phone's page, each "#rrggbb".
+struct TCompanionColors {
+  std::string Dark, Light, Text;
+};
+
+class TCompanionService : public TCompanionHost {
+public:
+  static constexpr double kMessagesPerSecond = 20;
+  static constexpr double kMessageBurst = 40;
+  static constexpr size_t kMailboxSize = 256;
+  static constexpr size_t kRequestsPerPump = 32;
+  static constexpr int32_t kMaxMalformed = 5; // per connection, then it is dropped
+  static constexpr int32_t kMaxLimit = 100;
+  static constexpr int64_t kMaxOffset = 1000000;
+
+  // `outlet` may be null (nothing is sent). `clock` times pairing and rate
+  // limits; `gameClock` is what a pong tells (`clock` when not given).
+  TCompanionService(TCompanionColors colors, TCompanionOutlet* outlet,
+                    TClock clock = SteadySeconds(), TClock gameClock = {});
+
+  // --- the server's thread
+  TPairResult Pair(const TPairRequest& request) override;
+  std::optional<TPhoneId> Session(std::string_view token) override;
+  void OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) override;
+  bool OnText(TPhoneId phone, int64_t connection, std::string_view text,
+              TReplies& replies) override;
+  void OnClose(TPhoneId phone, int64_t connection) override;
+  std::optional<std::filesystem::path> CoverFile(int32_t songId) override;
+
+  // --- the game thread
+  // Replaces the library phones see.
+  void SetSnapshot(std::shared_ptr<const TLibrarySnapshot> snapshot);
+  std::shared_ptr<const TLibrarySnapshot> Snapshot() const;
+  // What plays now (nothing between songs); phones are told at the next Pump.
+  void SetNowPlaying(std::optional<TQueueEntry> now);
+  // Once a frame: applies at most kRequestsPerPump waiting requests to
+  // `queue`, saves it when it changed and sends each connected phone the
+  // queue. Never waits for a lock the server's thread holds.
+  void Pump(TSongQueue& queue);
+  // Ends a phone's session and closes its connections.
+  void Revoke(TPhoneId phone);
+  TPairing& Pairing() { return FPairing; }
+
+  // The queue message for `phone` (exposed for tests).
+  std::string QueueMessage(TPhoneId phone) const;
+
+private:
+  struct TRequest {
+    enum class TKind { Add, Remove } Kind;
+    TPhoneId Phone;
+    int32_t Song = -1;
+    std::string Singer;
+    uint64_t Entry = 0;
+  };
+  struct TConnection {
+    TPhoneId Phone;
+    TRateLimit Limit;
+    int32_t Malformed = 0;
+  };
+  struct TQueueView {
+    std::vector<TQueueEntry> Entries;
+    std::optional<TQueueEntry> Now;
+  };
+
+  // Answers one parsed message; false when it was malformed.
+  bool Answer(TPhoneId phone, const std::string& text, TReplies& replies);
+  bool Post(TRequest request);
+  void Apply(TSongQueue& queue, const TRequest& request);
+  void SendError(TPhoneId phone, const std::string& what, const std::string& reason);
+  bool Publish(const TSongQueue& queue);
+
+  TCompanionColors FColors;
+  TCompanionOutlet* FOutlet;
+  TClock FClock, FGameClock;
+  TPairing FPairing;
+
+  mutable std::mutex FSnapshotMutex;
+  std::shared_ptr<const TLibrarySnapshot> FSnapshot;
+
+  std::mutex FConnectionsMutex;
+  std::map<int64_t, TConnection> FConnections;
+
+  std::mutex FMailboxMutex;
+  std::deque<TRequest> FMailbox;
+
+  // What phones are shown: written by Pump, read by OnOpen.
+  mutable std::mutex FViewMutex;
+  TQueueView FView;
+  // Game thread only.
+  std::optional<TQueueEntry> FNow;
+  bool FNowChanged = false;
+  bool FPublishPending = true;
+  uint64_t FSeenRevision = UINT64_MAX;
+  uint64_t FSavedRevision = UINT64_MAX;
+};
+
+} // namespace vx::companion

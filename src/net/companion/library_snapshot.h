@@ -1,0 +1,63 @@
+#pragma once
+// What phones may see of the library: a copy of each song's names, built on
+// the game thread and never changed after, so any thread searches it while
+// the game goes on (shared as std::shared_ptr<const TLibrarySnapshot>).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vx {
+class TSongs;
+}
+
+namespace vx::companion {
+
+struct TLibrarySong {
+  int32_t Id = 0; // its place in the snapshot; valid for this snapshot only
+  std::string Artist, Title, Language;
+  std::vector<std::string> Tags;
+  bool Duet = false;
+  std::string CoverFile; // the cover's full path when it is a JPEG file, else empty
+  std::string SongFile;  // relative to its songs folder, as the queue keeps it
+};
+
+struct TSearchPage {
+  int32_t Total = 0;                      // every song that matches
+  std::vector<const TLibrarySong*> Songs; // the page asked for, valid with the snapshot
+};
+
+class TLibrarySnapshot {
+public:
+  // Sorts the songs by artist, then title (the song collation), and numbers
+  // them in that order.
+  explicit TLibrarySnapshot(std::vector<TLibrarySong> songs);
+
+  // Songs whose artist, title, language or a tag contains every
+  // white-space-separated word of `query` (ignoring case and accents), or
+  // duets for a word that is the English, German or Polish word for a duet.
+  // An empty query matches everything. Negative offsets and limits count as 0.
+  TSearchPage Search(std::string_view query, int32_t offset, int32_t limit) const;
+
+  const TLibrarySong* Song(int32_t id) const;
+  const TLibrarySong* BySongFile(const std::string& songFile) const;
+  int32_t Count() const { return static_cast<int32_t>(FSongs.size()); }
+
+private:
+  bool Matches(size_t index, const std::vector<std::string>& words) const;
+
+  std::vector<TLibrarySong> FSongs;
+  std::vector<std::string> FSearchText; // folded names of each song, "\n" between them
+  std::unordered_map<std::string, int32_t> FBySongFile;
+};
+
+// The snapshot of `songs`, each named relative to the first of
+// `songFolders` that holds it (a song outside all gets an empty SongFile and
+// cannot be queued).
+std::shared_ptr<const TLibrarySnapshot>
+MakeLibrarySnapshot(const TSongs& songs, const std::vector<std::string>& songFolders);
+
+} // namespace vx::companion
