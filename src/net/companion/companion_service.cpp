@@ -234,6 +234,11 @@ bool TCompanionService::Post(TRequest request) {
   return true;
 }
 
+void TCompanionService::TestHoldMailbox(const std::function<void()>& work) {
+  std::lock_guard lock(FMailboxMutex);
+  work();
+}
+
 // ------------------------------------------------------------ the game thread
 
 void TCompanionService::SendError(TPhoneId phone, const std::string& what,

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,9 @@ public:
 
   // The queue message for `phone` (exposed for tests).
   std::string QueueMessage(TPhoneId phone) const;
+  // Runs `work` holding the mailbox's lock, as the server's thread does while
+  // it posts (tests show that Pump goes on meanwhile).
+  void TestHoldMailbox(const std::function<void()>& work);
 
 private:
   struct TRequest {
