@@ -349,6 +349,18 @@ TEST_F(CompanionServiceTest, RevokingEndsTheSessionAndClosesThePhone) {
   EXPECT_EQ(Outlet.Disconnected, std::vector<TPhoneId>{paired.Phone});
 }
 
+TEST_F(CompanionServiceTest, ARevokedPhoneIsHeardNoMore) {
+  const TPhoneId anna = Connect(1, "Anna");
+  const TPhoneId bo = Connect(2, "Bo");
+  Say(anna, 1, R"({"type":"queue.add","song":0,"singer":"Anna"})");
+  Say(bo, 2, R"({"type":"queue.add","song":1,"singer":"Bo"})");
+  Service.Revoke(anna);
+  EXPECT_FALSE(Say(anna, 1, R"({"type":"queue.add","song":2,"singer":"Anna"})").first);
+  Service.Pump(Queue);
+  ASSERT_EQ(Queue.Entries().size(), 1u) << "what it asked before is dropped too";
+  EXPECT_EQ(Queue.Entries()[0].Phone, bo);
+}
+
 TEST_F(CompanionServiceTest, CoversOnlyBySongIdAndOnlyWhereThereIsOne) {
   TLibrarySong withCover = Song("C", "Covered");
   withCover.CoverFile = "/songs/C - Covered/cover.jpg";
@@ -362,16 +374,18 @@ TEST_F(CompanionServiceTest, CoversOnlyBySongIdAndOnlyWhereThereIsOne) {
 
 TEST(CompanionServiceAlone, WorksWithoutOutletOrLibrary) {
   TCompanionService service({"#000000", "#ffffff", "#ffffff"}, nullptr);
+  const TPhoneId phone = service.Pair({{}, service.Pairing().CurrentCode(), "Anna", "peer"}).Phone;
   TReplies replies;
-  service.OnOpen(1, 1, replies);
+  service.OnOpen(phone, 1, replies);
   TReplies answer;
-  EXPECT_TRUE(service.OnText(1, 1, R"({"type":"search","q":"x"})", answer));
+  EXPECT_TRUE(service.OnText(phone, 1, R"({"type":"search","q":"x"})", answer));
   EXPECT_EQ(json::parse(answer.Texts.at(0))["total"], 0);
-  EXPECT_TRUE(service.OnText(1, 1, R"({"type":"queue.add","song":0,"singer":"A"})", answer));
+  EXPECT_TRUE(service.OnText(phone, 1, R"({"type":"queue.add","song":0,"singer":"A"})", answer));
   TSongQueue queue;
   service.Pump(queue);
   EXPECT_TRUE(queue.Entries().empty());
-  service.Revoke(1);
+  service.Revoke(phone);
+  EXPECT_FALSE(service.OnText(phone, 1, R"({"type":"search"})", answer));
 }
 
 } // namespace

@@ -127,6 +127,8 @@ void TCompanionService::OnClose(TPhoneId, int64_t connection) {
 
 bool TCompanionService::OnText(TPhoneId phone, int64_t connection, std::string_view text,
                                TReplies& replies) {
+  if (!FPairing.Name(phone)) // revoked while its socket was still closing
+    return false;
   {
     std::lock_guard lock(FConnectionsMutex);
     auto [found, added] = FConnections.try_emplace(
@@ -321,6 +323,11 @@ void TCompanionService::Pump(TSongQueue& queue) {
 
 void TCompanionService::Revoke(TPhoneId phone) {
   FPairing.Revoke(phone);
+  {
+    // What it asked for and the game has not done yet is forgotten too.
+    std::lock_guard lock(FMailboxMutex);
+    std::erase_if(FMailbox, [&](const TRequest& request) { return request.Phone == phone; });
+  }
   if (FOutlet) {
     FOutlet->Send(phone, json{{"type", "revoked"}}.dump());
     FOutlet->Disconnect(phone);
