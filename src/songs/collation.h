@@ -43,7 +43,7 @@ std::string UnicodeFoldCase(std::string_view text);
 // unfolded, accents dropped, the letters that carry a stroke in themselves
 // (l and o and d with a stroke, the dotless i) made plain, and the case fully
 // folded, so "\xC3\x89milie", "EMILIE" and "emilie" fold alike, and so do
-// "\xC5\x81\xC3\xB3d\xC5\xBA" and "lodz". Malformed UTF-8 counts as
+// "\xC5\x81\xC3\xB3" "d\xC5\xBA" and "lodz". Malformed UTF-8 counts as
 // replacement characters.
 std::string SearchFold(std::string_view utf8);
 // The first code point of `utf8`, upper-cased; 0 for empty text.

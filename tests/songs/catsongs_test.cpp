@@ -390,6 +390,42 @@ TEST(Collation, PinnedLocaleIgnoresCaseNotAccents) {
   EXPECT_GT(swedish.Compare("\xC3\xA4pple", "zebra"), 0); // a umlaut after z in Swedish
 }
 
+TEST(Collation, SearchFoldIgnoresCaseAndAccents) {
+  struct TCase {
+    const char* Text;
+    const char* Folded;
+  };
+  for (const TCase& c : {
+           TCase{"ABBA", "abba"},
+           TCase{"\xC3\x89milie", "emilie"}, // E acute
+           TCase{"Stra\xC3\x9F"
+                 "e",
+                 "strasse"}, // sharp s
+           TCase{"\xC5\x81\xC3\xB3"
+                 "d\xC5\xBA",
+                 "lodz"}, // L with a stroke
+           TCase{"S\xC3\xB8ren \xC4\x90or\xC4\x91"
+                 "e",
+                 "soren dorde"},                    // o and d with a stroke
+           TCase{"e\xCC\x81t\xC3\xA9", "ete"},      // combining and precomposed
+           TCase{"\xEF\xAC\x81n", "fin"},           // the fi ligature
+           TCase{"\xEF\xBC\xA1\xEF\xBC\xA2", "ab"}, // full-width letters
+           TCase{"\xD0\x9C\xD0\xB8\xD1\x80",
+                 "\xD0\xBC\xD0\xB8\xD1\x80"}, // Cyrillic keeps its letters
+           TCase{"", ""},
+       })
+    EXPECT_EQ(SearchFold(c.Text), c.Folded) << c.Text;
+  // Malformed bytes never fold into a letter someone could type.
+  EXPECT_EQ(SearchFold("a\xFF"
+                       "b")
+                .find_first_of("ab"),
+            0u);
+  EXPECT_EQ(SearchFold("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
 } // namespace
 } // namespace vx
 
