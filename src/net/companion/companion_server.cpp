@@ -205,7 +205,10 @@ public:
     FWs.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
       AddSecurityHeaders(response, TCacheRule::NoStore);
     }));
-    FWs.read_message_max(limits.MaxMessageBytes);
+    // The message limit is kept by Read() itself, which stops reading at one
+    // byte over it: Beast's own limit ends the socket with an error that does
+    // not always say why.
+    FWs.read_message_max(0);
     FUpgrade = std::move(request);
     FServer.Connections[Id()] = shared_from_this(); // Stop() reaches it from now on
     FWs.async_accept(FUpgrade, [self = shared_from_this()](error_code ec) { self->OnOpened(ec); });
@@ -268,20 +271,33 @@ private:
   void Read() {
     if (!FOpen || FClosing)
       return;
-    FWs.async_read(FIn, [self = shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
+    const size_t room = FServer.Config.Limits.MaxMessageBytes + 1 - FIn.size();
+    FWs.async_read_some(FIn, room,
+                        [self = shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
   }
 
   void OnRead(error_code ec) {
     if (ec) {
-      if (ec == websocket::error::message_too_big)
-        FServer.Dropped(TDrop::Oversized, Id(), FPeer);
-      else if (IsTimeout(ec))
+      if (IsTimeout(ec))
         FServer.Dropped(TDrop::Timeout, Id(), FPeer, "no message");
+      else
+        Log().Info("Companion server: connection " + std::to_string(Id()) +
+                   " ended: " + ec.message());
       End();
       return;
     }
     if (!FOpen)
       return;
+    if (FIn.size() > FServer.Config.Limits.MaxMessageBytes) {
+      FIn.consume(FIn.size());
+      FServer.Dropped(TDrop::Oversized, Id(), FPeer);
+      CloseAfterQueue(websocket::close_code::too_big);
+      return;
+    }
+    if (!FWs.is_message_done()) {
+      Read();
+      return;
+    }
     if (!FWs.got_text()) {
       OnBinary();
       return;
@@ -363,7 +379,7 @@ private:
   std::string FPeer;
   TTokenBucket FBudget;
   TRequest FUpgrade;
-  beast::flat_buffer FIn;
+  beast::flat_buffer FIn; // one message, at most the limit and a byte
   std::deque<std::shared_ptr<const std::string>> FOut;
   size_t FOutBytes = 0;
   bool FOpen = false;
