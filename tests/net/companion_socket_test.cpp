@@ -84,11 +84,14 @@ TEST_F(CompanionServerTest, HostileMessagesCloseTheConnection) {
     EXPECT_EQ(phone->CloseCode(), testCase.CloseCode);
     EXPECT_EQ(Drops(testCase.Reason), 1);
     EXPECT_TRUE(WaitUntil([&] { return Host.ClosedCount() == closedBefore + 1; }));
-    EXPECT_TRUE(log.Has("Companion server: dropped connection",
-                        {testCase.Name == std::string("binary") ? "binary" : "("}));
+    EXPECT_TRUE(
+        log.Has("Companion server: dropped connection", {companion::DropName(testCase.Reason)}));
   }
-  EXPECT_LE(Host.ReceivedTexts().size(), 1u + 41u); // "bye" and the flood's budget
-  EXPECT_EQ(Phone()->SendText("echo:x"), true);
+  // "bye", and of the flood no more than its burst and what a second refills.
+  EXPECT_LE(Host.ReceivedTexts().size(), 1u + 40u + 20u);
+  auto phone = Phone();
+  ASSERT_TRUE(phone->SendText("echo:x"));
+  EXPECT_EQ(phone->ReadText(), "x#1");
 }
 
 TEST_F(CompanionServerTest, TheNinthConnectionIsRefusedWhileEightAreOpen) {
