@@ -187,7 +187,7 @@ TEST_F(CompanionServerTest, StartReportsABusyPortAndAnUnusableCertificate) {
 
 TEST_F(CompanionServerTest, SlowHandshakesAndRequestsTimeOut) {
   companion::TServerConfig config = Config();
-  config.Limits.RequestTimeout = std::chrono::milliseconds(200);
+  config.Limits.RequestTimeout = std::chrono::milliseconds(1000);
   Start(config);
   auto silent = Client();
   ASSERT_TRUE(silent->ConnectTcp());

@@ -110,7 +110,7 @@ TEST_F(CompanionServerTest, TheNinthConnectionIsRefusedWhileEightAreOpen) {
 
   auto ninth = Client();
   EXPECT_FALSE(ninth->Connect());
-  EXPECT_EQ(Drops(TDrop::TooManyConnections), 1);
+  EXPECT_TRUE(WaitUntil([&] { return Drops(TDrop::TooManyConnections) == 1; }));
   EXPECT_TRUE(log.Has("Companion server: dropped connection", {"too many connections"}));
 
   open.back()->Abort();
@@ -165,7 +165,7 @@ TEST_F(CompanionServerTest, SilentWebSocketIsClosedAfterTheIdleTime) {
   Start(config);
   auto phone = Phone();
   EXPECT_TRUE(phone->WaitClosed());
-  EXPECT_EQ(Drops(TDrop::Timeout), 1);
+  EXPECT_TRUE(WaitUntil([&] { return Drops(TDrop::Timeout) == 1; }));
   EXPECT_TRUE(WaitUntil([&] { return Host.ClosedCount() == 1; }));
 }
 

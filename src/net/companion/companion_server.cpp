@@ -609,10 +609,10 @@ void TCompanionServer::TImpl::Accept() {
 void TCompanionServer::TImpl::OnAccepted(tcp::socket socket) {
   const int64_t id = NextConnection++;
   if (OpenConnections >= Config.Limits.MaxConnections) {
-    std::string peer = PeerOf(socket);
+    Dropped(TDrop::TooManyConnections, id, PeerOf(socket),
+            std::to_string(OpenConnections.load()) + " open");
     error_code ignored;
     socket.close(ignored);
-    Dropped(TDrop::TooManyConnections, id, peer, std::to_string(OpenConnections.load()) + " open");
     return;
   }
   std::make_shared<THttpSession>(*this, std::move(socket), id)->Run();
