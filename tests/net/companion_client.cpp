@@ -148,6 +148,10 @@ bool TCompanionClient::SendBinary(const std::string& bytes) {
   return !F->Await([&](auto done) { F->Ws->async_write(asio::buffer(bytes), done); });
 }
 
+bool TCompanionClient::SendPing() {
+  return !F->Await([&](auto done) { F->Ws->async_ping({}, done); });
+}
+
 std::optional<std::string> TCompanionClient::ReadText(std::chrono::milliseconds timeout) {
   beast::flat_buffer message;
   error_code ec = F->Await([&](auto done) { F->Ws->async_read(message, done); }, timeout);

@@ -51,6 +51,7 @@ public:
 
   bool SendText(const std::string& text);
   bool SendBinary(const std::string& bytes);
+  bool SendPing();
   // The next text message; nothing when the socket closed or nothing came.
   std::optional<std::string> ReadText(std::chrono::milliseconds timeout = 5s);
   // Reads until the server closes the socket: true when it did in time.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace vx::test {
@@ -72,8 +73,15 @@ TEST_F(CompanionServerTest, HostileMessagesCloseTheConnection) {
          }
        },
        TDrop::Flood, 1008},
+      {"a flood of pings",
+       [](TCompanionClient& phone) {
+         for (int i = 0; i < 400 && phone.SendPing(); ++i) {
+         }
+       },
+       TDrop::Flood, 0},
   };
   Start();
+  std::map<TDrop, int64_t> dropsSeen;
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
     TLogCapture log;
@@ -82,7 +90,8 @@ TEST_F(CompanionServerTest, HostileMessagesCloseTheConnection) {
     testCase.Act(*phone);
     EXPECT_TRUE(phone->WaitClosed());
     EXPECT_EQ(phone->CloseCode(), testCase.CloseCode);
-    EXPECT_EQ(Drops(testCase.Reason), 1);
+    const int64_t drops = ++dropsSeen[testCase.Reason];
+    EXPECT_TRUE(WaitUntil([&] { return Drops(testCase.Reason) == drops; }));
     EXPECT_TRUE(WaitUntil([&] { return Host.ClosedCount() == closedBefore + 1; }));
     EXPECT_TRUE(
         log.Has("Companion server: dropped connection", {companion::DropName(testCase.Reason)}));

@@ -209,6 +209,16 @@ public:
     // byte over it: Beast's own limit ends the socket with an error that does
     // not always say why.
     FWs.read_message_max(0);
+    // Beast answers pings inside the read; they spend the same budget, so a
+    // ping flood ends the connection too (after the read, not inside it).
+    FWs.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind == websocket::frame_type::ping && !FBudget.Take(TTokenBucket::TClock::now()) &&
+          !FPingFlood) {
+        FPingFlood = true;
+        FServer.Dropped(TDrop::Flood, Id(), FPeer, "pings");
+        asio::post(FWs.get_executor(), [self = shared_from_this()] { self->Abort(); });
+      }
+    });
     FUpgrade = std::move(request);
     FServer.Connections[Id()] = shared_from_this(); // Stop() reaches it from now on
     FWs.async_accept(FUpgrade, [self = shared_from_this()](error_code ec) { self->OnOpened(ec); });
@@ -385,6 +395,7 @@ private:
   bool FOpen = false;
   bool FWriting = false;
   bool FClosing = false;
+  bool FPingFlood = false;
   websocket::close_reason FCloseCode{websocket::close_code::normal};
 };
 
