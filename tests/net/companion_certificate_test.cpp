@@ -1,0 +1,139 @@
+#include "net/companion/certificate.h"
+
+#include "support/log_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace vx::companion {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::TLogCapture;
+using test::WriteFile;
+
+unsigned ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mode & 0777;
+}
+
+// The certificate's subject and whether it names `address`.
+struct TCertificateFacts {
+  std::string Subject;
+  bool NamesAddress = false;
+};
+
+TCertificateFacts Facts(const std::filesystem::path& certificate, const char* address) {
+  TCertificateFacts facts;
+  std::FILE* file = std::fopen(certificate.c_str(), "r");
+  if (!file)
+    return facts;
+  X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  if (!cert)
+    return facts;
+  char subject[256] = {};
+  X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, subject, sizeof subject);
+  facts.Subject = subject;
+  facts.NamesAddress = X509_check_ip_asc(cert, address, 0) == 1;
+  X509_free(cert);
+  return facts;
+}
+
+TEST(CompanionCertificateTest, MadeOnceWithAPrivateKeyThenReused) {
+  TempDir dir;
+  auto files = EnsureCertificate(dir / "data", {"192.168.1.20"});
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->Certificate, dir / "data" / "companion-cert.pem");
+  EXPECT_EQ(files->Key, dir / "data" / "companion-key.pem");
+  EXPECT_EQ(ModeOf(files->Key), 0600u);
+  TCertificateFacts facts = Facts(files->Certificate, "192.168.1.20");
+  EXPECT_EQ(facts.Subject, "Vocalumen companion");
+  EXPECT_TRUE(facts.NamesAddress);
+  EXPECT_TRUE(Facts(files->Certificate, "127.0.0.1").NamesAddress);
+  EXPECT_FALSE(Facts(files->Certificate, "10.0.0.1").NamesAddress);
+
+  const std::string certificate = ReadFile(files->Certificate);
+  const std::string key = ReadFile(files->Key);
+  auto again = EnsureCertificate(dir / "data", {"192.168.1.20"});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ReadFile(again->Certificate), certificate);
+  EXPECT_EQ(ReadFile(again->Key), key);
+}
+
+// Each way the kept pair can be unusable; every one is replaced by a pair
+// that names the addresses, with a log line that never shows the key.
+TEST(CompanionCertificateTest, BrokenMismatchedOrOutdatedPairIsReplaced) {
+  struct TCase {
+    const char* Name;
+    void (*Spoil)(const TCertificateFiles& files, const std::filesystem::path& other);
+    std::vector<std::string> Addresses;
+  };
+  const TCase cases[] = {
+      {"garbage certificate",
+       [](const TCertificateFiles& files, const std::filesystem::path&) {
+         WriteFile(files.Certificate, "-----BEGIN CERTIFICATE-----\nnot base64\n");
+       },
+       {}},
+      {"garbage key",
+       [](const TCertificateFiles& files, const std::filesystem::path&) {
+         WriteFile(files.Key, "nonsense");
+       },
+       {}},
+      {"missing key",
+       [](const TCertificateFiles& files, const std::filesystem::path&) {
+         std::filesystem::remove(files.Key);
+       },
+       {}},
+      {"key of another pair",
+       [](const TCertificateFiles& files, const std::filesystem::path& other) {
+         std::filesystem::copy_file(other / "companion-key.pem", files.Key,
+                                    std::filesystem::copy_options::overwrite_existing);
+       },
+       {}},
+      {"an address it does not name",
+       [](const TCertificateFiles&, const std::filesystem::path&) {},
+       {"10.1.2.3"}},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    TempDir dir;
+    auto files = EnsureCertificate(dir / "data", {});
+    auto other = EnsureCertificate(dir / "other", {});
+    ASSERT_TRUE(files && other);
+    const std::string oldCertificate = ReadFile(files->Certificate);
+    testCase.Spoil(*files, dir / "other");
+
+    TLogCapture log;
+    auto remade = EnsureCertificate(dir / "data", testCase.Addresses);
+    ASSERT_TRUE(remade);
+    EXPECT_NE(ReadFile(remade->Certificate), oldCertificate);
+    EXPECT_EQ(ModeOf(remade->Key), 0600u);
+    EXPECT_TRUE(log.Has("Companion certificate:", {"making a new one"})) << log.All();
+    EXPECT_EQ(log.All().find("PRIVATE KEY"), std::string::npos);
+    for (const auto& address : testCase.Addresses)
+      EXPECT_TRUE(Facts(remade->Certificate, address.c_str()).NamesAddress);
+    // The new pair is good: asked again, it stays.
+    const std::string newCertificate = ReadFile(remade->Certificate);
+    ASSERT_TRUE(EnsureCertificate(dir / "data", testCase.Addresses));
+    EXPECT_EQ(ReadFile(remade->Certificate), newCertificate);
+  }
+}
+
+TEST(CompanionCertificateTest, FolderThatCannotBeWrittenFailsWithAReason) {
+  TempDir dir;
+  WriteFile(dir / "file", "x"); // a file where the folder should be
+  std::string error;
+  EXPECT_FALSE(EnsureCertificate(dir / "file", {}, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+} // namespace
+} // namespace vx::companion
