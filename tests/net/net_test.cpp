@@ -132,7 +132,11 @@ TEST(Net, CancelFromAnotherThreadEndsARequestInFlight) {
   server.HoldAnswers();
   TLogCapture log;
   // Limits far beyond the test's own waits: only the cancel can end it.
-  TNet net({2000, 60000, 65536});
+  TNet net({.ConnectTimeoutMs = 2000,
+            .TotalTimeoutMs = 60000,
+            .MaxBodyBytes = 65536,
+            .HttpsOnly = false,
+            .TrustedCertificates = {}});
   std::string got = "unset";
   std::thread request([&] { got = net.GetSyncString(server.Url()); });
   const bool accepted = server.WaitForAccepts(1);

@@ -189,7 +189,11 @@ TEST(NetVocalumen, SwitchingTheCheckOffWhileItRunsDropsItsAnswer) {
   TSecureServer server(Ok(kStable));
   ASSERT_TRUE(server.Ok());
   server.HoldAnswers();
-  TNetVocalumen check(server.Url(), server.Trusted({2000, 60000, 65536}));
+  TNetVocalumen check(server.Url(), server.Trusted({.ConnectTimeoutMs = 2000,
+                                                    .TotalTimeoutMs = 60000,
+                                                    .MaxBodyBytes = 65536,
+                                                    .HttpsOnly = false,
+                                                    .TrustedCertificates = {}}));
   check.StartVersionCheck(true);
   // Switched off once the request is out (before that, the handshake).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -299,7 +303,12 @@ TEST(NetVocalumen, DestroyingWithARequestInFlightCancelsIt) {
   server.HoldAnswers();
   TLogCapture log;
   // A limit far beyond the test's own waits: only the cancel can end it.
-  auto check = std::make_unique<TNetVocalumen>(server.Url(), server.Trusted({2000, 60000, 65536}));
+  auto check =
+      std::make_unique<TNetVocalumen>(server.Url(), server.Trusted({.ConnectTimeoutMs = 2000,
+                                                                    .TotalTimeoutMs = 60000,
+                                                                    .MaxBodyBytes = 65536,
+                                                                    .HttpsOnly = false,
+                                                                    .TrustedCertificates = {}}));
   check->StartVersionCheck(true);
   ASSERT_TRUE(server.WaitForAccepts(1));
   check.reset();
@@ -312,7 +321,11 @@ TEST(NetVocalumen, DestroyingRightAfterStartIsSafe) {
   ASSERT_TRUE(server.Ok());
   server.HoldAnswers();
   for (int i = 0; i < 20; ++i) {
-    TNetVocalumen check(server.Url(), server.Trusted({2000, 60000, 65536}));
+    TNetVocalumen check(server.Url(), server.Trusted({.ConnectTimeoutMs = 2000,
+                                                      .TotalTimeoutMs = 60000,
+                                                      .MaxBodyBytes = 65536,
+                                                      .HttpsOnly = false,
+                                                      .TrustedCertificates = {}}));
     check.StartVersionCheck(true);
   }
   SUCCEED();
