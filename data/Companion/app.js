@@ -808,12 +808,13 @@
     applyTexts();
     wire();
     const match = /(?:^#|&)t=([A-Za-z0-9_-]+)/.exec(location.hash);
-    if (match) {
+    const alive = await sessionAlive();
+    if (match && alive !== true) {
       state.token = match[1];
       showPairing();
       return;
     }
-    const alive = await sessionAlive();
+    if (match) forgetToken(); // paired already: the code stays good for another guest
     if (alive === false) showPairing();
     else connect();
   }

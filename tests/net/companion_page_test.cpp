@@ -302,6 +302,10 @@ TEST_F(CompanionPageTest, ScrollingNearTheEndLoadsTheNextPage) {
     ASSERT_TRUE(WaitFor(RowCount(rows)))
         << "rows: " << Eval("document.querySelectorAll('#results .song-row').length");
   }
+  ASSERT_TRUE(Browser->EmulatePhone(844, 390, 1));
+  Shoot("companion_page_library_landscape.png");
+  ASSERT_TRUE(Browser->EmulatePhone(820, 1180, 1));
+  Shoot("companion_page_library_tablet.png");
   // Rows in the library's order, none twice.
   auto ids = Eval("[...document.querySelectorAll('#results .song-row')].map(r => +r.dataset.id)");
   ASSERT_TRUE(ids.is_array());
@@ -332,6 +336,44 @@ TEST_F(CompanionPageTest, ReconnectsAfterADropKeepingWhatTheGuestSees) {
   Queue_(Service.Snapshot()->Search("lantern", 0, 1).Songs[0]->Id, "");
   ASSERT_TRUE(PumpUntil([&] { return Queue.Entries().size() == 1; }));
   EXPECT_EQ(Queue.Entries()[0].Singer, "Anna");
+  ExpectClean();
+}
+
+TEST_F(CompanionPageTest, TheGamesRefusalIsShownPlainly) {
+  Start();
+  PairByQr("Anna");
+  for (int32_t song = 0; song < int32_t(TSongQueue::kMaxPerPhone); ++song) {
+    Queue_(song, "");
+    ASSERT_TRUE(PumpUntil([&] { return Queue.Entries().size() == size_t(song) + 1; }));
+  }
+  Queue_(7, "");
+  ASSERT_TRUE(WaitFor("document.getElementById('toast').textContent === "
+                      "'You already have five songs in the queue.'"));
+  EXPECT_EQ(Eval("document.getElementById('toast').getAttribute('role')"), "alert");
+  EXPECT_EQ(Queue.Entries().size(), TSongQueue::kMaxPerPhone);
+  ExpectClean();
+}
+
+TEST_F(CompanionPageTest, SpeaksThePhonesLanguage) {
+  Start();
+  const struct {
+    const char* Language;
+    const char* Title;
+  } kCases[] = {{"de-DE", "Mitmachen"},
+                {"pl-PL", "Dołącz do zabawy"},
+                {"fr-FR", "Join the party"},
+                {"en-GB", "Join the party"}};
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(Browser->Call(
+        "Emulation.setUserAgentOverride",
+        {{"userAgent", "Mozilla/5.0 (Linux; Android 14) Mobile"}, {"acceptLanguage", c.Language}}));
+    ASSERT_TRUE(Browser->Navigate(Base())) << Browser->LastError();
+    ASSERT_TRUE(WaitFor(Shown("view-pair"))) << c.Language;
+    EXPECT_EQ(Text("#pair-title"), c.Title) << c.Language;
+    EXPECT_EQ(Eval("document.documentElement.lang"), std::string(c.Language).substr(0, 2) == "fr"
+                                                         ? "en"
+                                                         : std::string(c.Language).substr(0, 2));
+  }
   ExpectClean();
 }
 
