@@ -649,6 +649,7 @@
   let pendingSong = null;
 
   function askSinger(song) {
+    if ($('singer-dialog').open) return;
     pendingSong = song;
     $('singer-song').textContent = `${song.title} — ${song.artist}`;
     $('singer-name').value = state.name || rememberedName();

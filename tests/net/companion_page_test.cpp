@@ -255,6 +255,7 @@ TEST_F(CompanionPageTest, PairsByTypedCodeAfterAWrongOneAndKeepsTheSessionOnRelo
   ASSERT_TRUE(WaitFor(
       "document.getElementById('pair-error').textContent.startsWith('Wrong or expired code')"));
   EXPECT_TRUE(Visible("view-pair"));
+  Shoot("companion_page_pairing_error.png");
 
   Type("pair-code", Service.Pairing().CurrentCode());
   Click("#pair-submit");
@@ -388,6 +389,41 @@ TEST_F(CompanionPageTest, ARevokedPhoneSaysTheHostDisconnectedIt) {
   Shoot("companion_page_disconnected.png");
   Click("#pair-again");
   ASSERT_TRUE(WaitFor(Shown("view-pair") + " && " + Shown("code-field")));
+  // The cookie the browser still holds is refused: a reload asks to pair.
+  ASSERT_TRUE(Browser->Navigate(Base())) << Browser->LastError();
+  ASSERT_TRUE(WaitFor(Shown("view-pair") + " && " + Shown("code-field")));
+  ExpectClean();
+}
+
+TEST_F(CompanionPageTest, PairingRefusalsAreSaidPlainly) {
+  Start();
+  auto pairAndRead = [&](const std::string& address, const std::string& code,
+                         const std::string& name) {
+    EXPECT_TRUE(Browser->Navigate("about:blank") && Browser->Navigate(address))
+        << Browser->LastError();
+    EXPECT_TRUE(WaitFor(Shown("view-pair")));
+    if (!code.empty())
+      Type("pair-code", code);
+    Type("pair-name", name);
+    Click("#pair-submit");
+    EXPECT_TRUE(WaitFor("document.getElementById('pair-error').textContent !== ''"));
+    return Text("#pair-error");
+  };
+
+  EXPECT_EQ(pairAndRead(Base(), Service.Pairing().CurrentCode(), std::string(25, 'a')),
+            "Please enter a name of 1 to 24 characters.");
+
+  // A spent QR code: the page asks for the typed code instead.
+  EXPECT_EQ(pairAndRead(Base() + "#t=AAAAAAAAAAAAAAAAAAAAAA", "", "Anna"),
+            "This QR code has expired or was used already. Enter the code shown on the TV.");
+  EXPECT_TRUE(Visible("code-field"));
+  EXPECT_EQ(Eval("location.hash"), "");
+  EXPECT_TRUE(Service.Pairing().Phones().empty());
+
+  for (size_t phone = 0; phone < companion::TPairing::kMaxPhones; ++phone)
+    ASSERT_TRUE(Service.Pair({Service.Pairing().CurrentToken(), "", "Guest", "127.0.0.1"}).Paired);
+  EXPECT_EQ(pairAndRead(Base(), Service.Pairing().CurrentCode(), "Anna"),
+            "The game already has six phones. Ask the host to disconnect one.");
   ExpectClean();
 }
 

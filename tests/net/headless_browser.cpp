@@ -290,6 +290,8 @@ bool THeadlessBrowser::Navigate(const std::string& url, std::chrono::millisecond
       FLastError = "Page.navigate: " + (*navigated)["errorText"].dump();
     return false;
   }
+  if (!navigated->contains("loaderId"))
+    return true; // within the same document (a new fragment): nothing loads
   const TClockPoint deadline = std::chrono::steady_clock::now() + timeout;
   auto loaded = [&] {
     for (const json& event : FSocket->Events)

@@ -35,7 +35,8 @@ public:
                                      std::chrono::milliseconds timeout = 10s);
   const std::string& LastError() const { return FLastError; }
 
-  // Opens `url` and waits for the new document to finish loading.
+  // Opens `url` and waits for the new document to finish loading. Only the
+  // fragment changed: the page is not loaded again (about:blank first for that).
   bool Navigate(const std::string& url, std::chrono::milliseconds timeout = 15s);
   // The value of a JavaScript expression (promises awaited); nothing when it
   // threw (LastError() has the exception's text).
