@@ -216,7 +216,9 @@
     pingTimer: 0,
     everWelcomed: false,
     name: '',
-    query: '',
+    query: '',         // what the search box asks for
+    wantedQuery: '',   // the query of the last search sent
+    shownQuery: null,  // the query of the rows shown
     seq: 0,
     wantedSeq: -1,      // the answer the list waits for; others are late
     loading: false,
@@ -505,7 +507,9 @@
     if (first) {
       show(state.view);
       search(state.query, 0, PAGE_SIZE);
-    } else if (state.loaded < state.total || state.loaded === 0) {
+    } else if (state.shownQuery !== state.query || state.loaded === 0) {
+      search(state.query, 0, PAGE_SIZE); // typed, or first asked, while the socket was down
+    } else if (state.loaded < state.total) {
       watchSentinel(); // a page asked for before the drop is asked again
     }
   }
@@ -524,6 +528,7 @@
     state.seq += 1;
     const sent = send({ type: 'search', seq: state.seq, q: query, offset, limit });
     state.wantedSeq = state.seq;
+    state.wantedQuery = query;
     state.loading = sent;
   }
 
@@ -547,6 +552,7 @@
       list.textContent = '';
       state.songs.clear();
       state.loaded = 0;
+      state.shownQuery = state.wantedQuery;
       window.scrollTo(0, 0);
     } else if (message.offset !== state.loaded) {
       return;

@@ -165,11 +165,11 @@ protected:
 
   // A server gone and back on the same port, as when the game's network
   // drops for a moment; sessions live on in the service.
-  void RestartServer() {
+  void StopServer() {
     Server.reset(); // stops it and lets go of the port
     Server = std::make_unique<companion::TCompanionServer>();
-    ASSERT_EQ(Server->Start(Config, Service), "");
   }
+  void StartServerAgain() { ASSERT_EQ(Server->Start(Config, Service), ""); }
 
   // The service sends through whichever server runs now.
   struct TOutlet : companion::TCompanionOutlet {
@@ -325,16 +325,30 @@ TEST_F(CompanionPageTest, ReconnectsAfterADropKeepingWhatTheGuestSees) {
   Click("#tab-queue");
   ASSERT_TRUE(WaitFor(Shown("view-queue")));
 
-  RestartServer();
+  StopServer();
+  ASSERT_TRUE(WaitFor(Shown("status")));
+  StartServerAgain();
   ASSERT_TRUE(PumpUntil([&] { return Server->Stats().OpenWebSockets == 1; }));
   ASSERT_TRUE(WaitFor("document.getElementById('status').hidden"));
   EXPECT_TRUE(Visible("view-queue"));
   EXPECT_EQ(Eval("document.getElementById('search').value"), "lantern");
   EXPECT_EQ(Eval("document.querySelectorAll('#results .song-row').length"), kLanternSongs);
 
-  // And the new socket carries requests.
+  // What the guest typed while the game was gone is searched once it is back.
   Click("#tab-library");
-  Queue_(Service.Snapshot()->Search("lantern", 0, 1).Songs[0]->Id, "");
+  StopServer();
+  ASSERT_TRUE(WaitFor(Shown("status")));
+  Type("search", "midnight");
+  std::this_thread::sleep_for(300ms); // past the typing pause, into the gap
+  StartServerAgain();
+  ASSERT_TRUE(WaitFor("document.getElementById('status').hidden && "
+                      "[...document.querySelectorAll('#results .title')]"
+                      ".every(t => t.textContent.includes('Midnight'))"));
+  EXPECT_EQ(Eval("document.querySelectorAll('#results .song-row').length"),
+            Service.Snapshot()->Search("midnight", 0, 40).Total);
+
+  // And the new socket carries requests.
+  Queue_(Service.Snapshot()->Search("midnight", 0, 1).Songs[0]->Id, "");
   ASSERT_TRUE(PumpUntil([&] { return Queue.Entries().size() == 1; }));
   EXPECT_EQ(Queue.Entries()[0].Singer, "Anna");
   ExpectClean();
