@@ -32,7 +32,7 @@ window.addEventListener('load', async () => {
 
 TEST_F(CompanionServerTest, ABrowserPairsAndOpensTheSocketUnderThePolicy) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "chromium is not installed";
+    FAIL() << "chromium is missing: it is part of the project's setup (scripts/setup installs it)";
   WriteFile(
       Dir / "page" / "index.html",
       "<!doctype html><html><head><script src=\"app.js\"></script></head><body></body></html>");
