@@ -110,6 +110,7 @@ public:
   // TPlaylist: the jukebox's playback goes through the visible songs.
   int32_t SongCount() const override;
   void Advance(bool forward) override;
+  bool AdvanceToQueued();
   void Return() override;
 
 private:
