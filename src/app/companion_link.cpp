@@ -1,6 +1,5 @@
 #include "app/companion_link.h"
 
-#include "config/language.h"
 #include "core/log.h"
 
 #include <algorithm>
@@ -27,8 +26,6 @@ public:
   }
   void Stop() override {}
 };
-
-std::string Tr(const char* key) { return Language ? Language->Translate(key) : key; }
 
 } // namespace
 
@@ -117,7 +114,7 @@ void TCompanionLink::Begin(TCompanionStart start) {
       FServer ? FServer->Start(start.Server, *FService) : std::string("no server");
   if (!error.empty()) {
     Log().Error("TCompanionLink: the server for the phones did not start: " + error);
-    FPanel.Error = Tr("SING_PHONES_SERVER_FAILED") + " " + error;
+    FPanel.Error = error;
   } else {
     Log().Info("TCompanionLink: phones reach the game at " + FPanel.Address());
   }

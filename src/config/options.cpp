@@ -132,8 +132,8 @@ void TOptions::BuildRegistry() {
 // A port of our own: below 1024 needs privileges the game never has.
 void TOptions::LoadPhonesPort() {
   std::string text;
-  if (!FIni.ReadString("Net", "PhonesPort", text))
-    return;
+  if (!FIni.ReadString("Net", "PhonesPort", text) || text.empty())
+    return; // not written yet: the default
   const std::optional<int32_t> port = ParseInt(text);
   if (port && *port >= kMinPhonesPort && *port <= 65535) {
     Settings.PhonesPort = static_cast<uint16_t>(*port);

@@ -34,7 +34,6 @@ constexpr int32_t kMaxChessRows = 10;
 constexpr uint32_t kF2 = keys::F1 + 1, kF3 = keys::F1 + 2;
 constexpr uint32_t kUpNextKey = keys::F1 + 5; // F6
 constexpr size_t kUpNextLines = 3;
-constexpr float kUpNextTop = 90;
 
 std::string T(const std::string& key) { return Language ? Language->Translate(key) : key; }
 
@@ -193,13 +192,13 @@ bool TScreenSong::Draw() {
   return true;
 }
 
-// Top right, under the header, where the theme puts nothing.
+// Bottom right, above the legend, where the theme puts nothing.
 void TScreenSong::DrawUpNext() const {
   if (FUpNext.empty() || !vx::Text || !Theme)
     return;
-  const float w = 300, lineH = 18, x = float(Theme->CanvasW()) - w - 16, y = kUpNextTop;
-  const float h = 30 + lineH * float(FUpNext.size());
-  const TRGB panel = Colors ? Colors->GetColor("ColorDarkest") : TRGB{0.1f, 0.1f, 0.2f};
+  const float w = 300, lineH = 18, h = 30 + lineH * float(FUpNext.size());
+  const float x = float(Theme->CanvasW()) - w - 16, y = float(Theme->CanvasH()) - 40 - h;
+  const TRGB panel = Colors ? Colors->GetColor("Panel") : TRGB{0.1f, 0.1f, 0.2f};
   DrawColorRect(x, y, w, h, panel.R, panel.G, panel.B);
   vx::Text->SetFont(1);
   vx::Text->SetAlign(0);
@@ -244,7 +243,9 @@ bool TScreenSong::StartNextQueued() {
       }
     }
     const int32_t index = int32_t(at - entries.begin());
-    Model().SelectSong(index, true);
+    if (index != Selected())
+      Model().SelectSong(index, true);
+    Model().NoPreview();
     CatSongs->Selected = index;
     panel->NowPlaying = queue.TakeFront();
     Log().Info("TScreenSong: the queue's next song for " + front.Singer + ": " + front.SongFile);

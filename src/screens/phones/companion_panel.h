@@ -27,7 +27,8 @@ struct TCompanionPanel {
   // The machine's address on the local network and the server's port.
   std::string Host = "127.0.0.1";
   uint16_t Port = 0;
-  // Why the server is not running (translated), or empty while it runs.
+  // Why the server is not running (as the server said it), or empty while
+  // it runs.
   std::string Error;
   // Set by the phones screen ("play this one now"): the song selection
   // starts the queue's first entry when it is shown next.

@@ -67,11 +67,10 @@ std::vector<std::string> QueueLines(const TSongQueue& queue) {
   return lines;
 }
 
-void DrawOff(const TCompanionPanel* panel, float canvasW) {
+void DrawOff(float canvasW) {
   const float x = std::max(40.0f, canvasW / 2 - 300);
   PrintAt(x, 200, 10, Named("TextLight"), Tr("SING_PHONES_OFF"), 1);
   PrintAt(x, 250, 7, Named("TextDim"), Tr("SING_PHONES_HOW_TO_TURN_ON"));
-  (void)panel;
 }
 
 } // namespace
@@ -109,7 +108,7 @@ std::vector<std::array<float, 4>> QrRects(const companion::TQrMatrix& matrix,
 void DrawPhonesView(const TPhonesModel& model, const TCompanionPanel* panel, float canvasW,
                     float canvasH) {
   if (!model.Enabled() || !panel) {
-    DrawOff(panel, canvasW);
+    DrawOff(canvasW);
     return;
   }
   const TQrPlacement qr = QrPlacement(canvasH);
@@ -123,11 +122,12 @@ void DrawPhonesView(const TPhonesModel& model, const TCompanionPanel* panel, flo
   const std::string code = panel->Service ? panel->Service->Pairing().CurrentCode() : "";
   PrintAt(qr.X, textY + 24, 7, Named("Gold"), Tr("SING_PHONES_CODE") + " " + code, 1);
 
-  const float x = std::max(qr.X + qr.Side + 30, canvasW - 420);
+  const float x = qr.X + qr.Side + 30;
   float y = 100;
   if (!panel->Error.empty()) {
-    PrintAt(x, y, 6.5f, Named("Warning"), panel->Error);
-    y += 30;
+    PrintAt(x, y, 6.5f, Named("Warning"), Tr("SING_PHONES_SERVER_FAILED"));
+    PrintAt(x, y + 18, 6.5f, Named("Warning"), panel->Error);
+    y += 48;
   }
   std::vector<std::string> phones;
   for (const auto& phone : model.Phones())
@@ -139,7 +139,8 @@ void DrawPhonesView(const TPhonesModel& model, const TCompanionPanel* panel, flo
   PrintList(x, y, Tr("SING_PHONES_QUEUE"),
             panel->Queue ? QueueLines(*panel->Queue) : std::vector<std::string>{},
             model.ChosenEntry(), !phonesFocused, Tr("SING_PHONES_QUEUE_EMPTY"));
-  PrintAt(x, canvasH - 70, 5.5f, Named("TextDim"), Tr("SING_PHONES_KEYS"));
+  PrintAt(x, canvasH - 84, 5.5f, Named("TextDim"), Tr("SING_PHONES_KEYS"));
+  PrintAt(x, canvasH - 66, 5.5f, Named("TextDim"), Tr("SING_PHONES_KEYS_QUEUE"));
 }
 
 } // namespace vx
