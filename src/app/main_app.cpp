@@ -1,5 +1,6 @@
 #include "app/main_app.h"
 
+#include "app/companion_link.h"
 #include "app/cover_link.h"
 #include "app/menu_music_link.h"
 #include "audio/music.h"
@@ -117,6 +118,9 @@ struct TMain::TSubsystems {
   TPublishedObject<TSingDraw> SingDraw{vx::SingDraw};
   // The video player is the sing screen's: it goes with the screens.
   TPublishedObject<TScreens> Screens{vx::Screens};
+  // The phones' queue and server read the songs and the screens read it:
+  // it goes first.
+  std::unique_ptr<TCompanionLink> Companion;
 };
 
 TMain* MainApp() { return gMainApp; }
@@ -202,6 +206,7 @@ bool TMain::Start() {
     return false;
   }
   ShowAndProcessLoadingScreen();
+  FSys->Companion = std::make_unique<TCompanionLink>();
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -704,12 +709,43 @@ void TMain::DoFrame() {
   FStats.Update(TimeSkip, TVXTime::GetTime());
   if (!FSys->Display->Fading())
     FSys->Events->CheckEvents();
+  StepCompanion();
   FSys->Display->Model();
   FSys->Display->View();
   FSys->Display->Present();
   FMutex->Unlock();
   SDL_Delay(1);
   FMutex->Lock();
+}
+
+// Phones On: the queue, the service and the server run, and are pumped
+// once a frame; Off: they stop.
+void TMain::StepCompanion() {
+  if (!FSys->Companion)
+    return;
+  const TScreen* sing = FSys->Screens ? FSys->Screens->ScreenSing.get() : nullptr;
+  const bool playing = sing && (FSys->Display->Current() == sing || FSys->Display->Next() == sing);
+  FSys->Companion->Step(
+      FSys->Options->Settings.Phones == 1, [this] { return CompanionStart(); }, playing);
+}
+
+TCompanionStart TMain::CompanionStart() const {
+  TCompanionStart start;
+  const TPath& path = *FSys->Path;
+  start.QueueFile = Utf8ToPath(path.ConfigPath) / "queue.json";
+  start.Server.Port = FSys->Options->Settings.PhonesPort;
+  start.Server.DataFolder = Utf8ToPath(path.ConfigPath);
+  start.Server.PageFolder = Utf8ToPath(path.GamePath) / "Companion";
+  start.Server.Addresses = {LanAddress()};
+  auto hex = [colors = FSys->Colors.get()](const char* name) {
+    const TRGB c = colors->GetColor(name);
+    return HexColor(c.R, c.G, c.B);
+  };
+  start.Colors = {hex("ColorDark"), hex("ColorLight"), hex("TextLight")};
+  for (const auto& song : FSys->Songs->Songs)
+    start.Songs.push_back(song.get());
+  start.SongFolders = path.SongFolders();
+  return start;
 }
 
 void TMain::Restart() {

@@ -17,6 +17,8 @@ class TMusicVocalumen;
 class TNetVocalumen;
 class TScoring;
 
+struct TCompanionStart;
+
 class TMain {
 public:
   // `args` is the process's argument vector, the program name first.
@@ -87,6 +89,8 @@ private:
   void ShowAndProcessLoadingScreen();
   void MainLoop();
   void DoFrame();
+  void StepCompanion();
+  TCompanionStart CompanionStart() const;
   void FreeObj();
   void Fail(const std::string& text);
 

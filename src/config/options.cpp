@@ -124,9 +124,25 @@ void TOptions::BuildRegistry() {
                         {MakeOption("SoundCard", {}), MakeOption("Input", {}),
                          MakePlainOption("ChannelL", {"0", "1", "2", "3", "4", "5", "6"}),
                          MakePlainOption("ChannelR", {"0", "1", "2", "3", "4", "5", "6"})}});
-  Categories.push_back(
-      {"Net",
-       {MakeOffOn("VersionCheck"), MakeOffOn("NetworkSongs"), MakeOffOn("AutoSongUpdates")}});
+  Categories.push_back({"Net",
+                        {MakeOffOn("VersionCheck"), MakeOffOn("NetworkSongs"),
+                         MakeOffOn("AutoSongUpdates"), MakeOffOn("Phones")}});
+}
+
+// A port of our own: below 1024 needs privileges the game never has.
+void TOptions::LoadPhonesPort() {
+  std::string text;
+  if (!FIni.ReadString("Net", "PhonesPort", text) || text.empty())
+    return; // not written yet: the default
+  const std::optional<int32_t> port = ParseInt(text);
+  if (port && *port >= kMinPhonesPort && *port <= 65535) {
+    Settings.PhonesPort = static_cast<uint16_t>(*port);
+    return;
+  }
+  Log().Error("TOptions.LoadPhonesPort: [Net] PhonesPort=\"" + EscapeLineBreaks(text) +
+              "\" is no port from " + std::to_string(kMinPhonesPort) + " to 65535, using " +
+              std::to_string(kDefaultPhonesPort));
+  Settings.PhonesPort = kDefaultPhonesPort;
 }
 
 void TOptions::SetPath(const std::string& folder) { FIni.SetPath(folder); }
@@ -332,6 +348,8 @@ bool TOptions::LoadAll() {
   LoadOption("Net", "VersionCheck", s.VersionCheck);
   LoadOption("Net", "NetworkSongs", s.NetworkSongs);
   LoadOption("Net", "AutoSongUpdates", s.AutoSongUpdates);
+  LoadOption("Net", "Phones", s.Phones);
+  LoadPhonesPort();
 
   FIni.ReadString("Net", "VersionService", s.VersionService);
   FIni.ReadString("Net", "Profile", s.Profile);
@@ -511,6 +529,8 @@ bool TOptions::SaveAll() {
   SaveOption("Net", "VersionCheck", s.VersionCheck);
   SaveOption("Net", "NetworkSongs", s.NetworkSongs);
   SaveOption("Net", "AutoSongUpdates", s.AutoSongUpdates);
+  SaveOption("Net", "Phones", s.Phones);
+  FIni.WriteInteger("Net", "PhonesPort", s.PhonesPort);
   return FIni.CloseIniFile();
 }
 

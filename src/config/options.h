@@ -42,6 +42,9 @@ struct TSoundCard {
 // The version service the build names (empty unless it was built with one).
 const char* DefaultVersionService();
 
+inline constexpr uint16_t kDefaultPhonesPort = 8443;
+inline constexpr uint16_t kMinPhonesPort = 1024;
+
 struct TOptionsSettings {
   std::array<std::string, 6> Name{};
   std::array<int32_t, 6> ProfileNum{};
@@ -87,6 +90,10 @@ struct TOptionsSettings {
   std::array<std::array<int32_t, 2>, 8> SoundCard{};
   int32_t LPT = 0;
   int32_t VersionCheck = 1, NetworkSongs = 1, AutoSongUpdates = 1;
+  // Guests' phones may browse the library and queue songs ([Net] Phones, Off
+  // or On), through the game's server on [Net] PhonesPort.
+  int32_t Phones = 0;
+  uint16_t PhonesPort = kDefaultPhonesPort;
   // The release service the version check asks ([Net] VersionService): an
   // https:// address, or empty for none. The build may name a default.
   std::string VersionService = DefaultVersionService();
@@ -193,6 +200,7 @@ private:
   void SaveOption(const char* category, const char* option, int32_t field);
   void LoadSoundCard(int32_t n);
   void ClampSoundCard(size_t index);
+  void LoadPhonesPort();
 
   TIni FIni;
 };

@@ -163,6 +163,7 @@ public:
   TThemeOptionsThemes OptionsThemes;
   TThemeOptionsRecord OptionsRecord;
   TThemeOptionsNetwork OptionsNetwork;
+  TThemePhones Phones;
   TThemeHelp Help;
 
 private:

@@ -353,7 +353,10 @@ void TTheme::LoadOptionScreens() {
   ThemeLoadSelect(OptionsNetwork.SelectVersionCheck, "OptionsNetworkSelectVersionCheck");
   ThemeLoadSelect(OptionsNetwork.SelectNetworkSongs, "OptionsNetworkSelectNetworkSongs");
   ThemeLoadSelect(OptionsNetwork.SelectAutoSongUpdates, "OptionsNetworkSelectAutoSongUpdates");
+  ThemeLoadSelect(OptionsNetwork.SelectPhones, "OptionsNetworkSelectPhones");
   ThemeLoadButton(OptionsNetwork.ButtonExit, "OptionsNetworkButtonExit");
+  ThemeLoadButton(OptionsNetwork.ButtonPhones, "OptionsNetworkButtonPhones");
+  ThemeLoadBasic(Phones, "Phones");
 
   ThemeLoadBasic(Help, "Help");
   ThemeLoadButton(Help.Button, "HelpButtonOK");

@@ -224,9 +224,15 @@ struct TThemeOptionsRecord : TThemeBasic {
 };
 
 struct TThemeOptionsNetwork : TThemeBasic {
-  TThemeSelect SelectVersionCheck, SelectNetworkSongs, SelectAutoSongUpdates;
+  TThemeSelect SelectVersionCheck, SelectNetworkSongs, SelectAutoSongUpdates, SelectPhones;
   TThemeButton ButtonExit;
+  // Opens the phones screen.
+  TThemeButton ButtonPhones;
 };
+
+// The phones screen: its QR code, lists and texts are drawn by the screen
+// on the basic layout.
+struct TThemePhones : TThemeBasic {};
 
 struct TThemeHelp : TThemeBasic {
   TThemeButton Button;

@@ -440,6 +440,7 @@ PScreen TScreens::SlotOf(int32_t index) {
   case 22: return &ScreenSing;
   case 23: return &ScreenScore;
   case 24: return &ScreenTop5;
+  case 25: return &ScreenPhones;
   case 33: return &ScreenOptions;
   case 34: return &ScreenOptionsGame;
   case 35: return &ScreenOptionsGraphics;

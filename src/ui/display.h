@@ -146,7 +146,7 @@ public:
       ScreenSong, ScreenSongMenu, ScreenJukebox, ScreenSongLoading, ScreenSing, ScreenScore,
       ScreenTop5, ScreenOptions, ScreenOptionsGame, ScreenOptionsGraphics, ScreenOptionsSound,
       ScreenOptionsLyrics, ScreenOptionsThemes, ScreenOptionsRecord, ScreenOptionsNetwork,
-      ScreenColors;
+      ScreenColors, ScreenPhones;
   // Never current: drawn over the current screen and asked for input first.
   std::unique_ptr<TElement> ScreenPopup;
   std::unique_ptr<TScreen> ScreenHelp;

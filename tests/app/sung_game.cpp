@@ -176,7 +176,7 @@ std::string TSungGame::Run(const std::string& script,
   const auto started = std::chrono::steady_clock::now();
   {
     // No menu sounds: the output holds nothing but the music.
-    TMain app({"vocalumen", "-nosfx", "-800x600", "-window"}, Game().string());
+    TMain app({"vocalumen", "-nosfx", "-" + WindowSize, "-window"}, Game().string());
     FExitCode = app.Run();
   }
   FSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

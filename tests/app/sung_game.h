@@ -92,6 +92,8 @@ public:
   std::filesystem::path Cwd() const { return FDir.path() / "cwd"; }
   std::filesystem::path ProfileFile(const std::string& name) const;
   int ExitCode() const { return FExitCode; }
+  // The window the game opens ("800x600").
+  std::string WindowSize = "800x600";
   double Seconds() const { return FSeconds; }
 
 private:

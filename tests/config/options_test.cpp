@@ -67,8 +67,8 @@ TEST(OptionsRegistry, CategoriesAndOptionsInOrder) {
   EXPECT_EQ(optionNames("Sound"),
             (std::vector<std::string>{"MicBoost", "ClickAssist", "BeatClick", "Threshold", "Echo",
                                       "PreviewVolume", "Buffer", "GuideVoice"}));
-  EXPECT_EQ(optionNames("Net"),
-            (std::vector<std::string>{"VersionCheck", "NetworkSongs", "AutoSongUpdates"}));
+  EXPECT_EQ(optionNames("Net"), (std::vector<std::string>{"VersionCheck", "NetworkSongs",
+                                                          "AutoSongUpdates", "Phones"}));
 }
 
 TEST(OptionsRegistry, DefaultsNameTheRightValues) {
@@ -210,6 +210,47 @@ TEST(OptionsLoad, TableOfCases) {
     c.Check(store.Options);
     EXPECT_EQ(store.Options.IniMode(), TIniFileMode::Closed);
   }
+}
+
+TEST(OptionsLoad, PhonesAndTheirPort) {
+  struct TCase {
+    const char* File;
+    int32_t Phones;
+    uint16_t Port;
+  };
+  const TCase cases[] = {
+      {"", 0, 8443},
+      {"[Net]\nPhones=On\nPhonesPort=9000\n", 1, 9000},
+      {"[Net]\nPhones=Off\nPhonesPort= 1024 \n", 0, 1024},
+      {"[Net]\nPhonesPort=65535\n", 0, 65535},
+      {"[Net]\nPhonesPort=1023\n", 0, 8443},
+      {"[Net]\nPhonesPort=65536\n", 0, 8443},
+      {"[Net]\nPhonesPort=-8443\n", 0, 8443},
+      {"[Net]\nPhonesPort=84x3\n", 0, 8443},
+      {"[Net]\nPhonesPort=\n", 0, 8443},
+      {"[Net]\nPhones=Maybe\nPhonesPort=99999999999999999999\n", 0, 8443},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TStore store(std::string(c.File));
+    ASSERT_TRUE(store.Options.LoadAll());
+    EXPECT_EQ(store.Options.Settings.Phones, c.Phones);
+    EXPECT_EQ(store.Options.Settings.PhonesPort, c.Port);
+  }
+}
+
+TEST(OptionsSave, PhonesAndTheirPortSurviveASave) {
+  TStore store(std::string("[Net]\nPhones=On\nPhonesPort=9443\n"));
+  ASSERT_TRUE(store.Options.LoadAll());
+  ASSERT_TRUE(store.Options.SaveAll());
+  TIniFile saved = store.Saved();
+  EXPECT_EQ(saved.Get("Net", "Phones"), "On");
+  EXPECT_EQ(saved.Get("Net", "PhonesPort"), "9443");
+
+  TStore fresh(std::nullopt);
+  ASSERT_TRUE(fresh.Options.SaveAll());
+  EXPECT_EQ(fresh.Saved().Get("Net", "Phones"), "Off");
+  EXPECT_EQ(fresh.Saved().Get("Net", "PhonesPort"), "8443");
 }
 
 TEST(OptionsLoad, MissingFileGivesDefaultsAndTheFirstSaveCreatesIt) {

@@ -653,7 +653,8 @@ OPTION_SCREENS = [
     ("OptionsNetwork", "SING_OPTIONS_NETWORK", [
         ("VersionCheck", "SING_OPTIONS_NETWORK_VERSION_CHECK"),
         ("NetworkSongs", "SING_OPTIONS_NETWORK_SONGS"),
-        ("AutoSongUpdates", "SING_OPTIONS_NETWORK_AUTO_SONG_UPDATES")], None),
+        ("AutoSongUpdates", "SING_OPTIONS_NETWORK_AUTO_SONG_UPDATES"),
+        ("Phones", "SING_OPTIONS_NETWORK_PHONES")], None),
 ]
 
 
@@ -694,6 +695,10 @@ def options_menu():
                    "SING_OPTIONS_RECORD_MIC_DELAY")
             button("OptionsRecordButtonCalibrate", right(460), 500, 200, 48,
                    "SING_OPTIONS_RECORD_CALIBRATE", (-1, -1, count, count + 2))
+        if s == "OptionsNetwork":
+            # The phones screen, beside the exit.
+            button("OptionsNetworkButtonPhones", right(460), 500, 200, 48,
+                   "SING_OPTIONS_NETWORK_PHONES_SCREEN", (-1, count, count - 1, -1))
         if tree:
             name = "Restart" + s[len("Options"):]
             T.add(tree, Name=name, Type="", W=0, H=0)
@@ -705,6 +710,13 @@ def options_menu():
             T.add(name + "2", Origin="PopupText", Name="TextRestart", X=right(260), Y=514,
                   Text="SING_OPTIONS_RESTART_HINT", Size=7, AlignH=2, Color="Gold",
                   Display=0, Visible=0)
+
+
+def phones_screen():
+    # The QR code, the address, the phones and the queue are drawn by the
+    # screen itself on the right of the header.
+    basic("Phones", "BGOptions", "SING_PHONES", "SING_PHONES_DESC",
+          hints=(("ButtonNavi", "SING_HELP_NAVIGATE"), ("ButtonEnter", "SING_PHONES_PLAY")))
 
 
 def help_screen():
@@ -786,6 +798,7 @@ def layout(width, theme_keys):
     sing_screen()
     score_screen()
     options_menu()
+    phones_screen()
     help_screen()
     popup()
     return T

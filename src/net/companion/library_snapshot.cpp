@@ -120,14 +120,24 @@ const TLibrarySong* TLibrarySnapshot::BySongFile(const std::string& songFile) co
 
 std::shared_ptr<const TLibrarySnapshot>
 MakeLibrarySnapshot(const TSongs& songs, const std::vector<std::string>& songFolders) {
+  std::vector<const TSong*> list;
+  list.reserve(songs.Songs.size());
+  for (const auto& owned : songs.Songs)
+    list.push_back(owned.get());
+  return MakeLibrarySnapshot(list, songFolders);
+}
+
+std::shared_ptr<const TLibrarySnapshot>
+MakeLibrarySnapshot(const std::vector<const TSong*>& songs,
+                    const std::vector<std::string>& songFolders) {
   std::vector<std::string> folders;
   for (const std::string& folder : songFolders)
     if (!folder.empty())
       folders.push_back(WithTrailingDelimiter(folder));
   std::vector<TLibrarySong> library;
-  library.reserve(songs.Songs.size());
-  for (const auto& owned : songs.Songs) {
-    const TSong& song = *owned;
+  library.reserve(songs.size());
+  for (const TSong* listed : songs) {
+    const TSong& song = *listed;
     if (song.Main)
       continue;
     TLibrarySong copy;

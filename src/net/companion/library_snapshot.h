@@ -11,8 +11,9 @@
 #include <vector>
 
 namespace vx {
+class TSong;
 class TSongs;
-}
+} // namespace vx
 
 namespace vx::companion {
 
@@ -59,5 +60,10 @@ private:
 // cannot be queued).
 std::shared_ptr<const TLibrarySnapshot>
 MakeLibrarySnapshot(const TSongs& songs, const std::vector<std::string>& songFolders);
+// The same of a list of the library's songs: a list taken on the game thread
+// lets another thread build the snapshot while the game sorts its own.
+std::shared_ptr<const TLibrarySnapshot>
+MakeLibrarySnapshot(const std::vector<const TSong*>& songs,
+                    const std::vector<std::string>& songFolders);
 
 } // namespace vx::companion

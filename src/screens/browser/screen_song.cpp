@@ -9,8 +9,12 @@
 #include "game/game_mode.h"
 #include "game/note_mods.h"
 #include "game/profile.h"
+#include "render/colors.h"
+#include "render/draw.h"
+#include "render/text.h"
 #include "render/texture.h"
 #include "screens/browser/song_preview.h"
+#include "screens/phones/companion_panel.h"
 #include "screens/shell/screen_help.h"
 #include "screens/sing/sing_start.h"
 #include "songs/song.h"
@@ -28,6 +32,8 @@ namespace {
 
 constexpr int32_t kMaxChessRows = 10;
 constexpr uint32_t kF2 = keys::F1 + 1, kF3 = keys::F1 + 2;
+constexpr uint32_t kUpNextKey = keys::F1 + 5; // F6
+constexpr size_t kUpNextLines = 3;
 
 std::string T(const std::string& key) { return Language ? Language->Translate(key) : key; }
 
@@ -146,6 +152,108 @@ void TScreenSong::OnShowFinish() {
   Log().Debug("SAMPLING ON");
   if (GameMode)
     GameMode->SetSingers(GameMode->Microphones());
+  // The phones screen chose an entry to play now.
+  if (TCompanionPanel* panel = CompanionPanel(); panel && panel->StartFrontWhenShown) {
+    panel->StartFrontWhenShown = false;
+    StartNextQueued();
+  }
+}
+
+// --- the phones' queue --------------------------------------------------------
+
+void TScreenSong::Step(float seconds) {
+  TScreenSongBrowser::Step(seconds);
+  UpdateUpNext();
+}
+
+// Made again only when the queue changed: finding a queued song looks
+// through the whole library.
+void TScreenSong::UpdateUpNext() {
+  const TCompanionPanel* panel = CompanionPanel();
+  const TSongQueue* queue = panel ? panel->Queue : nullptr;
+  if (!queue) {
+    FUpNext.clear();
+    FUpNextQueue = nullptr;
+    return;
+  }
+  if (queue == FUpNextQueue && queue->Revision() == FUpNextRevision)
+    return;
+  FUpNextQueue = queue;
+  FUpNextRevision = queue->Revision();
+  FUpNext = UpNextLines(*queue, kUpNextLines,
+                        [](const std::string& file) { return SongOfQueueFile(file); });
+  if (!FUpNext.empty())
+    Log().Info("TScreenSong: up next " + FUpNext.front());
+}
+
+bool TScreenSong::Draw() {
+  TScreenSongBrowser::Draw();
+  DrawUpNext();
+  return true;
+}
+
+// Bottom right, above the legend, where the theme puts nothing.
+void TScreenSong::DrawUpNext() const {
+  if (FUpNext.empty() || !vx::Text || !Theme)
+    return;
+  const float w = 300, lineH = 18, h = 30 + lineH * float(FUpNext.size());
+  const float x = float(Theme->CanvasW()) - w - 16, y = float(Theme->CanvasH()) - 40 - h;
+  const TRGB panel = Colors ? Colors->GetColor("Panel") : TRGB{0.1f, 0.1f, 0.2f};
+  DrawColorRect(x, y, w, h, panel.R, panel.G, panel.B);
+  vx::Text->SetFont(1);
+  vx::Text->SetAlign(0);
+  vx::Text->SetItalic(false);
+  vx::Text->SetSize(7);
+  vx::Text->SetColor({1, 0.84f, 0.4f, 1});
+  vx::Text->SetPosition(x + 10, y + 4);
+  vx::Text->Print(T("SING_UP_NEXT") + "  (F6)");
+  vx::Text->SetFont(0);
+  vx::Text->SetSize(6);
+  vx::Text->SetColor({0.95f, 0.96f, 0.98f, 1});
+  for (size_t i = 0; i < FUpNext.size(); ++i) {
+    vx::Text->SetPosition(x + 10, y + 28 + lineH * float(i));
+    vx::Text->Print(FUpNext[i]);
+  }
+}
+
+bool TScreenSong::StartNextQueued() {
+  TCompanionPanel* panel = CompanionPanel();
+  if (!panel || !panel->Queue || Mode() != gmModeNormal || !CatSongs)
+    return false;
+  TSongQueue& queue = *panel->Queue;
+  while (!queue.Entries().empty()) {
+    const TQueueEntry front = queue.Entries().front();
+    const TSong* song = SongOfQueueFile(front.SongFile);
+    const auto& entries = CatSongs->Entries();
+    const auto at = song ? std::find(entries.begin(), entries.end(), song) : entries.end();
+    if (at == entries.end()) {
+      // Gone since it was queued: the next one.
+      Log().Info("TScreenSong: a queued song is not in the library any more: " + front.SongFile);
+      queue.Remove(front.Entry, TSongQueue::kHost);
+      continue;
+    }
+    if (Profile && Options) {
+      if (const int32_t p = ProfileForSinger(*Profile, front.Singer); p >= 0) {
+        Options->Settings.ProfileNum[0] = p;
+        Options->Settings.Name[0] = front.Singer;
+        if (GameMode) {
+          GameMode->SetPlayerData(0, p, front.Singer);
+          GameMode->SetPlayerNowPlayingData(0, p, front.Singer);
+        }
+      }
+    }
+    const int32_t index = int32_t(at - entries.begin());
+    if (index != Selected())
+      Model().SelectSong(index, true);
+    Model().NoPreview();
+    CatSongs->Selected = index;
+    panel->NowPlaying = queue.TakeFront();
+    Log().Info("TScreenSong: the queue's next song for " + front.Singer + ": " + front.SongFile);
+    ShowAvatars();
+    SingSelected();
+    return true;
+  }
+  return false;
 }
 
 void TScreenSong::SetAvatarName(int32_t singer, const std::string& name) {
@@ -235,6 +343,8 @@ bool TScreenSong::ParseOwnKey(uint32_t key, char32_t charCode, bool& result) {
     }
   } else if (key == kF3) {
     ActionPlayFreestyle();
+  } else if (key == kUpNextKey) {
+    StartNextQueued();
   } else {
     return false;
   }

@@ -3,6 +3,7 @@
 // selected song's details, a preview of it, one avatar per microphone with
 // the singers' profiles, and the song menu from which a song is sung.
 
+#include "game/song_queue.h"
 #include "screens/browser/screen_song_browser.h"
 #include "screens/shell/screen_popup.h"
 
@@ -39,6 +40,15 @@ public:
 
   void OnShow(bool fast) override;
   void OnShowFinish() override;
+  void Step(float seconds) override;
+  bool Draw() override;
+
+  // Sings the first song of the phones' queue with the usual set-up: the
+  // queued singer's profile (found or made) for the first singer, the song
+  // selected, the entry taken from the queue. False when nothing is queued.
+  bool StartNextQueued();
+  // The "Up next" lines on show (empty when the queue is).
+  const std::vector<std::string>& UpNext() const { return FUpNext; }
   void ParseMouseScroll(int32_t i, bool up) override;
 
   // The singer whose avatar is selected in profile mode, or -1.
@@ -64,7 +74,12 @@ private:
   void ShowAvatars();
   void SetAvatarName(int32_t singer, const std::string& name);
   void BackToMainMenu();
+  void UpdateUpNext();
+  void DrawUpNext() const;
   std::array<TThemeButton, 6> FThemeAvatar{};
+  std::vector<std::string> FUpNext;
+  const TSongQueue* FUpNextQueue = nullptr;
+  uint64_t FUpNextRevision = 0;
 };
 
 } // namespace vx

@@ -1,5 +1,7 @@
 #include "screens/browser/song_browser_model.h"
 
+#include "screens/phones/companion_panel.h"
+
 #include "audio/music.h"
 #include "config/options.h"
 #include "core/commandline.h"
@@ -357,8 +359,35 @@ int32_t TSongBrowserModel::SongCount() const {
   return CatSongs ? CatSongs->GetVisibleSongsCount() : 0;
 }
 
+// The jukebox plays the phones' queue first: its front entry, while the
+// library has its song.
+bool TSongBrowserModel::AdvanceToQueued() {
+  TCompanionPanel* panel = CompanionPanel();
+  if (!panel || !panel->Queue || !CatSongs)
+    return false;
+  TSongQueue& queue = *panel->Queue;
+  while (!queue.Entries().empty()) {
+    const TQueueEntry front = queue.Entries().front();
+    const TSong* song = SongOfQueueFile(front.SongFile);
+    const auto& entries = CatSongs->Entries();
+    const auto at = song ? std::find(entries.begin(), entries.end(), song) : entries.end();
+    if (at == entries.end()) {
+      queue.Remove(front.Entry, TSongQueue::kHost);
+      continue;
+    }
+    CatSongs->Selected = int32_t(at - entries.begin());
+    panel->NowPlaying = queue.TakeFront();
+    Log().Info("TSongBrowserModel: the jukebox plays the queue's " + front.SongFile);
+    LoadMP3(CatSongs->Selected);
+    return true;
+  }
+  return false;
+}
+
 void TSongBrowserModel::Advance(bool forward) {
   if (!CatSongs)
+    return;
+  if (forward && AdvanceToQueued())
     return;
   if (forward)
     CatSongs->SelectNextVisibleSong();

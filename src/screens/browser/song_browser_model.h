@@ -11,6 +11,7 @@
 
 #include "screens/sing/playlist.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +75,12 @@ public:
 
   // The screen shows: its own preview plays now, none is owed any more.
   void Shown() { FPendingPreview = -1; }
+  // The song was chosen to be sung at once: no preview starts for it (it
+  // would play into the sing screen's music).
+  void NoPreview() {
+    FPendingPreview = -1;
+    SongTime = std::max(SongTime, FSongPreviewTime);
+  }
 
   void SelectSong(int32_t catSongNum, bool immediately);
   void SelectSongNextVisible(bool reverse, bool tabOnly);
@@ -110,6 +117,7 @@ public:
   // TPlaylist: the jukebox's playback goes through the visible songs.
   int32_t SongCount() const override;
   void Advance(bool forward) override;
+  bool AdvanceToQueued();
   void Return() override;
 
 private:

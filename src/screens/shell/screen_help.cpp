@@ -1,5 +1,7 @@
 #include "screens/shell/screen_help.h"
 
+#include <algorithm>
+
 #include "config/language.h"
 #include "core/log.h"
 #include "theme/skin.h"
@@ -46,6 +48,8 @@ void TScreenHelp::BuildPages() {
   const THelpLine zoomOut{"SING_HELP_SONG_ZOOMOUT", "Num -", "", ""};
   // Page Up and Page Down (a controller's shoulder buttons).
   const THelpLine page{"SING_HELP_SONG_PAGE", "ButtonPage", "", ""};
+  // The first song of the phones' queue.
+  const THelpLine upNext{"SING_HELP_SONG_UP_NEXT", "F6", "", ""};
   FHelpScreens = {
       // 0: choosing a profile
       {{"SING_HELP_PROFILE_CHANGE_ACCOUNT", "ButtonUD", "", ""},
@@ -54,10 +58,12 @@ void TScreenHelp::BuildPages() {
       // 1: the main menu
       {{"SING_HELP_NAVIGATE", "ButtonNavi", "", ""},
        {"SING_HELP_RESTARTGAME", "Ctrl + R", "", ""},
+       {"SING_HELP_PHONES", "F7", "", ""},
        {"SING_HELP_BACK", "ButtonEscape", "", ""},
        {"SING_HELP_PAUSE", "ButtonPause", "", ""}},
       // 2: song selection
-      {chooseSong, sorting, filter, profile, freePlay, random, nextMod, zoomIn, zoomOut, page},
+      {chooseSong, sorting, filter, profile, freePlay, upNext, random, nextMod, zoomIn, zoomOut,
+       page},
       // 3: song selection in a party: no free play
       {chooseSong, sorting, filter, profile, random, nextMod, zoomIn, zoomOut, page},
       // 4: choosing a song for a party round
@@ -81,7 +87,7 @@ void TScreenHelp::AddItem(const std::string& name, int32_t column, int32_t row, 
     return;
   const TThemeHelp& theme = Theme->Help;
   const float dx = float(column) * kColumnStep;
-  const float dy = float(row) * kRowStep;
+  const float dy = float(row) * FRowStep;
   if (!name.empty() && Skin && Skin->IsTexture(name)) {
     TThemeStatic picture = theme.StaticIcon;
     picture.Tex = name;
@@ -116,6 +122,8 @@ void TScreenHelp::ShowPage(int32_t page) {
   ElementData.Visible = true;
   FPage = page;
   const THelpScreen& lines = FHelpScreens[size_t(page)];
+  // A long page closes up its rows to stay above the OK button.
+  FRowStep = lines.size() > 1 ? std::min(kRowStep, kLastRowY / float(lines.size() - 1)) : kRowStep;
   for (size_t i = 0; i < lines.size(); ++i) {
     const THelpLine& line = lines[i];
     const std::string* items[] = {&line.Icon1, &line.Icon2, &line.Icon3, &line.Descr};

@@ -31,6 +31,8 @@ public:
   static constexpr int32_t kPageCount = 5;
   // Column and row spacing of the items of a page, in render units.
   static constexpr float kColumnStep = 70, kRowStep = 40;
+  // The last row's distance below the first: ten rows at kRowStep.
+  static constexpr float kLastRowY = 9 * kRowStep;
 
   TScreenHelp();
 
@@ -57,6 +59,7 @@ private:
   int32_t FBasicTexts = 0;
   std::vector<THelpScreen> FHelpScreens;
   int32_t FPage = -1;
+  float FRowStep = kRowStep;
 };
 
 } // namespace vx

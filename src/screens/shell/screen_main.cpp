@@ -21,6 +21,8 @@ namespace vx {
 
 namespace {
 
+constexpr uint32_t kPhonesKey = keys::F1 + 6; // F7
+
 std::string T(const std::string& key) { return Language ? Language->Translate(key) : key; }
 
 std::string CardName(int32_t card, const std::vector<std::string>& names) {
@@ -215,6 +217,9 @@ bool TScreenMain::ParseKeyboard(uint32_t pressedKey, char32_t, bool pressedDown)
     DebugElements();
   } else if (ctrl && pressedKey == 'r') {
     ShowRestartQuestion();
+  } else if (pressedKey == kPhonesKey && Screens) {
+    // The phones screen: its QR code, or how to turn the phones on.
+    StartFade(&Screens->ScreenPhones);
   }
   return true;
 }

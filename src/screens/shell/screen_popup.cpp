@@ -170,6 +170,14 @@ void TScreenPopup::ShowExitPartyMode() {
   SelectDefaultButton();
 }
 
+void TScreenPopup::ShowConfirm(const std::string& message, std::function<void()> onYes) {
+  Open(pmConfirm, piQuestion, "SING_POPUP_TITLE_INFORMATION", message);
+  FOnYes = std::move(onYes);
+  SetYesNoButtons();
+  Show(false);
+  SelectDefaultButton();
+}
+
 void TScreenPopup::ShowSingMenu() {
   Open(pmSingMenu, piQuestion, "SING_POPUP_PAUSED_TITLE", Tr("SING_POPUP_PAUSED_DESC"));
   SetButtonCount(3);
@@ -204,7 +212,7 @@ void TScreenPopup::ShowQualityReduced(int32_t quality) {
 void TScreenPopup::SelectDefaultButton() {
   if (!Visible() || !ElementData.Enabled)
     return;
-  SelectChild(FMode == pmExitPartyMode ? "Button1" : "Button0");
+  SelectChild(FMode == pmExitPartyMode || FMode == pmConfirm ? "Button1" : "Button0");
 }
 
 // --- show and hide -------------------------------------------------------------------
@@ -341,6 +349,11 @@ bool TScreenPopup::ActionEnter() {
       if (auto* options = dynamic_cast<TPopupRevertActions*>(Display->Current()))
         options->ActionRevertChanges();
     }
+    break;
+  case pmConfirm:
+    // Taken first: the answer may ask again.
+    if (auto onYes = std::exchange(FOnYes, nullptr); button == 0 && onYes)
+      onYes();
     break;
   case pmExitPartyMode:
     if (button == 0 && Screens)

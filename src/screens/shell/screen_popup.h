@@ -28,6 +28,7 @@ enum TPopupMode : uint8_t {
   pmNoPixelShaderAvailable = 6,
   pmQualityReduced = 7,
   pmSongNotPlayable = 8,
+  pmConfirm = 9,
 };
 
 // What the pause menu asks of the sing screen; the sing screen implements it.
@@ -79,6 +80,9 @@ public:
   void ShowSongNotPlayable(const std::string& file);
   // 0 very low, 1 low, 2 medium, 3 high; other values name no quality.
   void ShowQualityReduced(int32_t quality);
+  // A yes-or-no question (`message` already translated); "No" is chosen at
+  // first, `onYes` runs when the player picks "Yes".
+  void ShowConfirm(const std::string& message, std::function<void()> onYes);
 
   void ActionNext();
   void ActionPrev();
@@ -125,6 +129,7 @@ private:
   TPopupMode FMode = pmQuit;
   int32_t FButtonCount = 0;
   std::string FAction;
+  std::function<void()> FOnYes;
 };
 
 // The name of button `index` ("Button0" ...).

@@ -14,6 +14,7 @@
 #include "screens/options/screen_options_record.h"
 #include "screens/options/screen_options_sound.h"
 #include "screens/options/screen_options_themes.h"
+#include "screens/phones/screen_phones.h"
 #include "screens/score/screen_score.h"
 #include "screens/score/screen_top5.h"
 #include "screens/setup/screen_level.h"
@@ -92,6 +93,7 @@ void InstallScreenCreators(TScreens& screens) {
   screens.SetCreator(22, [] { return std::make_unique<TScreenSing>(); });
   screens.SetCreator(23, [] { return std::make_unique<TScreenScore>(); });
   screens.SetCreator(24, [] { return std::make_unique<TScreenTop5>(); });
+  screens.SetCreator(25, [] { return std::make_unique<TScreenPhones>(); });
   screens.SetCreator(33, [] { return std::make_unique<TScreenOptions>(); });
   screens.SetCreator(34, [] { return std::make_unique<TScreenOptionsGame>(); });
   screens.SetCreator(35, [] { return std::make_unique<TScreenOptionsGraphics>(); });

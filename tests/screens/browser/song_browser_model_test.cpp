@@ -16,6 +16,9 @@
 #include "support/scoped_global.h"
 #include "support/test_support.h"
 
+#include "core/path.h"
+#include "screens/phones/companion_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -466,6 +469,40 @@ TEST_F(SongBrowserModelTest, AsAPlaylistItStepsThroughTheVisibleSongsAndShowsThe
   playlist.Return();
   EXPECT_EQ(M.Selected(), 2);
   EXPECT_EQ(M.SongCurrent, M.SongTarget);
+}
+
+// With songs in the phones' queue the jukebox plays them first, in the
+// queue's order, each leaving the queue as it starts; then it goes round.
+TEST_F(SongBrowserModelTest, AsAPlaylistItPlaysThePhonesQueueFirst) {
+  for (const char* name : {"Alma", "Beta", "Gamma"})
+    AddPlayableSong(name);
+  for (auto& song : Library.Songs)
+    song->Header2.FileName = "song.txt";
+  Build();
+  TPath path(Dir.path().string() + "/");
+  path.SongPath = Dir.path().string() + "/";
+  ScopedGlobal<TPath> pathGlobal{Path, &path};
+  TSongQueue queue;
+  queue.Add("Gamma/song.txt", "Zoe", TSongQueue::kHost);
+  queue.Add("Gone/song.txt", "Yuri", TSongQueue::kHost);
+  queue.Add("Alma/song.txt", "Xia", 3);
+  TCompanionPanel panel;
+  panel.Queue = &queue;
+  SetCompanionPanel(&panel);
+
+  TPlaylist& playlist = M;
+  Cat.Selected = 0;
+  playlist.Advance(true);
+  EXPECT_EQ("Gamma", PlayingFolder());
+  ASSERT_TRUE(panel.NowPlaying);
+  EXPECT_EQ("Zoe", panel.NowPlaying->Singer);
+  playlist.Advance(true); // the gone song is skipped and dropped
+  EXPECT_EQ("Alma", PlayingFolder());
+  EXPECT_EQ("Xia", panel.NowPlaying->Singer);
+  EXPECT_TRUE(queue.Entries().empty());
+  playlist.Advance(true); // the library's own order again
+  EXPECT_EQ("Beta", PlayingFolder());
+  SetCompanionPanel(nullptr);
 }
 
 } // namespace

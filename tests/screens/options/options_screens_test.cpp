@@ -27,7 +27,7 @@ TEST(OptionsScreens, TheRegistryBuildsThemInTheirSlots) {
   // A column of selects and an exit, the focus on the first select.
   EXPECT_EQ(r.ScreenOptionsSound->Selects.size(), 8u);
   EXPECT_EQ(r.ScreenOptionsLyrics->Selects.size(), 3u);
-  EXPECT_EQ(r.ScreenOptionsNetwork->Selects.size(), 3u);
+  EXPECT_EQ(r.ScreenOptionsNetwork->Selects.size(), 4u);
   EXPECT_EQ(r.ScreenOptionsSound->Interactions.size(), 9u);
   EXPECT_EQ(r.ScreenOptionsSound->SelInteraction, 0);
 }
@@ -129,6 +129,21 @@ TEST(OptionsScreens, ReturnOnTheExitLeavesAndWithoutAnOptionsMenuTheMainMenuIsTh
   EXPECT_TRUE(std::filesystem::exists(f.ConfigFile()));
 }
 
+TEST(OptionsScreens, ThePhonesButtonKeepsTheSettingsAndOpensThePhonesScreen) {
+  OptionsScreensFixture f;
+  TScreen& network = *f.Registry().ScreenOptionsNetwork;
+  f.Open(f.Registry().ScreenOptionsNetwork);
+  f.Game.Press(keys::Down, 0);
+  f.Game.Press(keys::Down, 0);
+  f.Game.Press(keys::Down, 0);
+  f.Game.Press(keys::Right); // Phones: On
+  EXPECT_EQ(1, f.Settings().Phones);
+  network.SetInteraction(int32_t(network.Interactions.size()) - 1);
+  f.Game.Press(keys::Return);
+  EXPECT_EQ(f.Game.Display().NextScreen, &f.Registry().ScreenPhones);
+  EXPECT_NE(std::string::npos, test::ReadFile(f.ConfigFile()).find("Phones=On"));
+}
+
 TEST(OptionsScreens, LeftAltF4EndsTheGameOtherKeysDoNot) {
   OptionsScreensFixture f;
   f.Open(f.Registry().ScreenOptionsNetwork);
@@ -142,11 +157,12 @@ TEST(OptionsScreens, LeftAltF4EndsTheGameOtherKeysDoNot) {
 // Every value the four screens edit, and what reached the audio layer.
 std::vector<int32_t> Snapshot(OptionsScreensFixture& f) {
   const TOptionsSettings& s = f.Settings();
-  std::vector<int32_t> v = {
-      s.MicBoost,      s.ClickAssist,  s.BeatClick,       s.Threshold,    s.Echo,
-      s.PreviewVolume, s.Buffer,       s.LyricsFont,      s.LyricsEffect, s.Solmization,
-      s.VersionCheck,  s.NetworkSongs, s.AutoSongUpdates, s.Card,         s.MicDelay,
-      s.GuideVoice,    s.Null};
+  std::vector<int32_t> v = {s.MicBoost,        s.ClickAssist,  s.BeatClick,
+                            s.Threshold,       s.Echo,         s.PreviewVolume,
+                            s.Buffer,          s.LyricsFont,   s.LyricsEffect,
+                            s.Solmization,     s.VersionCheck, s.NetworkSongs,
+                            s.AutoSongUpdates, s.Card,         s.MicDelay,
+                            s.GuideVoice,      s.Phones,       s.Null};
   for (const TSoundCard& c : s.CardList)
     v.insert(v.end(), {c.Input, c.ChannelL, c.ChannelR});
   v.insert(v.end(), f.Audio.BufferSizes.begin(), f.Audio.BufferSizes.end());

@@ -83,6 +83,7 @@ TEST_F(Help, HasItsFivePagesInOrder) {
                           {"SING_HELP_PROFILE_SELECT_AND_REMEMBER", "Shift +", "ButtonEnter"}};
   const TLines mainMenu = {{"SING_HELP_NAVIGATE", "ButtonNavi", ""},
                            {"SING_HELP_RESTARTGAME", "Ctrl + R", ""},
+                           {"SING_HELP_PHONES", "F7", ""},
                            {"SING_HELP_BACK", "ButtonEscape", ""},
                            {"SING_HELP_PAUSE", "ButtonPause", ""}};
   TLines songs = {{"SING_HELP_SONG_CHOOSE_SONG", "ButtonNavi", ""},
@@ -90,13 +91,14 @@ TEST_F(Help, HasItsFivePagesInOrder) {
                   {"SING_HELP_SONG_SELECTION_FILTER", "ButtonAZ", ""},
                   {"SING_HELP_SONG_SELECTION_PROFILE", "ButtonF2", ""},
                   {"SING_HELP_SONG_SELECTION_FREEPLAY", "ButtonF3", ""},
+                  {"SING_HELP_SONG_UP_NEXT", "F6", ""},
                   {"SING_HELP_SONG_RANDOM", "Ctrl + R  |  Tab", ""},
                   {"SING_HELP_SONG_NEXTMOD", "Ctrl + M", ""},
                   {"SING_HELP_SONG_ZOOMIN", "Num +", ""},
                   {"SING_HELP_SONG_ZOOMOUT", "Num -", ""},
                   {"SING_HELP_SONG_PAGE", "ButtonPage", ""}};
   TLines party = songs;
-  party.erase(party.begin() + 4); // no free play in a party
+  party.erase(party.begin() + 4, party.begin() + 6); // no free play nor queue in a party
   const TLines partyRound = {{"SING_HELP_CHOOSE_SONG", "ButtonNavi", ""},
                              {"SING_HELP_SELECT", "ButtonEnter", ""},
                              {"SING_HELP_SONG_ZOOMIN", "Num +", ""},
@@ -136,14 +138,14 @@ TEST_F(Help, APageShowsKeyPicturesCaptionsAndDescriptionsInColumnsAndRows) {
   EXPECT_TRUE(Overlay().Visible());
   EXPECT_EQ(Overlay().Page(), 1);
   // Four items a line: three pictures (ButtonNavi, ButtonEscape, ButtonPause)
-  // and thirteen texts.
+  // and seventeen texts.
   ASSERT_EQ(Pictures().size(), 3u);
   EXPECT_EQ(Pictures()[0]->FThemeStatic.Tex, "ButtonNavi");
   EXPECT_EQ(Pictures()[0]->FDrawObject.X, kIconX);
   EXPECT_EQ(Pictures()[0]->FDrawObject.Y, kIconY);
   EXPECT_EQ(Pictures()[1]->FThemeStatic.Tex, "ButtonEscape");
-  EXPECT_EQ(Pictures()[1]->FDrawObject.Y, kIconY + 2 * 40);
-  ASSERT_EQ(Texts().size(), 13u);
+  EXPECT_EQ(Pictures()[1]->FDrawObject.Y, kIconY + 3 * 40);
+  ASSERT_EQ(Texts().size(), 17u);
   const TMenuText* navigate = TextAt(kTextX + 3 * 70, kTextY);
   ASSERT_TRUE(navigate);
   EXPECT_EQ(navigate->FTextFull, "Move around the menus");
@@ -177,7 +179,10 @@ TEST_F(Help, AKeyTheSkinHasNoPictureForShowsItsName) {
 
 TEST_F(Help, AnotherPageReplacesTheItemsOfTheLastOne) {
   Overlay().ShowPage(2);
-  EXPECT_EQ(Pictures().size() + Texts().size(), 10u * 4);
+  EXPECT_EQ(Pictures().size() + Texts().size(), 11u * 4);
+  // Eleven lines close up to end where ten end, above the OK button.
+  EXPECT_TRUE(TextAt(kTextX + 3 * 70, kTextY + 9 * 40));
+  EXPECT_FALSE(TextAt(kTextX + 3 * 70, kTextY + 10 * 40));
   Overlay().ShowPage(3);
   EXPECT_EQ(Pictures().size() + Texts().size(), 9u * 4);
   // ButtonNavi, ButtonUD, ButtonAZ, ButtonF2, ButtonPage: no F3 without free play.
