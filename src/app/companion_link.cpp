@@ -1,5 +1,8 @@
 #include "app/companion_link.h"
 
+#include "net/companion/certificate.h"
+#include "net/companion/companion_server.h"
+
 #include "core/log.h"
 
 #include <algorithm>
@@ -16,29 +19,37 @@ namespace vx {
 
 namespace {
 
-// Stands in for the server in a build without one: the queue and the
-// phones screen work, and the screen says why no phone can connect.
-class TNoCompanionServer : public TCompanionServerLink {
+// The game's HTTPS and WebSocket server with its own certificate, made in
+// the player's folder on first use.
+class TRealCompanionServer : public TCompanionServerLink {
 public:
-  companion::TCompanionOutlet* Outlet() override { return nullptr; }
-  std::string Start(const TCompanionServerSettings&, companion::TCompanionHost&) override {
-    return "this build has no server for the phones";
+  companion::TCompanionOutlet* Outlet() override { return &FServer; }
+  std::string Start(const TCompanionServerSettings& settings,
+                    companion::TCompanionHost& host) override {
+    std::string error;
+    const auto files = companion::EnsureCertificate(settings.DataFolder, settings.Addresses, &error);
+    if (!files)
+      return "no certificate for the phones: " + error;
+    companion::TServerConfig config;
+    config.BindAddress = settings.Address;
+    config.Port = settings.Port;
+    config.CertificateFile = files->Certificate;
+    config.KeyFile = files->Key;
+    config.PageFolder = settings.PageFolder;
+    return FServer.Start(config, host);
   }
-  void Stop() override {}
+  void Stop() override { FServer.Stop(); }
+
+private:
+  companion::TCompanionServer FServer;
 };
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// THE REAL SERVER GOES HERE: return an adapter of
-// companion::TCompanionServer (companion_server.h) that makes the certificate
-// with EnsureCertificate(settings.DataFolder, settings.Addresses), fills a
-// TServerConfig from `settings` and the certificate, and forwards Start, Stop
-// and its TCompanionOutlet.
 std::unique_ptr<TCompanionServerLink> MakeCompanionServer() {
-  return std::make_unique<TNoCompanionServer>();
+  return std::make_unique<TRealCompanionServer>();
 }
-// ---------------------------------------------------------------------------
+
 
 std::string LanAddress() {
   std::string found = "127.0.0.1";
