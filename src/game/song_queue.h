@@ -37,7 +37,8 @@ struct TQueueAddResult {
 };
 
 // A singer's or guest's name as kept: trimmed of white space, 1 to 24 code
-// points of valid UTF-8, no control characters. Nothing when refused.
+// points of valid UTF-8, no control or invisible format characters (bidi
+// overrides, zero-width joiners). Nothing when refused.
 std::optional<std::string> CleanSingerName(std::string_view name);
 
 // A song file name as the queue keeps it: relative, no "." or ".." parts, no
