@@ -130,16 +130,18 @@ std::string TSongQueue::ToJson() const {
   for (const TQueueEntry& e : FEntries)
     entries.push_back({{"entry", e.Entry}, {"song", e.SongFile}, {"singer", e.Singer}});
   nlohmann::json root = {{"version", kFormatVersion}, {"next", FNextEntry}, {"entries", entries}};
-  return root.dump(2) + "\n";
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool TSongQueue::Save() const {
-  if (FFile.empty())
+bool TSongQueue::Save() const { return SaveJson(FFile, ToJson()); }
+
+bool TSongQueue::SaveJson(const std::filesystem::path& file, const std::string& json) {
+  if (file.empty())
     return true;
   std::string error;
-  if (WriteFileAtomic(FFile, ToJson(), &error))
+  if (WriteFileAtomic(file, json, &error))
     return true;
-  Log().Error("TSongQueue.Save cannot write " + Quoted(PathToUtf8(FFile)) + ": " + error);
+  Log().Error("TSongQueue.Save cannot write " + Quoted(PathToUtf8(file)) + ": " + error);
   return false;
 }
 

@@ -71,6 +71,9 @@ public:
 
   // Writes queue.json atomically. False (and a log line) when it could not.
   bool Save() const;
+  // Writes `json` (what ToJson gave) to `file` as Save does; any thread.
+  static bool SaveJson(const std::filesystem::path& file, const std::string& json);
+  const std::filesystem::path& File() const { return FFile; }
   // Reads queue.json, dropping entries whose song `songExists` denies. A
   // missing file is an empty queue; a broken, hostile or oversized one too,
   // with a log line. Sessions do not outlive the game, so every entry read
