@@ -5,6 +5,7 @@
 #include "core/text.h"
 
 #include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 
@@ -16,6 +17,11 @@ constexpr size_t kMaxSongFileBytes = 1024;
 constexpr int kFormatVersion = 1;
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// Invisible characters that steer how text around them shows: bidi overrides
+// and isolates, zero-width joiners and the like. A name holding them could
+// show as another guest's name or spill its direction onto the whole list.
+bool IsFormatCharacter(char32_t c) { return u_charType(UChar32(c)) == U_FORMAT_CHAR; }
 
 std::string Quoted(std::string_view text) { return "\"" + EscapeLineBreaks(text) + "\""; }
 } // namespace
@@ -38,7 +44,8 @@ std::optional<std::string> CleanSingerName(std::string_view name) {
   if (kept.empty() || kept.size() > kMaxSingerCodePoints)
     return std::nullopt;
   if (std::any_of(kept.begin(), kept.end(), [](char32_t c) {
-        return IsControl(c) || c == 0x2028 || c == 0x2029; // line and paragraph separators
+        return IsControl(c) || IsFormatCharacter(c) || c == 0x2028 ||
+               c == 0x2029; // line and paragraph separators
       }))
     return std::nullopt;
   return EncodeUtf8(kept);
@@ -123,16 +130,18 @@ std::string TSongQueue::ToJson() const {
   for (const TQueueEntry& e : FEntries)
     entries.push_back({{"entry", e.Entry}, {"song", e.SongFile}, {"singer", e.Singer}});
   nlohmann::json root = {{"version", kFormatVersion}, {"next", FNextEntry}, {"entries", entries}};
-  return root.dump(2) + "\n";
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool TSongQueue::Save() const {
-  if (FFile.empty())
+bool TSongQueue::Save() const { return SaveJson(FFile, ToJson()); }
+
+bool TSongQueue::SaveJson(const std::filesystem::path& file, const std::string& json) {
+  if (file.empty())
     return true;
   std::string error;
-  if (WriteFileAtomic(FFile, ToJson(), &error))
+  if (WriteFileAtomic(file, json, &error))
     return true;
-  Log().Error("TSongQueue.Save cannot write " + Quoted(PathToUtf8(FFile)) + ": " + error);
+  Log().Error("TSongQueue.Save cannot write " + Quoted(PathToUtf8(file)) + ": " + error);
   return false;
 }
 

@@ -37,7 +37,8 @@ struct TQueueAddResult {
 };
 
 // A singer's or guest's name as kept: trimmed of white space, 1 to 24 code
-// points of valid UTF-8, no control characters. Nothing when refused.
+// points of valid UTF-8, no control or invisible format characters (bidi
+// overrides, zero-width joiners). Nothing when refused.
 std::optional<std::string> CleanSingerName(std::string_view name);
 
 // A song file name as the queue keeps it: relative, no "." or ".." parts, no
@@ -70,6 +71,9 @@ public:
 
   // Writes queue.json atomically. False (and a log line) when it could not.
   bool Save() const;
+  // Writes `json` (what ToJson gave) to `file` as Save does; any thread.
+  static bool SaveJson(const std::filesystem::path& file, const std::string& json);
+  const std::filesystem::path& File() const { return FFile; }
   // Reads queue.json, dropping entries whose song `songExists` denies. A
   // missing file is an empty queue; a broken, hostile or oversized one too,
   // with a log line. Sessions do not outlive the game, so every entry read

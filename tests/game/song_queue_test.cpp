@@ -124,7 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"A\xE2\x80\xA8"
                                "b",
                                nullptr}, // line separator
-                      NameCase{"Ann\xFF", nullptr}, NameCase{"\xC0\xAF", nullptr}));
+                      NameCase{"Ann\xFF", nullptr}, NameCase{"\xC0\xAF", nullptr},
+                      // invisible format characters inside a name
+                      NameCase{"Anna\xE2\x80\xAE"
+                               "annA",
+                               nullptr},                     // right-to-left override
+                      NameCase{"Anna\xE2\x80\xAA", nullptr}, // left-to-right embedding
+                      NameCase{"\xE2\x81\xA6"
+                               "Anna",
+                               nullptr}, // left-to-right isolate
+                      NameCase{"An\xE2\x81\xA9"
+                               "na",
+                               nullptr}, // pop directional isolate
+                      NameCase{"An\xE2\x80\x8D"
+                               "na",
+                               nullptr}, // zero-width joiner
+                      NameCase{"An\xE2\x80\x8C"
+                               "na",
+                               nullptr}, // zero-width non-joiner
+                      NameCase{"An\xC2\xAD"
+                               "na",
+                               nullptr}, // soft hyphen
+                      NameCase{"Zo\xC3\xAB \xE5\xB0\x8F", "Zo\xC3\xAB \xE5\xB0\x8F"}));
 
 struct SongFileCase {
   const char* File;

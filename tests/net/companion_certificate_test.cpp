@@ -47,6 +47,53 @@ TCertificateFacts Facts(const std::filesystem::path& certificate, const char* ad
   return facts;
 }
 
+// The kept certificate re-signed with its own key to end `days` after now.
+void SetEnd(const TCertificateFiles& files, long days) {
+  std::FILE* file = std::fopen(files.Certificate.c_str(), "r");
+  ASSERT_TRUE(file);
+  X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  file = std::fopen(files.Key.c_str(), "r");
+  ASSERT_TRUE(file);
+  EVP_PKEY* key = PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  ASSERT_TRUE(cert && key);
+  X509_gmtime_adj(X509_getm_notAfter(cert), days * 24 * 3600);
+  ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+  file = std::fopen(files.Certificate.c_str(), "w");
+  ASSERT_TRUE(file);
+  PEM_write_X509(file, cert);
+  std::fclose(file);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+}
+
+// Whole days from now to the certificate's end, and from its start to its end.
+std::pair<int, int> DaysLeftAndValid(const std::filesystem::path& certificate) {
+  std::FILE* file = std::fopen(certificate.c_str(), "r");
+  if (!file)
+    return {-1, -1};
+  X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  if (!cert)
+    return {-1, -1};
+  int left = -1, valid = -1, seconds = 0;
+  ASN1_TIME_diff(&left, &seconds, nullptr, X509_get0_notAfter(cert));
+  ASN1_TIME_diff(&valid, &seconds, X509_get0_notBefore(cert), X509_get0_notAfter(cert));
+  X509_free(cert);
+  return {left, valid};
+}
+
+TEST(CompanionCertificateTest, ValidForAsLongAsPhonesAccept) {
+  TempDir dir;
+  auto files = EnsureCertificate(dir / "data", {});
+  ASSERT_TRUE(files);
+  auto [left, valid] = DaysLeftAndValid(files->Certificate);
+  EXPECT_GE(left, 799);
+  EXPECT_LE(left, 800);
+  EXPECT_LE(valid, 825);
+}
+
 TEST(CompanionCertificateTest, MadeOnceWithAPrivateKeyThenReused) {
   TempDir dir;
   auto files = EnsureCertificate(dir / "data", {"192.168.1.20"});
@@ -101,6 +148,19 @@ TEST(CompanionCertificateTest, BrokenMismatchedOrOutdatedPairIsReplaced) {
       {"an address it does not name",
        [](const TCertificateFiles&, const std::filesystem::path&) {},
        {"10.1.2.3"}},
+      {"a key others may read",
+       [](const TCertificateFiles& files, const std::filesystem::path&) {
+         std::filesystem::permissions(
+             files.Key, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+             std::filesystem::perm_options::add);
+       },
+       {}},
+      {"expiring within 30 days",
+       [](const TCertificateFiles& files, const std::filesystem::path&) { SetEnd(files, 29); },
+       {}},
+      {"valid for ten years, which phones refuse",
+       [](const TCertificateFiles& files, const std::filesystem::path&) { SetEnd(files, 3650); },
+       {}},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);

@@ -128,7 +128,7 @@ int TCompanionClient::OpenSocket(const std::string& cookie, std::optional<std::s
   const std::string from = origin.value_or(OwnOrigin());
   F->Ws->set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
     if (!cookie.empty())
-      request.set(http::field::cookie, "vx_session=" + cookie);
+      request.set(http::field::cookie, "__Host-vx_session=" + cookie);
     if (!from.empty())
       request.set(http::field::origin, from);
   }));

@@ -11,11 +11,13 @@
 
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 namespace vx::test {
 
 // Pairs with the token "good" (phone 1) or "good2" (phone 2), answers
-// "echo:<x>" with "<x>#1" and "<x>#2", refuses "bye" after answering it.
+// "echo:<x>" with "<x>#1" and "<x>#2", refuses "bye" after answering it,
+// throws at "throw".
 class TFakeHost : public companion::TCompanionHost {
 public:
   static constexpr const char* kSession1 = "sessionAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1";
@@ -42,10 +44,15 @@ public:
       return 2;
     return std::nullopt;
   }
-  void OnOpen(companion::TPhoneId phone, int64_t, companion::TReplies& replies) override {
+  bool OnOpen(companion::TPhoneId phone, int64_t, companion::TReplies& replies) override {
     std::lock_guard lock(FMutex);
+    if (phone == RefusedPhone)
+      return false;
+    if (phone == ThrowingPhone)
+      throw std::runtime_error("the host failed");
     ++Opened;
     replies.Texts.push_back("welcome " + std::to_string(phone));
+    return true;
   }
   bool OnText(companion::TPhoneId, int64_t, std::string_view text,
               companion::TReplies& replies) override {
@@ -55,6 +62,8 @@ public:
       replies.Texts.push_back(std::string(text.substr(5)) + "#1");
       replies.Texts.push_back(std::string(text.substr(5)) + "#2");
     }
+    if (text == "throw")
+      throw std::runtime_error("the host failed");
     if (text == "bye") {
       replies.Texts.push_back("bye-reply");
       return false;
@@ -90,6 +99,9 @@ public:
   }
 
   std::filesystem::path Cover;
+  // Set before the server starts: OnOpen refuses or throws for this phone.
+  companion::TPhoneId RefusedPhone = -1;
+  companion::TPhoneId ThrowingPhone = -1;
 
 private:
   std::mutex FMutex;

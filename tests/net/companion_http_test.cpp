@@ -75,7 +75,7 @@ TEST_F(CompanionServerTest, PairingSetsAPrivateCookieOnlyForTheRightToken) {
       client->Request("POST", "/api/pair", R"({"token":"good","name":"Anna"})",
                       {{"Content-Type", "application/json"}, {"Origin", client->OwnOrigin()}});
   EXPECT_EQ(good.Status, 200);
-  EXPECT_EQ(good.Header("set-cookie"), std::string("vx_session=") + TFakeHost::kSession1 +
+  EXPECT_EQ(good.Header("set-cookie"), std::string("__Host-vx_session=") + TFakeHost::kSession1 +
                                            "; Secure; HttpOnly; SameSite=Strict; Path=/");
   EXPECT_EQ(good.Header("cache-control"), "no-store");
   EXPECT_EQ(good.Body, R"({"name":"Anna","phone":1})");
@@ -131,16 +131,18 @@ TEST_F(CompanionServerTest, CoversNeedASession) {
   THttpReply without = client->Request("GET", "/covers/7.jpg");
   EXPECT_EQ(without.Status, 401);
   EXPECT_EQ(without.Body.find("not really"), std::string::npos);
-  const THeaders cookie{{"Cookie", std::string("other=1; vx_session=") + TFakeHost::kSession1}};
+  const THeaders cookie{
+      {"Cookie", std::string("other=1; __Host-vx_session=") + TFakeHost::kSession1}};
   THttpReply with = client->Request("GET", "/covers/7.jpg", {}, cookie);
   EXPECT_EQ(with.Status, 200);
   EXPECT_EQ(with.Header("content-type"), "image/jpeg");
   EXPECT_EQ(with.Body, ReadFile(Host.Cover));
   EXPECT_EQ(client->Request("GET", "/covers/8.jpg", {}, cookie).Status, 404);
-  EXPECT_EQ(
-      client->Request("GET", "/covers/7.jpg", {}, {{"Cookie", "vx_session=forgedforgedforged"}})
-          .Status,
-      401);
+  EXPECT_EQ(client
+                ->Request("GET", "/covers/7.jpg", {},
+                          {{"Cookie", "__Host-vx_session=forgedforgedforged"}})
+                .Status,
+            401);
 }
 
 TEST_F(CompanionServerTest, WebSocketNeedsASessionAndTheServersOwnOrigin) {
@@ -187,6 +189,7 @@ TEST_F(CompanionServerTest, StartReportsABusyPortAndAnUnusableCertificate) {
 
 TEST_F(CompanionServerTest, SlowHandshakesAndRequestsTimeOut) {
   companion::TServerConfig config = Config();
+  config.Limits.HandshakeTimeout = std::chrono::milliseconds(1000);
   config.Limits.RequestTimeout = std::chrono::milliseconds(1000);
   Start(config);
   auto silent = Client();
@@ -205,9 +208,9 @@ TEST(CompanionHttpRulesTest, TargetsCookiesAndOrigins) {
   for (const char* bad : {"/covers/.jpg", "/covers/-1.jpg", "/covers/1.png", "/covers/1/2.jpg",
                           "/covers/1234567890.jpg", "/covers/%31.jpg", "/cover/1.jpg"})
     EXPECT_FALSE(CoverSongId(bad)) << bad;
-  EXPECT_EQ(CookieValue("a=1; vx_session=abc ;b=2", "vx_session"), "abc");
-  EXPECT_EQ(CookieValue("xvx_session=abc", "vx_session"), "");
-  EXPECT_EQ(CookieValue("", "vx_session"), "");
+  EXPECT_EQ(CookieValue("a=1; __Host-vx_session=abc ;b=2", "__Host-vx_session"), "abc");
+  EXPECT_EQ(CookieValue("x__Host-vx_session=abc", "__Host-vx_session"), "");
+  EXPECT_EQ(CookieValue("", "__Host-vx_session"), "");
   EXPECT_TRUE(IsSessionToken("abcdefghijklmnop-_09"));
   EXPECT_FALSE(IsSessionToken("short"));
   EXPECT_FALSE(IsSessionToken("abcdefghijklmnop; Domain=x"));

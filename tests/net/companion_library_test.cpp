@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the word for a duet, in each language the game speaks
         SearchCase{"duet", {"Together", kStrasse}}, SearchCase{"Duett", {"Together", kStrasse}},
         SearchCase{"DUET anna", {"Together"}}, SearchCase{"duets", {}},
-        SearchCase{"anna", {"Together", "Annabel"}}, SearchCase{"nothing", {}}));
+        SearchCase{"anna", {"Together", "Annabel"}}, SearchCase{"nothing", {}},
+        // A repeated word counts once, and only the first eight words count.
+        SearchCase{"abba abba abba abba abba abba abba abba queen", {"Dancing Queen"}},
+        SearchCase{"abba queen d a n c i g nothing", {"Dancing Queen"}},
+        SearchCase{"abba ABBA queen Queen d a n c i g nothing", {"Dancing Queen"}}));
 
 TEST(SnapshotTest, IdsFollowTheLibraryOrder) {
   auto snapshot = Fixture();

@@ -78,6 +78,7 @@ TEST_F(PairingTest, TokenAndCodeExpireAfterTenMinutes) {
   // The screen shows fresh ones, and they work.
   EXPECT_NE(Pairing.CurrentToken(), token);
   EXPECT_TRUE(Pairing.Pair(ByToken(Pairing.CurrentToken())).Paired);
+  Time.Now += TPairing::kCodeTryGap; // one address's code tries are a second apart
   EXPECT_TRUE(Pairing.Pair(ByCode(Pairing.CurrentCode())).Paired);
 }
 
@@ -94,7 +95,9 @@ TEST_F(PairingTest, CodesAreSixDigitsAndChangeWhenUsed) {
   TPairResult wrong = Pairing.Pair(ByCode(OtherCode(code)));
   EXPECT_FALSE(wrong.Paired);
   EXPECT_EQ(wrong.Error, "bad_code");
+  Time.Now += 1;
   EXPECT_TRUE(Pairing.Pair(ByCode(code)).Paired);
+  Time.Now += 1;
   EXPECT_FALSE(Pairing.Pair(ByCode(code)).Paired) << "a code is good for one phone";
 }
 
@@ -108,6 +111,66 @@ TEST_F(PairingTest, FiveWrongCodesFromAnyPhonesChangeTheCode) {
   EXPECT_FALSE(Pairing.Pair(ByCode(code)).Paired);
 }
 
+TEST_F(PairingTest, OneAddressWaitsASecondAndTwiceAsLongAfterEachWrongCode) {
+  const std::string code = Pairing.CurrentCode();
+  const double start = Time.Now;
+  struct TStep {
+    double At; // seconds after the start
+    bool Right;
+    const char* Error; // empty: paired
+  };
+  // Wrong codes at 0, 1 and 3 s ask for gaps of 1, 2 and 4 s.
+  const TStep steps[] = {{0, false, "bad_code"}, {0.5, true, "try_later"},
+                         {1, false, "bad_code"}, {2.5, true, "try_later"},
+                         {3, false, "bad_code"}, {6.9, true, "try_later"},
+                         {7, true, ""}};
+  for (const TStep& step : steps) {
+    Time.Now = start + step.At;
+    TPairResult result = Pairing.Pair(ByCode(step.Right ? code : OtherCode(code)));
+    EXPECT_EQ(result.Error, step.Error) << "at " << step.At << " s";
+    EXPECT_EQ(result.Paired, *step.Error == '\0');
+  }
+}
+
+TEST_F(PairingTest, FiveWrongCodesPauseCodePairingForEverybodyButNotTokens) {
+  const std::string old = Pairing.CurrentCode();
+  for (int i = 0; i < TPairing::kMaxWrongCodes; ++i)
+    EXPECT_EQ(Pairing.Pair({{}, OtherCode(old), "Eve", "198.51.100." + std::to_string(i)}).Error,
+              "bad_code");
+  const std::string code = Pairing.CurrentCode();
+  ASSERT_NE(code, old);
+  Time.Now += TPairing::kCodePause - 1;
+  TPairResult paused = Pairing.Pair({{}, code, "Anna", "192.0.2.99"});
+  EXPECT_FALSE(paused.Paired);
+  EXPECT_EQ(paused.Error, "try_later");
+  EXPECT_TRUE(Pairing.Pair(ByToken(Pairing.CurrentToken())).Paired) << "the QR code still works";
+  Time.Now += 1;
+  EXPECT_TRUE(Pairing.Pair({{}, code, "Anna", "192.0.2.99"}).Paired);
+}
+
+TEST_F(PairingTest, WrongAndHeldBackCodesAreLoggedOncePerBurst) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  Log().SetLineObserver([&](std::string_view line) {
+    std::lock_guard lock(mutex);
+    if (line.find("TPairing") != std::string_view::npos)
+      lines.emplace_back(line);
+  });
+  const std::string code = Pairing.CurrentCode();
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 4; ++i)
+      Pairing.Pair({{}, OtherCode(code), "Eve", "198.51.100." + std::to_string(i)});
+  const size_t duringBurst = lines.size();
+  Time.Now += TPairing::kCodePause + 1;
+  Pairing.Pair(ByToken(Pairing.CurrentToken()));
+  Log().SetLineObserver({});
+  EXPECT_EQ(duringBurst, 0u) << "four wrong codes and eight held back";
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("4 wrong, 8 held back"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("198.51.100.3"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("paired phone"), std::string::npos) << lines[1];
+}
+
 TEST_F(PairingTest, CodesAreSpreadOverAllSixDigits) {
   // Leading zeros are kept: every code has six digits, and many differ.
   std::set<std::string> seen;
@@ -116,6 +179,7 @@ TEST_F(PairingTest, CodesAreSpreadOverAllSixDigits) {
     ASSERT_EQ(code.size(), 6u) << code;
     seen.insert(code);
     Pairing.Revoke(Pairing.Pair(ByCode(code)).Phone);
+    Time.Now += TPairing::kCodeTryGap;
   }
   EXPECT_GT(seen.size(), 190u);
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <optional>
 #include <thread>
 
 namespace vx::companion {
@@ -269,10 +270,92 @@ TEST_F(CompanionServiceTest, PumpSavesTheQueueWhenItChanged) {
   EXPECT_FALSE(std::filesystem::exists(dir / "queue.json")) << "nothing changed yet";
   Say(anna, 1, R"({"type":"queue.add","song":0,"singer":"Anna"})");
   Service.Pump(stored);
+  Service.Flush(); // the write runs on a thread of its own
   TSongQueue loaded(dir / "queue.json");
   loaded.Load([](const std::string&) { return true; });
   ASSERT_EQ(loaded.Entries().size(), 1u);
   EXPECT_EQ(loaded.Entries()[0].SongFile, "ABBA - Chiquitita/song.txt");
+}
+
+// The singers in queue.json, in order.
+std::vector<std::string> StoredSingers(const std::filesystem::path& file) {
+  TSongQueue loaded(file);
+  loaded.Load([](const std::string&) { return true; });
+  std::vector<std::string> singers;
+  for (const TQueueEntry& entry : loaded.Entries())
+    singers.push_back(entry.Singer);
+  return singers;
+}
+
+TEST_F(CompanionServiceTest, PumpSavesAtMostEveryTwoSecondsAndTheLastStateAtQuit) {
+  test::TempDir dir;
+  const auto file = dir / "queue.json";
+  TSongQueue stored(file);
+  std::optional<TCompanionService> service;
+  service.emplace(TCompanionColors{"#000000", "#ffffff", "#ffffff"}, nullptr,
+                  [this] { return Now; });
+  service->Pump(stored);
+  stored.Add("ABBA - Chiquitita/song.txt", "A", TSongQueue::kHost);
+  service->Pump(stored);
+  service->Flush();
+  EXPECT_EQ(StoredSingers(file), std::vector<std::string>{"A"});
+
+  // Changes within two seconds of that write wait; the frames do not.
+  for (const char* singer : {"B", "C"}) {
+    Now += 0.5;
+    stored.Add("ABBA - Chiquitita/song.txt", singer, TSongQueue::kHost);
+    service->Pump(stored);
+    EXPECT_EQ(StoredSingers(file), std::vector<std::string>{"A"}) << singer;
+  }
+  Now += 1.0; // two seconds after the first write
+  service->Pump(stored);
+  service->Flush();
+  EXPECT_EQ(StoredSingers(file), (std::vector<std::string>{"A", "B", "C"}));
+
+  // What changed last lands at quit.
+  stored.Add("ABBA - Chiquitita/song.txt", "D", TSongQueue::kHost);
+  service->Pump(stored);
+  service.reset();
+  EXPECT_EQ(StoredSingers(file), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
+TEST_F(CompanionServiceTest, NamesThatAreNotUtf8AreSentWithReplacementCharacters) {
+  // A damaged song index can hold any bytes.
+  TLibrarySong damaged = Song("Bad\xFF", "Title\xC3");
+  damaged.SongFile = "Bad/song.txt";
+  Service.SetSnapshot(std::make_shared<const TLibrarySnapshot>(std::vector<TLibrarySong>{damaged}));
+  const TPhoneId anna = Connect(1, "Anna");
+  auto [open, replies] = Say(anna, 1, R"({"type":"search","seq":3,"q":""})");
+  EXPECT_TRUE(open);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0]["songs"][0]["artist"], "Bad\xEF\xBF\xBD");
+  Say(anna, 1, R"({"type":"queue.add","song":0,"singer":"Anna"})");
+  Service.Pump(Queue);
+  ASSERT_EQ(Queue.Entries().size(), 1u);
+  EXPECT_EQ(Outlet.Last(anna, "queue")["entries"][0]["song"]["title"], "Title\xEF\xBF\xBD");
+  TReplies again;
+  EXPECT_TRUE(Service.OnOpen(anna, 2, again));
+  EXPECT_EQ(json::parse(again.Texts.at(1))["entries"].size(), 1u);
+}
+
+TEST_F(CompanionServiceTest, ASocketOpeningAfterItsPhoneWasRevokedIsRefused) {
+  TPairResult paired = Service.Pair({Service.Pairing().CurrentToken(), {}, "Anna", "peer"});
+  ASSERT_TRUE(paired.Paired);
+  Service.Revoke(paired.Phone);
+  TReplies replies;
+  EXPECT_FALSE(Service.OnOpen(paired.Phone, 1, replies));
+  EXPECT_TRUE(replies.Texts.empty());
+}
+
+TEST_F(CompanionServiceTest, ARequestPostedAsItsPhoneIsRevokedIsDropped) {
+  const TPhoneId anna = Connect(1, "Anna");
+  // The game revokes the phone after OnText has found it paired, before the
+  // request reaches the mailbox.
+  Service.TestBeforePost([&] { Service.Revoke(anna); });
+  Say(anna, 1, R"({"type":"queue.add","song":0,"singer":"Anna"})");
+  Service.TestBeforePost({});
+  Service.Pump(Queue);
+  EXPECT_TRUE(Queue.Entries().empty());
 }
 
 TEST_F(CompanionServiceTest, WhatPlaysNowIsSentToo) {

@@ -104,12 +104,15 @@ TEST_F(CompanionServerTest, HostileMessagesCloseTheConnection) {
 }
 
 TEST_F(CompanionServerTest, TheNinthConnectionIsRefusedWhileEightAreOpen) {
-  Start();
+  companion::TServerConfig config = Config();
+  config.Limits.MaxConnections = 8;
+  config.Limits.MaxConnectionsPerAddress = 8; // every test client comes from 127.0.0.1
+  Start(config);
   TLogCapture log;
   std::vector<std::unique_ptr<TCompanionClient>> open;
-  for (int i = 0; i < 4; ++i)
-    open.push_back(Phone());
-  for (int i = 0; i < 3; ++i) {
+  open.push_back(Phone(TFakeHost::kSession1));
+  open.push_back(Phone(TFakeHost::kSession2));
+  for (int i = 0; i < 5; ++i) {
     open.push_back(Client());
     ASSERT_TRUE(open.back()->Connect());
   }
@@ -143,7 +146,9 @@ TEST_F(CompanionServerTest, APhoneThatDoesNotReadIsDropped) {
 }
 
 TEST_F(CompanionServerTest, ClientsVanishingMidMessageLeaveTheServerServing) {
-  Start();
+  companion::TServerConfig config = Config();
+  config.Limits.MaxConnectionsPerAddress = 4; // every test client comes from 127.0.0.1
+  Start(config);
   auto halfRequest = Client();
   ASSERT_TRUE(halfRequest->Connect());
   ASSERT_TRUE(halfRequest->WriteInsideTls("GET /index.html HTTP/1.1\r\nHo"));

@@ -9,6 +9,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -17,7 +19,10 @@ namespace {
 
 constexpr const char* kCertificateName = "companion-cert.pem";
 constexpr const char* kKeyName = "companion-key.pem";
-constexpr long kValidSeconds = 10L * 366 * 24 * 3600;
+// Phones refuse a certificate valid for longer than 825 days, counted from
+// its start (a day back, see SelfSigned).
+constexpr long kValidSeconds = 800L * 24 * 3600;
+constexpr int kMaxValidDays = 825;
 // A certificate this close to its end is replaced before phones see it expire.
 constexpr long kRenewBeforeSeconds = 30L * 24 * 3600;
 
@@ -141,8 +146,24 @@ bool CoversAddress(X509* cert, const std::string& address) {
   return found;
 }
 
+// A key others than the player could read may have been read: it is made
+// anew rather than only closed, and its certificate with it.
+bool OthersMayReadKey(const std::filesystem::path& key) {
+  struct stat info {};
+  return ::lstat(key.c_str(), &info) == 0 && (info.st_mode & 077) != 0;
+}
+
+bool ValidTooLongForPhones(X509* cert) {
+  int days = 0, seconds = 0;
+  if (ASN1_TIME_diff(&days, &seconds, X509_get0_notBefore(cert), X509_get0_notAfter(cert)) != 1)
+    return true;
+  return days > kMaxValidDays || (days == kMaxValidDays && seconds > 0);
+}
+
 // Why the pair in `files` cannot be used, or empty when it can.
 std::string ProblemWith(const TCertificateFiles& files, const std::vector<std::string>& addresses) {
+  if (OthersMayReadKey(files.Key))
+    return "the key could be read by other users";
   PCert cert = LoadPem<X509>(files.Certificate, [](BIO* bio) {
     return PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
   });
@@ -159,6 +180,8 @@ std::string ProblemWith(const TCertificateFiles& files, const std::vector<std::s
   time_t renewAt = time(nullptr) + kRenewBeforeSeconds;
   if (X509_cmp_time(X509_get0_notAfter(cert.get()), &renewAt) < 0)
     return "the certificate expires";
+  if (ValidTooLongForPhones(cert.get()))
+    return "the certificate is valid for longer than phones accept";
   for (const auto& address : addresses)
     if (!CoversAddress(cert.get(), address))
       return "the certificate does not name " + address;

@@ -16,7 +16,9 @@ struct TCertificateFiles {
 };
 
 // The certificate and key in `folder`, made (or remade, with a log line, when
-// broken, mismatched, expiring or missing one of `addresses`) as needed.
+// broken, mismatched, expiring within 30 days, valid for longer than phones
+// accept, missing one of `addresses`, or when others than the player may read
+// the key) as needed. A new certificate is valid for 800 days.
 // `addresses` are the LAN IP addresses phones use; 127.0.0.1 and localhost are
 // always added. Nothing when the files cannot be made; `error` says why.
 std::optional<TCertificateFiles> EnsureCertificate(const std::filesystem::path& folder,

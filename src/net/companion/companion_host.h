@@ -2,7 +2,9 @@
 // What the companion server asks of the rest of the game. The server owns
 // sockets, TLS, HTTP, WebSocket framing and every limit on them; whatever is
 // about pairing, sessions, the library and the queue it hands to a host.
-// Every call comes on the server's thread and must not block for long.
+// Every call comes on the server's thread and must not block for long. A
+// call that throws ends the connection it was for (the host still hears
+// OnClose for an open socket).
 
 #include <cstdint>
 #include <filesystem>
@@ -44,8 +46,9 @@ public:
   // The phone a session token belongs to, while it is valid.
   virtual std::optional<TPhoneId> Session(std::string_view token) = 0;
   // A phone's WebSocket opened (`connection` is the server's own number for
-  // it); what to send first.
-  virtual void OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) = 0;
+  // it); what to send first. False closes it at once (its session ended
+  // while it was opening); no OnClose follows then.
+  virtual bool OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) = 0;
   // One text message from an open WebSocket; what to answer. False drops the
   // connection (a malformed or hostile message), after the replies.
   virtual bool OnText(TPhoneId phone, int64_t connection, std::string_view text,

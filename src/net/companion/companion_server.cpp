@@ -43,7 +43,17 @@ using TWebSocket = websocket::stream<TTlsStream>;
 using TRequest = http::request<http::string_body>;
 using TResponse = http::response<http::string_body>;
 
-constexpr std::string_view kSessionCookie = "vx_session";
+// __Host-: the browser keeps it only when Secure, for Path=/ and without a
+// Domain, so no other host or plain-HTTP page can set it.
+constexpr std::string_view kSessionCookie = "__Host-vx_session";
+// TLS 1.2 suites: forward secrecy with the certificate's EC key, AEAD only.
+// (TLS 1.3 suites are all of that already.)
+constexpr const char* kTls12Ciphers = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+                                      "ECDHE-ECDSA-CHACHA20-POLY1305";
+// A cover is served only when it starts like a JPEG file.
+bool LooksLikeJpeg(const std::string& bytes) {
+  return bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
+}
 
 enum class TCacheRule { Revalidate, NoStore };
 
@@ -109,6 +119,8 @@ const char* DropName(TDrop reason) {
   case TDrop::Binary: return "binary frame";
   case TDrop::HostRefused: return "refused message";
   case TDrop::Disconnected: return "disconnected by the game";
+  case TDrop::Replaced: return "replaced by a newer connection of the phone";
+  case TDrop::HostFailed: return "the game failed to answer";
   case TDrop::Count: break;
   }
   return "?";
@@ -119,6 +131,43 @@ class TConnection {
 public:
   virtual ~TConnection() = default;
   virtual void Abort() = 0; // closes the socket at once
+  // Disconnect(phone): a WebSocket of the phone closes, opened or not yet.
+  virtual void Disconnect(TPhoneId) {}
+};
+
+// Per-event log lines, at most kDropLinesPerMinute of each kind a minute;
+// the rest are counted and told in one line when the minute is over (or at
+// the next such line after it, or at Stop).
+class TLogLimit {
+public:
+  using TTime = std::chrono::steady_clock::time_point;
+  // Whether to write this line; `summary` gets a line about the ones held
+  // back in the minute before, if any.
+  bool Allow(TTime now, std::string& summary) {
+    if (now - FStart >= std::chrono::minutes(1)) {
+      summary = Summary();
+      FStart = now;
+      FWritten = 0;
+    }
+    if (FWritten < kDropLinesPerMinute) {
+      ++FWritten;
+      return true;
+    }
+    ++FHeld;
+    return false;
+  }
+  std::string Summary() {
+    if (FHeld == 0)
+      return {};
+    std::string line = std::to_string(FHeld) + " more";
+    FHeld = 0;
+    return line;
+  }
+
+private:
+  TTime FStart{};
+  int FWritten = 0;
+  int64_t FHeld = 0;
 };
 
 class TWsSession;
@@ -138,6 +187,8 @@ public:
   // Server thread only.
   std::map<int64_t, std::weak_ptr<TConnection>> Connections;
   std::map<int64_t, std::weak_ptr<TWsSession>> Sockets;
+  std::map<std::string, int> ConnectionsByAddress;
+  std::array<TLogLimit, static_cast<size_t>(TDrop::Count) + 1> LogLimits; // the last: refusals
 
   asio::io_context Io{1};
   ssl::context Tls{ssl::context::tls_server};
@@ -154,6 +205,11 @@ public:
   void ShutdownAll();
   void Dropped(TDrop reason, int64_t connection, const std::string& peer,
                std::string_view detail = {});
+  void Refused(const std::string& line); // a request refused, rate-limited like drops
+  void LogLimited(size_t kind, const char* what, const std::string& line);
+  void LogHeldBack();
+  // A host call that threw: logged; the caller ends what it was for.
+  void HostFailed(int64_t connection, const std::string& peer, const std::exception& e);
 
   TResponse Route(const TRequest& request, const std::string& peer);
   TResponse Pair(const TRequest& request, const std::string& peer);
@@ -162,14 +218,20 @@ public:
   std::optional<TPhoneId> SessionOf(const TRequest& request);
 };
 
-// Holds a place among the open connections while any session owns it.
+// Holds a place among the open connections, and its address's, while any
+// session owns it.
 class TSlot {
 public:
-  TSlot(TCompanionServer::TImpl& server, int64_t id) : FServer(server), FId(id) {
+  TSlot(TCompanionServer::TImpl& server, int64_t id, std::string peer)
+      : FServer(server), FId(id), FPeer(std::move(peer)) {
     ++FServer.OpenConnections;
+    ++FServer.ConnectionsByAddress[FPeer];
   }
   ~TSlot() {
     --FServer.OpenConnections;
+    if (auto found = FServer.ConnectionsByAddress.find(FPeer);
+        found != FServer.ConnectionsByAddress.end() && --found->second <= 0)
+      FServer.ConnectionsByAddress.erase(found);
     FServer.Connections.erase(FId);
   }
   TSlot(const TSlot&) = delete;
@@ -179,6 +241,7 @@ public:
 private:
   TCompanionServer::TImpl& FServer;
   int64_t FId;
+  std::string FPeer;
 };
 
 // An open WebSocket of a paired phone.
@@ -231,6 +294,14 @@ public:
     End();
   }
 
+  void Disconnect(TPhoneId phone) override {
+    if (phone != FPhone || FDisconnected)
+      return;
+    FDisconnected = true; // one still upgrading closes as soon as it opens
+    FServer.Dropped(TDrop::Disconnected, Id(), FPeer);
+    CloseAfterQueue(websocket::close_code::normal);
+  }
+
   // Queues a message; a connection whose queue is full is dropped.
   void Enqueue(const std::shared_ptr<const std::string>& text) {
     if (!FOpen || FClosing)
@@ -266,16 +337,59 @@ private:
         FServer.Dropped(TDrop::Timeout, Id(), FPeer, "WebSocket handshake");
       return;
     }
+    TReplies replies;
+    bool welcome = false, failed = false;
+    if (!FDisconnected) {
+      try {
+        welcome = FServer.Host->OnOpen(FPhone, Id(), replies);
+        if (!welcome)
+          FServer.Dropped(TDrop::Disconnected, Id(), FPeer, "its session ended");
+      } catch (const std::exception& e) {
+        FServer.HostFailed(Id(), FPeer, e);
+        failed = true;
+      }
+    }
+    if (!welcome) {
+      if (failed) // it may have been half taken in
+        TellHostClosed();
+      FWs.async_close(failed ? websocket::close_code::internal_error
+                             : websocket::close_code::policy_error,
+                      [self = shared_from_this()](error_code) { self->CloseSocket(); });
+      return;
+    }
     FOpen = true;
     ++FServer.OpenWebSockets;
+    ReplaceOlderSockets();
     FServer.Sockets[Id()] = shared_from_this();
     Log().Info("Companion server: phone " + std::to_string(FPhone) + " connected (connection " +
                std::to_string(Id()) + " from " + FPeer + ")");
-    TReplies replies;
-    FServer.Host->OnOpen(FPhone, Id(), replies);
     for (auto& text : replies.Texts)
       Enqueue(std::make_shared<const std::string>(std::move(text)));
     Read();
+  }
+
+  // One WebSocket a phone: a page reloaded or reopened leaves its old one
+  // behind, and each would get every message.
+  void ReplaceOlderSockets() {
+    auto sockets = FServer.Sockets; // a drop unregisters
+    for (auto& [id, weak] : sockets)
+      if (auto older = weak.lock(); older && older->Phone() == FPhone && older.get() != this) {
+        FServer.Dropped(TDrop::Replaced, id, older->FPeer, "by connection " + std::to_string(Id()));
+        older->CloseAfterQueue(websocket::close_code::going_away);
+      }
+  }
+
+  void CloseSocket() {
+    error_code ignored;
+    beast::get_lowest_layer(FWs).socket().close(ignored);
+  }
+
+  void TellHostClosed() {
+    try {
+      FServer.Host->OnClose(FPhone, Id());
+    } catch (const std::exception& e) {
+      FServer.HostFailed(Id(), FPeer, e);
+    }
   }
 
   void Read() {
@@ -321,7 +435,14 @@ private:
     std::string text = beast::buffers_to_string(FIn.data());
     FIn.consume(FIn.size());
     TReplies replies;
-    const bool keep = FServer.Host->OnText(FPhone, Id(), text, replies);
+    bool keep = false;
+    try {
+      keep = FServer.Host->OnText(FPhone, Id(), text, replies);
+    } catch (const std::exception& e) {
+      FServer.HostFailed(Id(), FPeer, e);
+      CloseAfterQueue(websocket::close_code::internal_error);
+      return;
+    }
     for (auto& reply : replies.Texts)
       Enqueue(std::make_shared<const std::string>(std::move(reply)));
     if (!keep) {
@@ -375,9 +496,8 @@ private:
     FOpen = false;
     --FServer.OpenWebSockets;
     FServer.Sockets.erase(Id());
-    error_code ignored;
-    beast::get_lowest_layer(FWs).socket().close(ignored);
-    FServer.Host->OnClose(FPhone, Id());
+    CloseSocket();
+    TellHostClosed();
     Log().Info("Companion server: phone " + std::to_string(FPhone) + " disconnected (connection " +
                std::to_string(Id()) + ")");
   }
@@ -396,20 +516,21 @@ private:
   bool FWriting = false;
   bool FClosing = false;
   bool FPingFlood = false;
+  bool FDisconnected = false;
   websocket::close_reason FCloseCode{websocket::close_code::normal};
 };
 
 // A TLS connection answering HTTP requests until it upgrades or ends.
 class THttpSession : public TConnection, public std::enable_shared_from_this<THttpSession> {
 public:
-  THttpSession(TCompanionServer::TImpl& server, tcp::socket&& socket, int64_t id)
-      : FServer(server), FPeer(PeerOf(socket)), FStream(std::move(socket), server.Tls),
-        FSlot(std::make_unique<TSlot>(server, id)),
+  THttpSession(TCompanionServer::TImpl& server, tcp::socket&& socket, int64_t id, std::string peer)
+      : FServer(server), FPeer(std::move(peer)), FStream(std::move(socket), server.Tls),
+        FSlot(std::make_unique<TSlot>(server, id, FPeer)),
         FBuffer(server.Config.Limits.MaxHeaderBytes + server.Config.Limits.MaxBodyBytes + 1024) {}
 
   void Run() {
     FServer.Connections[FSlot->Id()] = shared_from_this();
-    beast::get_lowest_layer(FStream).expires_after(FServer.Config.Limits.RequestTimeout);
+    beast::get_lowest_layer(FStream).expires_after(FServer.Config.Limits.HandshakeTimeout);
     FStream.async_handshake(ssl::stream_base::server,
                             [self = shared_from_this()](error_code ec) { self->OnHandshake(ec); });
   }
@@ -459,19 +580,33 @@ private:
       Upgrade(std::move(request));
       return;
     }
-    TResponse response = FServer.Route(request, FPeer);
+    TResponse response;
+    try {
+      response = FServer.Route(request, FPeer);
+    } catch (const std::exception& e) {
+      FServer.HostFailed(Id(), FPeer, e);
+      Refuse(ErrorAnswer(http::status::internal_server_error, "failed"));
+      return;
+    }
     response.keep_alive(request.keep_alive());
     Write(std::move(response));
   }
 
   void Upgrade(TRequest request) {
     if (!IsOwnOrigin(View(request[http::field::origin]), View(request[http::field::host]))) {
-      Log().Error("Companion server: WebSocket from a foreign origin refused (connection " +
-                  std::to_string(Id()) + " from " + FPeer + ")");
+      FServer.Refused("WebSocket from a foreign origin refused (connection " +
+                      std::to_string(Id()) + " from " + FPeer + ")");
       Refuse(ErrorAnswer(http::status::forbidden, "foreign origin"));
       return;
     }
-    std::optional<TPhoneId> phone = FServer.SessionOf(request);
+    std::optional<TPhoneId> phone;
+    try {
+      phone = FServer.SessionOf(request);
+    } catch (const std::exception& e) {
+      FServer.HostFailed(Id(), FPeer, e);
+      Refuse(ErrorAnswer(http::status::internal_server_error, "failed"));
+      return;
+    }
     if (!phone) {
       Refuse(ErrorAnswer(http::status::unauthorized, "not paired"));
       return;
@@ -521,16 +656,49 @@ private:
 void TCompanionServer::TImpl::Dropped(TDrop reason, int64_t connection, const std::string& peer,
                                       std::string_view detail) {
   ++Drops[static_cast<size_t>(reason)];
-  std::string line = "Companion server: dropped connection " + std::to_string(connection) +
-                     " from " + peer + " (" + DropName(reason) + ")";
+  std::string line = "dropped connection " + std::to_string(connection) + " from " + peer + " (" +
+                     DropName(reason) + ")";
   if (!detail.empty())
     line += ": " + std::string(detail);
-  Log().Error(line);
+  LogLimited(static_cast<size_t>(reason), DropName(reason), line);
+}
+
+void TCompanionServer::TImpl::Refused(const std::string& line) {
+  LogLimited(LogLimits.size() - 1, "refused requests", line);
+}
+
+void TCompanionServer::TImpl::LogLimited(size_t kind, const char* what, const std::string& line) {
+  std::string summary;
+  const bool write = LogLimits[kind].Allow(std::chrono::steady_clock::now(), summary);
+  if (!summary.empty())
+    Log().Error("Companion server: " + summary + " (" + what + ") in the minute before");
+  if (write)
+    Log().Error("Companion server: " + line);
+}
+
+// At Stop: what the last minute held back.
+void TCompanionServer::TImpl::LogHeldBack() {
+  for (size_t kind = 0; kind < LogLimits.size(); ++kind) {
+    std::string summary = LogLimits[kind].Summary();
+    if (!summary.empty())
+      Log().Error("Companion server: " + summary + " (" +
+                  (kind < size_t(TDrop::Count) ? DropName(TDrop(kind)) : "refused requests") + ")");
+  }
+}
+
+void TCompanionServer::TImpl::HostFailed(int64_t connection, const std::string& peer,
+                                         const std::exception& e) {
+  Dropped(TDrop::HostFailed, connection, peer, e.what());
 }
 
 std::string TCompanionServer::TImpl::SetUpTls() {
   Tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                  ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+                  ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                  SSL_OP_CIPHER_SERVER_PREFERENCE);
+  SSL_CTX* native = Tls.native_handle();
+  if (SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION) != 1 ||
+      SSL_CTX_set_cipher_list(native, kTls12Ciphers) != 1)
+    return "cannot limit TLS to version 1.2 and strong ciphers";
   error_code ec;
   Tls.use_certificate_chain_file(Config.CertificateFile.string(), ec);
   if (ec)
@@ -619,14 +787,21 @@ void TCompanionServer::TImpl::Accept() {
 
 void TCompanionServer::TImpl::OnAccepted(tcp::socket socket) {
   const int64_t id = NextConnection++;
-  if (OpenConnections >= Config.Limits.MaxConnections) {
-    Dropped(TDrop::TooManyConnections, id, PeerOf(socket),
-            std::to_string(OpenConnections.load()) + " open");
+  std::string peer = PeerOf(socket);
+  const auto fromPeer = ConnectionsByAddress.find(peer);
+  const int peerOpen = fromPeer == ConnectionsByAddress.end() ? 0 : fromPeer->second;
+  std::string refusal;
+  if (OpenConnections >= Config.Limits.MaxConnections)
+    refusal = std::to_string(OpenConnections.load()) + " open";
+  else if (peerOpen >= Config.Limits.MaxConnectionsPerAddress)
+    refusal = std::to_string(peerOpen) + " open from this address";
+  if (!refusal.empty()) {
+    Dropped(TDrop::TooManyConnections, id, peer, refusal);
     error_code ignored;
     socket.close(ignored);
     return;
   }
-  std::make_shared<THttpSession>(*this, std::move(socket), id)->Run();
+  std::make_shared<THttpSession>(*this, std::move(socket), id, std::move(peer))->Run();
 }
 
 void TCompanionServer::TImpl::ShutdownAll() {
@@ -640,6 +815,7 @@ void TCompanionServer::TImpl::ShutdownAll() {
   for (auto& [id, weak] : connections)
     if (auto connection = weak.lock())
       connection->Abort();
+  LogHeldBack();
   Work.reset();
   Io.stop();
 }
@@ -689,7 +865,11 @@ TResponse TCompanionServer::TImpl::Cover(const TRequest& request, int32_t songId
   std::optional<std::string> bytes;
   std::string error;
   if (file)
-    bytes = ReadFileBytes(*file, Config.Limits.MaxServedFileBytes, &error);
+    bytes = ReadFileBytes(*file, Config.Limits.MaxServedFileBytes, &error, TFollowLinks::No);
+  if (bytes && !LooksLikeJpeg(*bytes)) {
+    bytes.reset();
+    error = "not a JPEG file";
+  }
   if (!bytes) {
     if (file)
       Log().Error("Companion server: cannot read the cover " + PathToUtf8(*file) + ": " + error);
@@ -774,12 +954,12 @@ void TCompanionServer::Disconnect(TPhoneId phone) {
   if (!FImpl->IsRunning)
     return;
   asio::post(FImpl->Io, [impl = FImpl.get(), phone] {
-    auto sockets = impl->Sockets;
-    for (auto& [id, weak] : sockets)
-      if (auto socket = weak.lock(); socket && socket->Phone() == phone) {
-        impl->Dropped(TDrop::Disconnected, id, "the game");
-        socket->CloseAfterQueue(websocket::close_code::normal);
-      }
+    // Every connection, not only open sockets: one still upgrading closes
+    // as soon as it opens.
+    auto connections = impl->Connections;
+    for (auto& [id, weak] : connections)
+      if (auto connection = weak.lock())
+        connection->Disconnect(phone);
   });
 }
 

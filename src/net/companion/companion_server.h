@@ -17,9 +17,11 @@
 namespace vx::companion {
 
 struct TServerLimits {
-  int MaxConnections = 8;                          // TLS handshakes included
-  std::chrono::milliseconds RequestTimeout{10000}; // TLS handshake, then each HTTP request
-  std::chrono::milliseconds IdleTimeout{60000};    // a WebSocket with no message
+  int MaxConnections = 16;                          // TLS handshakes included
+  int MaxConnectionsPerAddress = 3;                 // one phone's page and socket, and a spare
+  std::chrono::milliseconds HandshakeTimeout{3000}; // TLS
+  std::chrono::milliseconds RequestTimeout{10000};  // each HTTP request
+  std::chrono::milliseconds IdleTimeout{60000};     // a WebSocket with no message
   size_t MaxHeaderBytes = 8 * 1024;
   size_t MaxBodyBytes = 4 * 1024;
   size_t MaxMessageBytes = 4 * 1024;
@@ -39,17 +41,20 @@ struct TServerConfig {
   TServerLimits Limits;
 };
 
-// Why the server closed a connection itself.
+// Why the server closed a connection itself. Each reason's log lines are
+// limited (kDropLinesPerMinute, then one line telling how many more).
 enum class TDrop {
-  TooManyConnections,
-  Timeout,      // handshake, request or idle WebSocket
-  BadRequest,   // malformed or oversized HTTP request
-  Oversized,    // WebSocket message over the limit
-  Flood,        // messages faster than the budget
-  SlowReader,   // outgoing queue full
-  Binary,       // binary frames are not taken (yet)
-  HostRefused,  // OnText answered false
-  Disconnected, // Disconnect(phone)
+  TooManyConnections, // over all, or from one address
+  Timeout,            // handshake, request or idle WebSocket
+  BadRequest,         // malformed or oversized HTTP request
+  Oversized,          // WebSocket message over the limit
+  Flood,              // messages faster than the budget
+  SlowReader,         // outgoing queue full
+  Binary,             // binary frames are not taken (yet)
+  HostRefused,        // OnText answered false
+  Disconnected,       // Disconnect(phone), or its session ended while it opened
+  Replaced,           // the same phone opened a newer WebSocket
+  HostFailed,         // a host call threw
   Count
 };
 
@@ -89,5 +94,6 @@ private:
 };
 
 const char* DropName(TDrop reason);
+inline constexpr int kDropLinesPerMinute = 10;
 
 } // namespace vx::companion

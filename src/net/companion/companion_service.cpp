@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <set>
+#include <system_error>
 
 namespace vx::companion {
 
@@ -14,6 +16,12 @@ using nlohmann::json;
 namespace {
 constexpr int32_t kDefaultLimit = 40;
 constexpr size_t kMaxQueryBytes = 256;
+
+// Names from a damaged song index may not be valid UTF-8: they are sent with
+// U+FFFD in place of the broken bytes rather than throwing.
+std::string Text(const json& message) {
+  return message.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 json SongJson(const TLibrarySong& song) {
   return {{"id", song.Id},       {"artist", song.Artist},
@@ -31,7 +39,7 @@ std::string ErrorText(const std::string& what, const std::string& reason,
   json error = {{"type", "error"}, {"what", what}, {"reason", reason}};
   if (seq)
     error["seq"] = *seq;
-  return error.dump();
+  return Text(error);
 }
 
 // A whole number within [low, high], or nothing.
@@ -57,6 +65,8 @@ TCompanionService::TCompanionService(TCompanionColors colors, TCompanionOutlet* 
                                      TClock clock, TClock gameClock)
     : FColors(std::move(colors)), FOutlet(outlet), FClock(clock),
       FGameClock(gameClock ? std::move(gameClock) : clock), FPairing(clock) {}
+
+TCompanionService::~TCompanionService() { Flush(); }
 
 TPairResult TCompanionService::Pair(const TPairRequest& request) { return FPairing.Pair(request); }
 
@@ -95,7 +105,7 @@ std::string BuildQueueMessage(const std::vector<TQueueEntry>& entries,
   json playing = nullptr;
   if (now)
     playing = {{"song", EntrySong(snapshot, now->SongFile)}, {"singer", now->Singer}};
-  return json{{"type", "queue"}, {"now", playing}, {"entries", list}}.dump();
+  return Text(json{{"type", "queue"}, {"now", playing}, {"entries", list}});
 }
 } // namespace
 
@@ -105,7 +115,10 @@ std::string TCompanionService::QueueMessage(TPhoneId phone) const {
   return BuildQueueMessage(FView.Entries, FView.Now, snapshot.get(), phone);
 }
 
-void TCompanionService::OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) {
+bool TCompanionService::OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) {
+  const std::optional<std::string> name = FPairing.Name(phone);
+  if (!name) // revoked while its socket was opening
+    return false;
   {
     std::lock_guard lock(FConnectionsMutex);
     FConnections.insert_or_assign(connection,
@@ -114,10 +127,11 @@ void TCompanionService::OnOpen(TPhoneId phone, int64_t connection, TReplies& rep
   json welcome = {
       {"type", "welcome"},
       {"phone", phone},
-      {"name", FPairing.Name(phone).value_or("")},
+      {"name", *name},
       {"colors", {{"dark", FColors.Dark}, {"light", FColors.Light}, {"text", FColors.Text}}}};
-  replies.Texts.push_back(welcome.dump());
+  replies.Texts.push_back(Text(welcome));
   replies.Texts.push_back(QueueMessage(phone));
+  return true;
 }
 
 void TCompanionService::OnClose(TPhoneId, int64_t connection) {
@@ -193,14 +207,14 @@ bool TCompanionService::Answer(TPhoneId phone, const std::string& text, TReplies
     json results = {{"type", "results"}, {"total", total}, {"offset", *from}, {"songs", songs}};
     if (seq)
       results["seq"] = *seq;
-    replies.Texts.push_back(results.dump());
+    replies.Texts.push_back(Text(results));
     return true;
   }
   if (kind == "ping") {
     const json* t = Field(message, "t");
     if (!t || !t->is_number())
       return refuse("bad_time");
-    replies.Texts.push_back(json{{"type", "pong"}, {"t", *t}, {"game", FGameClock()}}.dump());
+    replies.Texts.push_back(Text(json{{"type", "pong"}, {"t", *t}, {"game", FGameClock()}}));
     return true;
   }
   if (kind == "queue.add") {
@@ -211,7 +225,8 @@ bool TCompanionService::Answer(TPhoneId phone, const std::string& text, TReplies
       return refuse(queue_error::kBadSong);
     if (!singer || !singer->is_string())
       return refuse(queue_error::kBadSinger);
-    if (!Post({TRequest::TKind::Add, phone, int32_t(*id), singer->get<std::string>(), 0}))
+    if (Post({TRequest::TKind::Add, phone, int32_t(*id), singer->get<std::string>(), 0}) ==
+        TPosted::Busy)
       replies.Texts.push_back(ErrorText(kind, "busy"));
     return true;
   }
@@ -221,19 +236,26 @@ bool TCompanionService::Answer(TPhoneId phone, const std::string& text, TReplies
         entry ? WholeNumber(*entry, 1, int64_t(TSongQueue::kMaxEntryId)) : std::nullopt;
     if (!id)
       return refuse(queue_error::kNoEntry);
-    if (!Post({TRequest::TKind::Remove, phone, -1, {}, uint64_t(*id)}))
+    if (Post({TRequest::TKind::Remove, phone, -1, {}, uint64_t(*id)}) == TPosted::Busy)
       replies.Texts.push_back(ErrorText(kind, "busy"));
     return true;
   }
   return refuse("unknown_type");
 }
 
-bool TCompanionService::Post(TRequest request) {
+TCompanionService::TPosted TCompanionService::Post(TRequest request) {
+  if (FTestBeforePost)
+    FTestBeforePost();
   std::lock_guard lock(FMailboxMutex);
+  // Checked again under the lock Revoke clears the mailbox with: a phone
+  // revoked since OnText looked leaves nothing behind. (Revoke ends the
+  // session before it takes this lock.)
+  if (!FPairing.Name(request.Phone))
+    return TPosted::Revoked;
   if (FMailbox.size() >= kMailboxSize)
-    return false;
+    return TPosted::Busy;
   FMailbox.push_back(std::move(request));
-  return true;
+  return TPosted::Yes;
 }
 
 void TCompanionService::TestHoldMailbox(const std::function<void()>& work) {
@@ -308,17 +330,67 @@ void TCompanionService::Pump(TSongQueue& queue) {
       FMailbox.erase(FMailbox.begin(), FMailbox.begin() + static_cast<ptrdiff_t>(taken));
     }
   }
+  // Whatever a request or a damaged library throws stays here: the frame
+  // goes on.
   for (const TRequest& request : requests)
-    Apply(queue, request);
-  if (queue.Revision() != FSavedRevision) {
-    queue.Save();
-    FSavedRevision = queue.Revision();
+    try {
+      Apply(queue, request);
+    } catch (const std::exception& e) {
+      Log().Error(std::string("TCompanionService.Pump a request failed: ") + e.what());
+    }
+  try {
+    if (queue.Revision() != FSavedRevision) {
+      FUnsaved = TUnsaved{queue.File(), queue.ToJson()};
+      FSavedRevision = queue.Revision();
+    }
+    SaveInBackground();
+    if (queue.Revision() != FSeenRevision)
+      FPublishPending = true;
+    FSeenRevision = queue.Revision();
+    if (FPublishPending && Publish(queue))
+      FPublishPending = false;
+  } catch (const std::exception& e) {
+    FPublishPending = false; // the same state would fail again each frame
+    Log().Error(std::string("TCompanionService.Pump failed: ") + e.what());
   }
-  if (queue.Revision() != FSeenRevision)
-    FPublishPending = true;
-  FSeenRevision = queue.Revision();
-  if (FPublishPending && Publish(queue))
-    FPublishPending = false;
+}
+
+// Starts writing the newest state when no write is under way and the last
+// began long enough ago; a state that comes meanwhile waits for a later frame.
+void TCompanionService::SaveInBackground() {
+  if (!FUnsaved || FUnsaved->File.empty())
+    return;
+  if (FWriting.valid()) {
+    if (FWriting.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
+    FWriting.get();
+  }
+  const double now = FClock();
+  if (now < FLastWrite + kSaveInterval)
+    return;
+  FLastWrite = now;
+  auto job = std::make_shared<const TUnsaved>(std::move(*FUnsaved));
+  FUnsaved.reset();
+  try {
+    FWriting = std::async(std::launch::async,
+                          [job] { return TSongQueue::SaveJson(job->File, job->Json); });
+  } catch (const std::system_error& e) { // no thread to be had: written now
+    Log().Error(std::string("TCompanionService cannot save in the background: ") + e.what());
+    TSongQueue::SaveJson(job->File, job->Json);
+  }
+}
+
+void TCompanionService::Flush() {
+  try {
+    if (FWriting.valid())
+      FWriting.get();
+    if (FUnsaved) {
+      TSongQueue::SaveJson(FUnsaved->File, FUnsaved->Json);
+      FUnsaved.reset();
+    }
+  } catch (const std::exception& e) {
+    Log().Error(std::string("TCompanionService.Flush failed: ") + e.what());
+  }
 }
 
 void TCompanionService::Revoke(TPhoneId phone) {
@@ -329,7 +401,7 @@ void TCompanionService::Revoke(TPhoneId phone) {
     std::erase_if(FMailbox, [&](const TRequest& request) { return request.Phone == phone; });
   }
   if (FOutlet) {
-    FOutlet->Send(phone, json{{"type", "revoked"}}.dump());
+    FOutlet->Send(phone, Text(json{{"type", "revoked"}}));
     FOutlet->Disconnect(phone);
   }
 }

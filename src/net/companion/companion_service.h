@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,16 +38,21 @@ public:
   static constexpr int32_t kMaxMalformed = 5; // per connection, then it is dropped
   static constexpr int32_t kMaxLimit = 100;
   static constexpr int64_t kMaxOffset = 1000000;
+  static constexpr double kSaveInterval = 2; // seconds between writes of queue.json
 
   // `outlet` may be null (nothing is sent). `clock` times pairing and rate
   // limits; `gameClock` is what a pong tells (`clock` when not given).
   TCompanionService(TCompanionColors colors, TCompanionOutlet* outlet,
                     TClock clock = SteadySeconds(), TClock gameClock = {});
+  // Flush()
+  ~TCompanionService() override;
+  TCompanionService(const TCompanionService&) = delete;
+  TCompanionService& operator=(const TCompanionService&) = delete;
 
   // --- the server's thread
   TPairResult Pair(const TPairRequest& request) override;
   std::optional<TPhoneId> Session(std::string_view token) override;
-  void OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) override;
+  bool OnOpen(TPhoneId phone, int64_t connection, TReplies& replies) override;
   bool OnText(TPhoneId phone, int64_t connection, std::string_view text,
               TReplies& replies) override;
   void OnClose(TPhoneId phone, int64_t connection) override;
@@ -58,9 +65,14 @@ public:
   // What plays now (nothing between songs); phones are told at the next Pump.
   void SetNowPlaying(std::optional<TQueueEntry> now);
   // Once a frame: applies at most kRequestsPerPump waiting requests to
-  // `queue`, saves it when it changed and sends each connected phone the
-  // queue. Never waits for a lock the server's thread holds.
+  // `queue`, sends each connected phone the queue when it changed, and saves
+  // it then, at most every kSaveInterval seconds, on a thread of its own (one
+  // write at a time; the newest state is written last). Never waits for a
+  // lock the server's thread holds, nor for the disk.
   void Pump(TSongQueue& queue);
+  // Waits for the write under way and writes the newest state Pump saw, if
+  // it is not written yet. At quit (the destructor does it too).
+  void Flush();
   // Ends a phone's session and closes its connections.
   void Revoke(TPhoneId phone);
   TPairing& Pairing() { return FPairing; }
@@ -70,6 +82,9 @@ public:
   // Runs `work` holding the mailbox's lock, as the server's thread does while
   // it posts (tests show that Pump goes on meanwhile).
   void TestHoldMailbox(const std::function<void()>& work);
+  // Runs `hook` on the server's thread when a queue request has passed every
+  // check and is about to be posted (tests revoke the phone right then).
+  void TestBeforePost(std::function<void()> hook) { FTestBeforePost = std::move(hook); }
 
 private:
   struct TRequest {
@@ -89,9 +104,16 @@ private:
     std::optional<TQueueEntry> Now;
   };
 
+  struct TUnsaved {
+    std::filesystem::path File;
+    std::string Json;
+  };
+  enum class TPosted { Yes, Busy, Revoked };
+
   // Answers one parsed message; false when it was malformed.
   bool Answer(TPhoneId phone, const std::string& text, TReplies& replies);
-  bool Post(TRequest request);
+  TPosted Post(TRequest request);
+  void SaveInBackground();
   void Apply(TSongQueue& queue, const TRequest& request);
   void SendError(TPhoneId phone, const std::string& what, const std::string& reason);
   bool Publish(const TSongQueue& queue);
@@ -109,6 +131,7 @@ private:
 
   std::mutex FMailboxMutex;
   std::deque<TRequest> FMailbox;
+  std::function<void()> FTestBeforePost;
 
   // What phones are shown: written by Pump, read by OnOpen.
   mutable std::mutex FViewMutex;
@@ -119,6 +142,9 @@ private:
   bool FPublishPending = true;
   uint64_t FSeenRevision = UINT64_MAX;
   uint64_t FSavedRevision = UINT64_MAX;
+  std::optional<TUnsaved> FUnsaved; // newer than the file
+  std::future<bool> FWriting;
+  double FLastWrite = -std::numeric_limits<double>::infinity();
 };
 
 } // namespace vx::companion

@@ -21,17 +21,24 @@ const std::array<std::string, 2>& DuetWords() {
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }
 
+// Every word is looked for in every song on the server's thread: a query of
+// the same word a hundred times must cost no more than the word once.
+constexpr size_t kMaxQueryWords = 8;
+
 std::vector<std::string> QueryWords(std::string_view query) {
   std::vector<std::string> words;
   size_t pos = 0;
-  while (pos < query.size()) {
+  while (pos < query.size() && words.size() < kMaxQueryWords) {
     while (pos < query.size() && IsSeparator(query[pos]))
       ++pos;
     size_t end = pos;
     while (end < query.size() && !IsSeparator(query[end]))
       ++end;
-    if (end > pos)
-      words.push_back(SearchFold(query.substr(pos, end - pos)));
+    if (end > pos) {
+      std::string word = SearchFold(query.substr(pos, end - pos));
+      if (std::find(words.begin(), words.end(), word) == words.end())
+        words.push_back(std::move(word));
+    }
     pos = end;
   }
   return words;

@@ -23,6 +23,14 @@ constexpr const char* kErrorFull = "phones_full";
 constexpr const char* kErrorLink = "bad_token";
 constexpr const char* kErrorCode = "bad_code";
 constexpr const char* kErrorNothing = "no_token_or_code";
+constexpr const char* kErrorWait = "try_later";
+
+std::string Join(const std::vector<std::string>& parts, const char* between) {
+  std::string text;
+  for (const std::string& part : parts)
+    text += (text.empty() ? "" : between) + part;
+  return text;
+}
 } // namespace
 
 std::string RandomToken(size_t bytes) {
@@ -75,16 +83,54 @@ bool TPairing::UseToken(std::string_view token) {
   return true;
 }
 
-bool TPairing::UseCode(std::string_view code) {
+TPairing::TCodeTry TPairing::UseCode(std::string_view code, const std::string& peer) {
+  const double now = FClock();
+  std::erase_if(FCodeTries, [&](const auto& entry) {
+    return now >= entry.second.NextTry + kTokenLifetime; // quiet long enough to be forgiven
+  });
+  TCodeTries& tries = FCodeTries[peer];
+  if (now < FCodePausedUntil || now < tries.NextTry) {
+    NoteInBurst(peer, false);
+    return TCodeTry::HeldBack;
+  }
   if (SameSecret(code, FCode.Text)) {
+    FCodeTries.erase(peer);
     RenewCode();
-    return true;
+    return TCodeTry::Right;
   }
+  tries.NextTry =
+      now + std::min(kMaxCodeTryGap, kCodeTryGap * double(1 << std::min(tries.WrongInARow, 8)));
+  ++tries.WrongInARow;
+  NoteInBurst(peer, true);
   if (++FWrongCodes >= kMaxWrongCodes) {
-    Log().Info("TPairing " + std::to_string(kMaxWrongCodes) + " wrong codes: a new code");
+    FCodePausedUntil = now + kCodePause;
+    Log().Info("TPairing " + std::to_string(FBurst.Wrong) + " wrong codes from " +
+               Join(FBurst.Peers, ", ") + ": a new code, and no code pairing for " +
+               std::to_string(int(kCodePause)) + " s");
+    FBurst = {};
     RenewCode();
   }
-  return false;
+  return TCodeTry::Wrong;
+}
+
+void TPairing::NoteInBurst(const std::string& peer, bool wrong) {
+  (wrong ? FBurst.Wrong : FBurst.HeldBack) += 1;
+  FBurst.Last = FClock();
+  const std::string shown = EscapeLineBreaks(peer);
+  if (FBurst.Peers.size() < 8 &&
+      std::find(FBurst.Peers.begin(), FBurst.Peers.end(), shown) == FBurst.Peers.end())
+    FBurst.Peers.push_back(shown);
+}
+
+// Wrong and held-back code tries are logged once a burst of them is over,
+// in one line, not one line per try.
+void TPairing::LogQuietBurst() {
+  if ((FBurst.Wrong == 0 && FBurst.HeldBack == 0) || FClock() < FBurst.Last + kCodePause)
+    return;
+  Log().Info("TPairing code tries from " + Join(FBurst.Peers, ", ") + ": " +
+             std::to_string(FBurst.Wrong) + " wrong, " + std::to_string(FBurst.HeldBack) +
+             " held back");
+  FBurst = {};
 }
 
 TPairResult TPairing::Pair(const TPairRequest& request) {
@@ -96,6 +142,7 @@ TPairResult TPairing::Pair(const TPairRequest& request) {
   }
   std::lock_guard lock(FMutex);
   RenewExpired();
+  LogQuietBurst();
   if (FPhones.size() >= kMaxPhones) {
     Log().Info("TPairing refused a phone from " + EscapeLineBreaks(request.Peer) + ": six paired");
     result.Error = kErrorFull;
@@ -107,9 +154,9 @@ TPairResult TPairing::Pair(const TPairRequest& request) {
       return result;
     }
   } else if (!request.Code.empty()) {
-    if (!UseCode(request.Code)) {
-      Log().Info("TPairing wrong code from " + EscapeLineBreaks(request.Peer));
-      result.Error = kErrorCode;
+    const TCodeTry tried = UseCode(request.Code, request.Peer);
+    if (tried != TCodeTry::Right) {
+      result.Error = tried == TCodeTry::HeldBack ? kErrorWait : kErrorCode;
       return result;
     }
   } else {
