@@ -28,7 +28,7 @@ public:
         return phone;
     return std::nullopt;
   }
-  void OnOpen(companion::TPhoneId, int64_t, companion::TReplies&) override {}
+  bool OnOpen(companion::TPhoneId, int64_t, companion::TReplies&) override { return true; }
   bool OnText(companion::TPhoneId, int64_t, std::string_view, companion::TReplies&) override {
     return true;
   }

@@ -22,6 +22,8 @@
   const PAGE_SIZE = 40;
   const SEARCH_DELAY_MS = 150;
   const PING_MS = 20000;
+  // The game closes an older page of a phone that opened a newer one.
+  const CLOSE_REPLACED = 1001;
   const BACKOFF_FIRST_MS = 500;
   const BACKOFF_MAX_MS = 15000;
   const NAME_KEY = 'vocalumen.name';
@@ -258,16 +260,22 @@
       }
       if (message && typeof message.type === 'string') receive(message);
     };
-    socket.onclose = () => closed(socket);
+    socket.onclose = event => closed(socket, event.code);
   }
 
-  async function closed(socket) {
+  async function closed(socket, code) {
     if (socket !== state.socket) return;
     state.socket = null;
     clearInterval(state.pingTimer);
     state.loading = false;
     if (state.revoked) {
       showGone();
+      return;
+    }
+    if (code === CLOSE_REPLACED && state.everWelcomed) {
+      // The same phone opened the page again elsewhere: this one rests
+      // until it is looked at again, so two pages never take turns.
+      setStatus(T.replaced);
       return;
     }
     if (!state.opened) {

@@ -17,19 +17,21 @@ namespace {
 
 using companion::TDrop;
 
-TEST_F(CompanionServerTest, OneAddressHasAtMostThreeConnections) {
+TEST_F(CompanionServerTest, OneAddressHasOnlyItsShareOfConnections) {
   Start();
+  const int share = companion::TServerLimits{}.MaxConnectionsPerAddress;
+  ASSERT_LT(share, companion::TServerLimits{}.MaxConnections);
   std::vector<std::unique_ptr<TCompanionClient>> open;
   open.push_back(Phone());
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 1; i < share; ++i) {
     open.push_back(Client());
     ASSERT_TRUE(open.back()->Connect());
   }
-  auto fourth = Client();
-  EXPECT_FALSE(fourth->Connect());
+  auto oneTooMany = Client();
+  EXPECT_FALSE(oneTooMany->Connect());
   EXPECT_TRUE(WaitUntil([&] { return Drops(TDrop::TooManyConnections) == 1; }));
   open.back()->Abort();
-  EXPECT_TRUE(WaitUntil([&] { return Server.Stats().OpenConnections == 2; }));
+  EXPECT_TRUE(WaitUntil([&] { return Server.Stats().OpenConnections == share - 1; }));
   EXPECT_EQ(Client()->Request("GET", "/").Status, 200);
 }
 
@@ -162,10 +164,10 @@ TEST_F(CompanionServerTest, TlsIsAtLeast12WithForwardSecretAeadCiphersOfTheServe
 TEST_F(CompanionServerTest, DropsOfOneKindAreLoggedTenTimesAMinuteThenCounted) {
   Start();
   TLogCapture log;
-  std::vector<std::unique_ptr<TCompanionClient>> open;
-  for (int i = 0; i < 3; ++i) {
-    open.push_back(Client());
-    ASSERT_TRUE(open.back()->Connect());
+  std::vector<std::unique_ptr<TCompanionClient>> clients;
+  for (int i = 0; i < companion::TServerLimits{}.MaxConnectionsPerAddress; ++i) {
+    clients.push_back(Client());
+    ASSERT_TRUE(clients.back()->Connect());
   }
   for (int i = 0; i < 13; ++i) {
     auto refused = Client();
@@ -179,7 +181,8 @@ TEST_F(CompanionServerTest, DropsOfOneKindAreLoggedTenTimesAMinuteThenCounted) {
       ++n;
     return n;
   };
-  EXPECT_EQ(count("(too many connections): 3 open from this address"), 10u) << log.All();
+  const std::string open = std::to_string(companion::TServerLimits{}.MaxConnectionsPerAddress);
+  EXPECT_EQ(count("(too many connections): " + open + " open from this address"), 10u) << log.All();
   Server.Stop();
   EXPECT_EQ(count("3 more (too many connections)"), 1u) << log.All();
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -226,6 +227,7 @@ TEST_F(CompanionPageTest, PairsByQrSearchesAndQueuesTwoSongs) {
   EXPECT_EQ(Queue.Entries()[1].Singer, "Anna") << "the singer's name starts as the guest's";
   EXPECT_EQ(Queue.Entries()[2].SongFile, lantern.Songs[1]->SongFile);
   EXPECT_EQ(Queue.Entries()[2].Singer, "Bea & Anna");
+  Service.Flush(); // the queue is saved at most every 2 s, and at once on a flush
   const std::string saved = ReadFile(Dir / "queue.json");
   EXPECT_NE(saved.find("Bea & Anna"), std::string::npos) << saved;
 
@@ -257,8 +259,18 @@ TEST_F(CompanionPageTest, PairsByTypedCodeAfterAWrongOneAndKeepsTheSessionOnRelo
   EXPECT_TRUE(Visible("view-pair"));
   Shoot("companion_page_pairing_error.png");
 
+  // Tries from one address are a second apart: one that comes sooner is
+  // told to wait, and the guest tries again.
   Type("pair-code", Service.Pairing().CurrentCode());
-  Click("#pair-submit");
+  const std::string heldBack =
+      "document.getElementById('pair-error').textContent.startsWith('Too many tries')";
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Click("#pair-submit");
+    ASSERT_TRUE(WaitFor(Shown("view-library") + " || " + heldBack));
+    if (Eval(Shown("view-library")) == true)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
   ASSERT_TRUE(WaitFor(Shown("view-library") + " && " + RowCount(40)));
   EXPECT_EQ(Eval("location.href"), Base());
   ASSERT_EQ(Service.Pairing().Phones().size(), 1u);

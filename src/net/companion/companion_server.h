@@ -17,8 +17,10 @@
 namespace vx::companion {
 
 struct TServerLimits {
-  int MaxConnections = 16;                          // TLS handshakes included
-  int MaxConnectionsPerAddress = 3;                 // one phone's page and socket, and a spare
+  int MaxConnections = 48; // TLS handshakes included: six phones' worth
+  // A phone's browser opens up to six connections for the page and its
+  // covers, besides its socket.
+  int MaxConnectionsPerAddress = 8;
   std::chrono::milliseconds HandshakeTimeout{3000}; // TLS
   std::chrono::milliseconds RequestTimeout{10000};  // each HTTP request
   std::chrono::milliseconds IdleTimeout{60000};     // a WebSocket with no message
