@@ -736,7 +736,12 @@ TCompanionStart TMain::CompanionStart() const {
   start.Server.Port = FSys->Options->Settings.PhonesPort;
   start.Server.DataFolder = Utf8ToPath(path.ConfigPath);
   start.Server.PageFolder = Utf8ToPath(path.GamePath) / "Companion";
-  start.Server.Addresses = {LanAddress()};
+  // A chosen address is both where the server listens and what the phones
+  // are shown; else every interface, shown by the first LAN address.
+  const std::string& chosen = FSys->Options->Settings.PhonesAddress;
+  if (!chosen.empty())
+    start.Server.Address = chosen;
+  start.Server.Addresses = {chosen.empty() ? LanAddress() : chosen};
   auto hex = [colors = FSys->Colors.get()](const char* name) {
     const TRGB c = colors->GetColor(name);
     return HexColor(c.R, c.G, c.B);

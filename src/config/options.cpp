@@ -7,6 +7,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -143,6 +144,22 @@ void TOptions::LoadPhonesPort() {
               "\" is no port from " + std::to_string(kMinPhonesPort) + " to 65535, using " +
               std::to_string(kDefaultPhonesPort));
   Settings.PhonesPort = kDefaultPhonesPort;
+}
+
+// One interface only (a test's loopback, or the network the phones are on):
+// an IPv4 literal, anything else listens everywhere.
+void TOptions::LoadPhonesAddress() {
+  std::string text;
+  FIni.ReadString("Net", "PhonesAddress", text);
+  const std::string address(Trim(text));
+  in_addr parsed{};
+  if (address.empty() || inet_pton(AF_INET, address.c_str(), &parsed) == 1) {
+    Settings.PhonesAddress = address;
+    return;
+  }
+  Log().Error("TOptions.LoadPhonesAddress: [Net] PhonesAddress=\"" + EscapeLineBreaks(text) +
+              "\" is no IPv4 address, listening on every interface");
+  Settings.PhonesAddress.clear();
 }
 
 void TOptions::SetPath(const std::string& folder) { FIni.SetPath(folder); }
@@ -350,6 +367,7 @@ bool TOptions::LoadAll() {
   LoadOption("Net", "AutoSongUpdates", s.AutoSongUpdates);
   LoadOption("Net", "Phones", s.Phones);
   LoadPhonesPort();
+  LoadPhonesAddress();
 
   FIni.ReadString("Net", "VersionService", s.VersionService);
   FIni.ReadString("Net", "Profile", s.Profile);
@@ -531,6 +549,10 @@ bool TOptions::SaveAll() {
   SaveOption("Net", "AutoSongUpdates", s.AutoSongUpdates);
   SaveOption("Net", "Phones", s.Phones);
   FIni.WriteInteger("Net", "PhonesPort", s.PhonesPort);
+  if (!s.PhonesAddress.empty())
+    FIni.WriteString("Net", "PhonesAddress", s.PhonesAddress);
+  else
+    FIni.DeleteKey("Net", "PhonesAddress");
   return FIni.CloseIniFile();
 }
 

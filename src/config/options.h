@@ -94,6 +94,9 @@ struct TOptionsSettings {
   // or On), through the game's server on [Net] PhonesPort.
   int32_t Phones = 0;
   uint16_t PhonesPort = kDefaultPhonesPort;
+  // The IPv4 address the server listens on and the phones are shown ([Net]
+  // PhonesAddress): empty for every interface, shown by the first LAN address.
+  std::string PhonesAddress;
   // The release service the version check asks ([Net] VersionService): an
   // https:// address, or empty for none. The build may name a default.
   std::string VersionService = DefaultVersionService();
@@ -201,6 +204,7 @@ private:
   void LoadSoundCard(int32_t n);
   void ClampSoundCard(size_t index);
   void LoadPhonesPort();
+  void LoadPhonesAddress();
 
   TIni FIni;
 };

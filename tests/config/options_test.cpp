@@ -239,6 +239,44 @@ TEST(OptionsLoad, PhonesAndTheirPort) {
   }
 }
 
+TEST(OptionsLoad, PhonesAddressIsAnIpv4LiteralOrEveryInterface) {
+  struct TCase {
+    const char* File;
+    const char* Address;
+  };
+  const TCase cases[] = {
+      {"", ""},
+      {"[Net]\nPhonesAddress=\n", ""},
+      {"[Net]\nPhonesAddress=127.0.0.1\n", "127.0.0.1"},
+      {"[Net]\nPhonesAddress= 192.168.1.20 \n", "192.168.1.20"},
+      {"[Net]\nPhonesAddress=0.0.0.0\n", "0.0.0.0"},
+      {"[Net]\nPhonesAddress=localhost\n", ""},
+      {"[Net]\nPhonesAddress=::1\n", ""},
+      {"[Net]\nPhonesAddress=256.1.1.1\n", ""},
+      {"[Net]\nPhonesAddress=10.0.0\n", ""},
+      {"[Net]\nPhonesAddress=10.0.0.1:8443\n", ""},
+      {"[Net]\nPhonesAddress=10.0.0.1; rm\n", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TStore store(std::string(c.File));
+    ASSERT_TRUE(store.Options.LoadAll());
+    EXPECT_EQ(store.Options.Settings.PhonesAddress, c.Address);
+  }
+}
+
+TEST(OptionsSave, PhonesAddressIsWrittenOnlyWhenChosen) {
+  TStore store(std::string("[Net]\nPhonesAddress=127.0.0.1\n"));
+  ASSERT_TRUE(store.Options.LoadAll());
+  ASSERT_TRUE(store.Options.SaveAll());
+  EXPECT_EQ(store.Saved().Get("Net", "PhonesAddress"), "127.0.0.1");
+
+  TStore bad(std::string("[Net]\nPhonesAddress=somewhere\n"));
+  ASSERT_TRUE(bad.Options.LoadAll());
+  ASSERT_TRUE(bad.Options.SaveAll());
+  EXPECT_FALSE(bad.Saved().ValueExists("Net", "PhonesAddress"));
+}
+
 TEST(OptionsSave, PhonesAndTheirPortSurviveASave) {
   TStore store(std::string("[Net]\nPhones=On\nPhonesPort=9443\n"));
   ASSERT_TRUE(store.Options.LoadAll());

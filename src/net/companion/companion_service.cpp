@@ -285,8 +285,12 @@ void TCompanionService::Apply(TSongQueue& queue, const TRequest& request) {
     return;
   }
   TQueueAddResult added = queue.Add(song->SongFile, request.Singer, request.Phone);
-  if (!added.Entry)
+  if (!added.Entry) {
     SendError(request.Phone, "queue.add", added.Error);
+    return;
+  }
+  Log().Info("TCompanionService phone " + std::to_string(request.Phone) + " queued a song, " +
+             std::to_string(queue.Entries().size()) + " in the queue");
 }
 
 void TCompanionService::SetNowPlaying(std::optional<TQueueEntry> now) {
