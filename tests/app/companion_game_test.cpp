@@ -2,7 +2,7 @@
 // next" on the song selection, F6 sings its first song as the queued singer
 // (a profile made for the name) and the rest of the queue is there again
 // after a restart; the phones screen shows a QR code a phone can read.
-#include "app/companion_link.h"
+#include "app/companion_phones.h"
 #include "app/sung_game.h"
 #include "game/song_queue.h"
 #include "net/companion/qr_code.h"
@@ -25,31 +25,15 @@ std::string OnlySongFile(const TSungGame& game) {
   return {};
 }
 
-void PhonesOn(TSungGame& game, const std::string& more = {}) {
-  const fs::path config = game.Game() / "config.ini";
-  std::string text = test::ReadFile(config);
-  const std::string net = "[Net]\nVersionCheck=Off\n";
-  const size_t at = text.find(net);
-  ASSERT_NE(std::string::npos, at) << text;
-  text.insert(at + net.size(), "Phones=On\nPhonesPort=18443\n");
-  test::WriteFile(config, text + more);
+// Phones On, on the loopback only and a port free now (tests run side by
+// side); returns the port.
+uint16_t PhonesOn(TSungGame& game) {
+  const uint16_t port = test::FreeLoopbackPort();
+  test::TurnPhonesOn(game, port);
+  return port;
 }
 
-std::string ToTheSongSelection() {
-  return R"(wait-screen ScreenMain
-key Return
-wait-screen ScreenMode
-key Return
-wait-screen ScreenMicrophoneCount
-key Return
-wait-screen ScreenName
-key Return
-wait-screen ScreenLevel
-key Return
-wait-screen ScreenSong
-wait 0.5
-)";
-}
+using test::ToTheSongSelection;
 
 TEST(CompanionGame, TheQueuedSongIsUpNextAndF6SingsItAsTheQueuedSinger) {
   TSungGame game;
@@ -131,9 +115,6 @@ void ExpectFinderPatterns(const TImage& image, float scale, int modules) {
 
 TEST(CompanionGame, ThePhonesScreenShowsAReadableCodeIn4By3And16By9) {
   // The address on show: this machine's, the port and a token of 22 letters.
-  const std::string address = "https://" + LanAddress() + ":18443/#t=" + std::string(22, 'x');
-  const int modules = companion::QrMatrix(address).Size;
-  ASSERT_GT(modules, 0);
   struct TCase {
     const char* Size;
     float Scale;
@@ -145,12 +126,22 @@ TEST(CompanionGame, ThePhonesScreenShowsAReadableCodeIn4By3And16By9) {
     TSungGame game;
     game.WindowSize = c.Size;
     game.WriteConfig(TSungGame::OneMicrophone());
-    PhonesOn(game);
+    const uint16_t port = PhonesOn(game);
+    // The address on show: the loopback, the port and a token of 22 letters.
+    const std::string address =
+        "https://127.0.0.1:" + std::to_string(port) + "/#t=" + std::string(22, 'x');
+    const int modules = companion::QrMatrix(address).Size;
+    ASSERT_GT(modules, 0);
     const std::string log = game.RunOffline(
         "timeout 30\nwait-screen ScreenMain\nkey F7\nwait-screen ScreenPhones\nwait 0.5\n"
         "screenshot\nquit\n",
         TSungGame::Silence());
-    EXPECT_NE(std::string::npos, log.find("TCompanionLink: phones on, port 18443")) << log;
+    EXPECT_NE(std::string::npos,
+              log.find("TCompanionLink: phones on, port " + std::to_string(port)))
+        << log;
+    EXPECT_NE(std::string::npos,
+              log.find("Companion server: listening on 127.0.0.1:" + std::to_string(port)))
+        << log;
     const auto shot = test::KeptScreenshot(game.Game(), 1, c.Keep);
     ASSERT_TRUE(shot);
     ExpectFinderPatterns(*shot, c.Scale, modules);

@@ -568,6 +568,10 @@ private:
       return;
     }
     if (ec) {
+      // A browser keeps its connections open after the page and covers, and
+      // may open some ahead: one idle to the end is closed without a word.
+      if (IsTimeout(ec) && FBuffer.size() == 0 && !FParser->got_some())
+        return;
       if (IsTimeout(ec))
         FServer.Dropped(TDrop::Timeout, Id(), FPeer, "HTTP request");
       else if (ec != asio::error::operation_aborted && ec != asio::ssl::error::stream_truncated &&
