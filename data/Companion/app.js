@@ -102,11 +102,24 @@
     el.hidden = !text;
   }
 
+  // Relative brightness of "#rrggbb", 0 (black) to 1 (white).
+  function brightness(hex) {
+    const channel = i => {
+      const c = parseInt(hex.substr(i, 2), 16) / 255;
+      return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+  }
+
   function applyColours(colours) {
     if (!colours || typeof colours !== 'object') return;
-    for (const key of ['dark', 'light', 'text'])
-      if (typeof colours[key] === 'string' && COLOUR.test(colours[key]))
-        document.documentElement.style.setProperty('--' + key, colours[key]);
+    for (const key of ['dark', 'light', 'text']) {
+      const value = colours[key];
+      if (typeof value !== 'string' || !COLOUR.test(value)) continue;
+      // A background too light for light text keeps the page's own.
+      if (key === 'dark' && brightness(value) > 0.08) continue;
+      document.documentElement.style.setProperty('--' + key, value);
+    }
   }
 
   function songTitle(song) {

@@ -746,7 +746,9 @@ TCompanionStart TMain::CompanionStart() const {
     const TRGB c = colors->GetColor(name);
     return HexColor(c.R, c.G, c.B);
   };
-  start.Colors = {hex("ColorDark"), hex("ColorLight"), hex("TextLight")};
+  // The page's background is the theme's darkest shade, as behind the help
+  // bar: light text stays readable on it.
+  start.Colors = {hex("ColorDarkest"), hex("ColorLight"), hex("TextLight")};
   for (const auto& song : FSys->Songs->Songs)
     start.Songs.push_back(song.get());
   start.SongFolders = path.SongFolders();

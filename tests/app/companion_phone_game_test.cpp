@@ -64,8 +64,11 @@ std::string ReadQrCode(const fs::path& picture) {
 // when all went as a guest expects).
 class TGuestPhone {
 public:
-  TGuestPhone(fs::path game, uint16_t port, fs::path profile)
-      : FGame(std::move(game)), FPort(port), FProfile(std::move(profile)) {}
+  // `keepIn`: where the phone's screenshot is kept (the game runs in a
+  // folder of its own).
+  TGuestPhone(fs::path game, uint16_t port, fs::path profile, fs::path keepIn)
+      : FGame(std::move(game)), FPort(port), FProfile(std::move(profile)),
+        FKeepIn(std::move(keepIn)) {}
 
   std::string Run(const std::atomic<bool>& gameOver) {
     if (!WaitForFile(Screenshot(FGame, 1), gameOver, 90s))
@@ -120,7 +123,7 @@ public:
         Browser->Evaluate("document.querySelectorAll('#queue-list li.entry.mine').length");
     if (!mine || *mine != 2)
       return "the phone's queue does not show both entries as the guest's own";
-    Browser->Screenshot(fs::current_path() / "companion_phone_queue.png");
+    Browser->Screenshot(FKeepIn / "companion_phone_queue.png");
     return {};
   }
 
@@ -147,6 +150,7 @@ private:
   fs::path FGame;
   uint16_t FPort;
   fs::path FProfile;
+  fs::path FKeepIn;
 };
 
 TEST(CompanionGame, AGuestsPhoneReadsTheCodeQueuesTwiceAndF6SingsTheFirstAsTheGuest) {
@@ -156,7 +160,7 @@ TEST(CompanionGame, AGuestsPhoneReadsTheCodeQueuesTwiceAndF6SingsTheFirstAsTheGu
   const uint16_t port = test::FreeLoopbackPort();
   test::TurnPhonesOn(game, port);
 
-  TGuestPhone phone(game.Game(), port, game.Root() / "phone");
+  TGuestPhone phone(game.Game(), port, game.Root() / "phone", fs::current_path());
   std::atomic<bool> gameOver{false};
   std::string phoneFailure = "the phone did not finish";
   std::thread guest([&] { phoneFailure = phone.Run(gameOver); });
