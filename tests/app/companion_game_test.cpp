@@ -33,8 +33,6 @@ uint16_t PhonesOn(TSungGame& game) {
   return port;
 }
 
-using test::ToTheSongSelection;
-
 TEST(CompanionGame, TheQueuedSongIsUpNextAndF6SingsItAsTheQueuedSinger) {
   TSungGame game;
   game.AddProfiles({"Ada"});
@@ -48,10 +46,11 @@ TEST(CompanionGame, TheQueuedSongIsUpNextAndF6SingsItAsTheQueuedSinger) {
     ASSERT_TRUE(queue.Save());
   }
   const std::string upNextZoe = "TScreenSong: up next Zoe: Vocalumen Tests - Steady Tone";
-  const std::string log = game.RunOffline(
-      "timeout 60\n" + ToTheSongSelection() + "screenshot\nkey F6\nwait-screen ScreenSing\n" +
-          TSungGame::AfterTheSong() + "wait-screen ScreenSong\nwait 0.5\nquit\n",
-      TSungGame::SteadyVoice());
+  const std::string log =
+      game.RunOffline("timeout 60\n" + TSungGame::OneSingerToTheSongSelection() +
+                          "screenshot\nkey F6\nwait-screen ScreenSing\n" +
+                          TSungGame::AfterTheSong() + "wait-screen ScreenSong\nwait 0.5\nquit\n",
+                      TSungGame::SteadyVoice());
   EXPECT_NE(std::string::npos, log.find(upNextZoe)) << log;
   EXPECT_NE(std::string::npos, log.find("2 queued")) << log;
   const auto shot = test::KeptScreenshot(game.Game(), 1, "companion_up_next.jpg");
@@ -71,8 +70,8 @@ TEST(CompanionGame, TheQueuedSongIsUpNextAndF6SingsItAsTheQueuedSinger) {
     ASSERT_EQ(1u, kept.Entries().size());
     EXPECT_EQ("Yuri", kept.Entries()[0].Singer);
   }
-  const std::string again =
-      game.RunOffline("timeout 60\n" + ToTheSongSelection() + "quit\n", TSungGame::Silence());
+  const std::string again = game.RunOffline(
+      "timeout 60\n" + TSungGame::OneSingerToTheSongSelection() + "quit\n", TSungGame::Silence());
   EXPECT_NE(std::string::npos,
             again.find("TScreenSong: up next Yuri: Vocalumen Tests - Steady Tone"))
       << again;

@@ -167,7 +167,7 @@ TEST(CompanionGame, AGuestsPhoneReadsTheCodeQueuesTwiceAndF6SingsTheFirstAsTheGu
   const std::string log = game.RunOffline(
       "timeout 150\nwait-screen ScreenMain\nkey F7\nwait-screen ScreenPhones\nwait 0.5\n"
       "screenshot\nwait-log \"TPairing paired phone\"\nkey Escape\n" +
-          test::ToTheSongSelection() +
+          TSungGame::OneSingerToTheSongSelection() +
           "screenshot\nwait-log \"queued a song, 2 in the queue\"\nwait 1\nscreenshot\n"
           "key F6\nwait-screen ScreenSing\n" +
           TSungGame::AfterTheSong() + "wait-screen ScreenSong\nwait 0.5\nquit\n",

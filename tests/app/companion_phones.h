@@ -46,22 +46,4 @@ inline void TurnPhonesOn(const TSungGame& game, uint16_t port) {
   WriteFile(config, text);
 }
 
-// The script's lines from the main menu through the set-up of one singer to
-// the song selection.
-inline std::string ToTheSongSelection() {
-  return R"(wait-screen ScreenMain
-key Return
-wait-screen ScreenMode
-key Return
-wait-screen ScreenMicrophoneCount
-key Return
-wait-screen ScreenName
-key Return
-wait-screen ScreenLevel
-key Return
-wait-screen ScreenSong
-wait 0.5
-)";
-}
-
 } // namespace vx::test

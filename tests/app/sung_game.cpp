@@ -184,7 +184,7 @@ std::string TSungGame::Run(const std::string& script,
   return ReadFile(Game() / "Vocalumen.log");
 }
 
-std::string TSungGame::OneSingerToTheSong() {
+std::string TSungGame::OneSingerToTheSongSelection() {
   return R"(wait-screen ScreenMain
 key Return
 wait-screen ScreenMode
@@ -197,11 +197,12 @@ wait-screen ScreenLevel
 key Return
 wait-screen ScreenSong
 wait 0.5
-key Return
-wait 0.3
-key Return
-wait-screen ScreenSing
 )";
+}
+
+std::string TSungGame::OneSingerToTheSong() {
+  return OneSingerToTheSongSelection() +
+         "key Return\nwait 0.3\nkey Return\nwait-screen ScreenSing\n";
 }
 
 std::string TSungGame::AfterTheSong() {

@@ -79,6 +79,8 @@ public:
   // on the first microphone at the level the screen offers first, to the
   // first song's sing screen.
   static std::string OneSingerToTheSong();
+  // The same lines up to the song selection, its covers settled.
+  static std::string OneSingerToTheSongSelection();
   // The script's lines from the sing screen's end through the score screen
   // and a screenshot of the top five to the screen after it.
   static std::string AfterTheSong();

@@ -1,5 +1,7 @@
 #include "net/companion_client.h"
 
+#include "net/asio_await.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -39,22 +41,10 @@ struct TCompanionClient::TState {
   // Starts an operation and runs the context until it completes or the time
   // is up; a late operation is cancelled by closing the socket.
   template <typename Start> error_code Await(Start start, std::chrono::milliseconds timeout = 5s) {
-    error_code result = asio::error::timed_out;
-    bool done = false;
-    Io.restart();
-    start([&](error_code ec, auto&&...) {
-      result = ec;
-      done = true;
-    });
-    Io.run_for(timeout);
-    if (!done) {
+    return AwaitOperation(Io, start, timeout, [this] {
       error_code ignored;
       Socket().close(ignored);
-      Io.restart();
-      Io.run();
-      return asio::error::timed_out;
-    }
-    return result;
+    });
   }
 };
 

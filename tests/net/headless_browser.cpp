@@ -1,5 +1,7 @@
 #include "net/headless_browser.h"
 
+#include "net/asio_await.h"
+
 #include "support/test_support.h"
 
 #include <boost/asio/connect.hpp>
@@ -83,22 +85,10 @@ struct THeadlessBrowser::TSocket {
   // Runs one operation until it completes or the time is up; a late one
   // breaks the socket (closed, so it cannot complete later).
   template <typename Start> error_code Await(Start start, std::chrono::milliseconds timeout) {
-    error_code result = asio::error::timed_out;
-    bool done = false;
-    Io.restart();
-    start([&](error_code ec, auto&&...) {
-      result = ec;
-      done = true;
-    });
-    Io.run_for(timeout);
-    if (!done) {
+    return AwaitOperation(Io, start, timeout, [this] {
       Broken = true;
       beast::get_lowest_layer(Ws).close();
-      Io.restart();
-      Io.run();
-      return asio::error::timed_out;
-    }
-    return result;
+    });
   }
 
   // The next message, or nothing by `deadline`.

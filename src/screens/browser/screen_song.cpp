@@ -221,39 +221,29 @@ bool TScreenSong::StartNextQueued() {
   if (!panel || !panel->Queue || Mode() != gmModeNormal || !CatSongs)
     return false;
   TSongQueue& queue = *panel->Queue;
-  while (!queue.Entries().empty()) {
-    const TQueueEntry front = queue.Entries().front();
-    const TSong* song = SongOfQueueFile(front.SongFile);
-    const auto& entries = CatSongs->Entries();
-    const auto at = song ? std::find(entries.begin(), entries.end(), song) : entries.end();
-    if (at == entries.end()) {
-      // Gone since it was queued: the next one.
-      Log().Info("TScreenSong: a queued song is not in the library any more: " + front.SongFile);
-      queue.Remove(front.Entry, TSongQueue::kHost);
-      continue;
-    }
-    if (Profile && Options) {
-      if (const int32_t p = ProfileForSinger(*Profile, front.Singer); p >= 0) {
-        Options->Settings.ProfileNum[0] = p;
-        Options->Settings.Name[0] = front.Singer;
-        if (GameMode) {
-          GameMode->SetPlayerData(0, p, front.Singer);
-          GameMode->SetPlayerNowPlayingData(0, p, front.Singer);
-        }
+  const int32_t index = FrontQueuedEntry(queue, CatSongs->Entries());
+  if (index < 0)
+    return false;
+  const TQueueEntry front = queue.Entries().front();
+  if (Profile && Options) {
+    if (const int32_t p = ProfileForSinger(*Profile, front.Singer); p >= 0) {
+      Options->Settings.ProfileNum[0] = p;
+      Options->Settings.Name[0] = front.Singer;
+      if (GameMode) {
+        GameMode->SetPlayerData(0, p, front.Singer);
+        GameMode->SetPlayerNowPlayingData(0, p, front.Singer);
       }
     }
-    const int32_t index = int32_t(at - entries.begin());
-    if (index != Selected())
-      Model().SelectSong(index, true);
-    Model().NoPreview();
-    CatSongs->Selected = index;
-    panel->NowPlaying = queue.TakeFront();
-    Log().Info("TScreenSong: the queue's next song for " + front.Singer + ": " + front.SongFile);
-    ShowAvatars();
-    SingSelected();
-    return true;
   }
-  return false;
+  if (index != Selected())
+    Model().SelectSong(index, true);
+  Model().NoPreview();
+  CatSongs->Selected = index;
+  panel->NowPlaying = queue.TakeFront();
+  Log().Info("TScreenSong: the queue's next song for " + front.Singer + ": " + front.SongFile);
+  ShowAvatars();
+  SingSelected();
+  return true;
 }
 
 void TScreenSong::SetAvatarName(int32_t singer, const std::string& name) {

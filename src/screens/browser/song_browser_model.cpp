@@ -366,22 +366,14 @@ bool TSongBrowserModel::AdvanceToQueued() {
   if (!panel || !panel->Queue || !CatSongs)
     return false;
   TSongQueue& queue = *panel->Queue;
-  while (!queue.Entries().empty()) {
-    const TQueueEntry front = queue.Entries().front();
-    const TSong* song = SongOfQueueFile(front.SongFile);
-    const auto& entries = CatSongs->Entries();
-    const auto at = song ? std::find(entries.begin(), entries.end(), song) : entries.end();
-    if (at == entries.end()) {
-      queue.Remove(front.Entry, TSongQueue::kHost);
-      continue;
-    }
-    CatSongs->Selected = int32_t(at - entries.begin());
-    panel->NowPlaying = queue.TakeFront();
-    Log().Info("TSongBrowserModel: the jukebox plays the queue's " + front.SongFile);
-    LoadMP3(CatSongs->Selected);
-    return true;
-  }
-  return false;
+  const int32_t index = FrontQueuedEntry(queue, CatSongs->Entries());
+  if (index < 0)
+    return false;
+  CatSongs->Selected = index;
+  panel->NowPlaying = queue.TakeFront();
+  Log().Info("TSongBrowserModel: the jukebox plays the queue's " + panel->NowPlaying->SongFile);
+  LoadMP3(CatSongs->Selected);
+  return true;
 }
 
 void TSongBrowserModel::Advance(bool forward) {

@@ -8,6 +8,8 @@
 #include "songs/song.h"
 #include "songs/songs.h"
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -61,6 +63,19 @@ TSong* SongOfQueueFile(const std::string& songFile) {
     if (!song->Main && QueueFileOf(*song, folders) == songFile)
       return song.get();
   return nullptr;
+}
+
+int32_t FrontQueuedEntry(TSongQueue& queue, const std::vector<TSong*>& entries) {
+  while (!queue.Entries().empty()) {
+    const TQueueEntry& front = queue.Entries().front();
+    const TSong* song = SongOfQueueFile(front.SongFile);
+    const auto at = song ? std::find(entries.begin(), entries.end(), song) : entries.end();
+    if (at != entries.end())
+      return int32_t(at - entries.begin());
+    Log().Info("FrontQueuedEntry: a queued song is not in the library any more: " + front.SongFile);
+    queue.Remove(front.Entry, TSongQueue::kHost);
+  }
+  return -1;
 }
 
 int32_t ProfileForSinger(TProfile& profiles, const std::string& singer) {

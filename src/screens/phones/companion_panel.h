@@ -61,6 +61,10 @@ std::vector<std::string> UpNextLines(const TSongQueue& queue, size_t count,
 std::string QueueFileOf(const TSong& song, const std::vector<std::string>& songFolders);
 // The song of the library (vx::Songs) a queue entry names, or null.
 TSong* SongOfQueueFile(const std::string& songFile);
+// Where the queue's front song stands in `entries` (the song list shown),
+// dropping on the way the entries whose songs are not there any more; -1
+// when the queue runs out.
+int32_t FrontQueuedEntry(TSongQueue& queue, const std::vector<TSong*>& entries);
 
 // The profile a queued singer sings as: the one of that name, else a new one
 // made for it. -1 when the name can be no profile's (the caller keeps the
