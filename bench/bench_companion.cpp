@@ -33,7 +33,7 @@ public:
     return true;
   }
   void OnClose(companion::TPhoneId, int64_t) override {}
-  std::optional<std::filesystem::path> CoverFile(int32_t) override { return std::nullopt; }
+  std::optional<std::string> CoverJpeg(int32_t) override { return std::nullopt; }
 };
 
 // A server with six phones connected, made once for the whole run.

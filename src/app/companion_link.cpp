@@ -27,7 +27,8 @@ public:
   std::string Start(const TCompanionServerSettings& settings,
                     companion::TCompanionHost& host) override {
     std::string error;
-    const auto files = companion::EnsureCertificate(settings.DataFolder, settings.Addresses, &error);
+    const auto files =
+        companion::EnsureCertificate(settings.DataFolder, settings.Addresses, &error);
     if (!files)
       return "no certificate for the phones: " + error;
     companion::TServerConfig config;
@@ -49,7 +50,6 @@ private:
 std::unique_ptr<TCompanionServerLink> MakeCompanionServer() {
   return std::make_unique<TRealCompanionServer>();
 }
-
 
 std::string LanAddress() {
   std::string found = "127.0.0.1";
@@ -110,8 +110,9 @@ void TCompanionLink::Begin(TCompanionStart start) {
   FPanel.Host = start.Server.Addresses.empty() ? "127.0.0.1" : start.Server.Addresses.front();
   FPanel.Port = start.Server.Port;
   // 10,000 songs take a good part of a frame: another thread makes it.
-  auto make = [songs = std::move(start.Songs), folders = std::move(start.SongFolders)] {
-    return companion::MakeLibrarySnapshot(songs, folders);
+  auto make = [songs = std::move(start.Songs), folders = std::move(start.SongFolders),
+               covers = std::move(start.CoverCache)] {
+    return companion::MakeLibrarySnapshot(songs, folders, covers);
   };
   try {
     FSnapshot = std::async(std::launch::async, std::move(make));

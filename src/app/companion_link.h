@@ -58,6 +58,7 @@ struct TCompanionStart {
   // the link; their order may change meanwhile, the songs themselves not).
   std::vector<const TSong*> Songs;
   std::vector<std::string> SongFolders;
+  std::filesystem::path CoverCache; // covers.cache, where the phones' covers come from
 };
 
 // The first IPv4 address of an interface that is up and not the loopback;

@@ -752,6 +752,8 @@ TCompanionStart TMain::CompanionStart() const {
   for (const auto& song : FSys->Songs->Songs)
     start.Songs.push_back(song.get());
   start.SongFolders = path.SongFolders();
+  if (Covers)
+    start.CoverCache = Utf8ToPath(Covers->FullName());
   return start;
 }
 

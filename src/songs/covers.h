@@ -128,6 +128,7 @@ public:
   const std::string& GetPath() const { return FCoversFile.FPath; }
   void SetPath(std::string path) { FCoversFile.FPath = std::move(path); }
   const std::string& GetFileName() const { return FCoversFile.FFileName; }
+  std::string FullName() const { return FCoversFile.FullName(); }
   void SetFileName(std::string name) { FCoversFile.FFileName = std::move(name); }
 
   static uint8_t Hash(std::string_view name);

@@ -1,11 +1,12 @@
 // A tour of every screen of the whole game in a window of one shape: the
 // main menu, the set-up of four singers, the song selection and its menu, a
 // song sung by four, the score and the top five, every options page and the
-// colours, the help, the jukebox, the party set-up and the quit pop-up. Each
+// colours, the help, the phones, the jukebox, the party set-up and the quit pop-up. Each
 // screen's screenshot is kept beside the tests as tour_<W>x<H>_<name>.jpg,
 // to be looked at; the test checks that each was reached, is the window's
 // size and is drawn out to both side edges (no black bars), and that the log
 // has no error.
+#include "app/companion_phones.h"
 #include "app/main_app.h"
 #include "app/sung_game.h"
 #include "game/profile.h"
@@ -66,8 +67,10 @@ const TStop kStops[] = {
                        "ScreenOptionsRecord\nwait 1\n"},
     {"options_network", "key Escape\nwait-screen ScreenOptions\nkey Down\nkey Return\nwait-screen "
                         "ScreenOptionsNetwork\nwait 1\n"},
-    {"jukebox", "key Escape\nwait-screen ScreenOptions\nkey Escape\nwait-screen "
-                "ScreenMain\nkey Up\nkey Return\nwait-screen ScreenJukebox\nwait 1.5\n"},
+    {"phones", "key Escape\nwait-screen ScreenOptions\nkey Escape\nwait-screen "
+               "ScreenMain\nkey F7\nwait-screen ScreenPhones\nwait 1\n"},
+    {"jukebox", "key Escape\nwait-screen ScreenMain\nkey Up\nkey Return\nwait-screen "
+                "ScreenJukebox\nwait 1.5\n"},
     {"jukebox_sing", "key Return\nwait 0.3\nkey Return\nwait-screen ScreenSing\nwait 6.5\n"},
     {"party_players", "key Escape\nwait-screen ScreenJukebox\nkey Escape\nwait-screen "
                       "ScreenMain\nkey Up\nkey Return\nwait-screen ScreenMode\nkey Right\nkey "
@@ -158,8 +161,13 @@ void TourAt(int width, int height, TTour& tour, const std::string& prefix) {
   }
 }
 
+// With the phones on (the server on the loopback only): the phones screen
+// shows its code and lists.
 TEST(ScreenTour, EveryScreenAt1280x720) {
-  TTour tour;
+  const uint16_t port = test::FreeLoopbackPort();
+  ASSERT_NE(0, port);
+  TTour tour("[Net]\nPhones=On\nPhonesAddress=127.0.0.1\nPhonesPort=" + std::to_string(port) +
+             "\n");
   TourAt(1280, 720, tour, "tour_");
 }
 

@@ -74,10 +74,13 @@ public:
     std::lock_guard lock(FMutex);
     ++Closed;
   }
-  std::optional<std::filesystem::path> CoverFile(int32_t songId) override {
+  // Song 7 has a cover; song 9's "cover" is no JPEG picture.
+  std::optional<std::string> CoverJpeg(int32_t songId) override {
     std::lock_guard lock(FMutex);
     if (songId == 7)
-      return Cover;
+      return ReadFile(Cover);
+    if (songId == 9)
+      return std::string("GIF89a not a jpeg");
     return std::nullopt;
   }
 

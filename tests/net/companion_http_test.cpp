@@ -138,6 +138,8 @@ TEST_F(CompanionServerTest, CoversNeedASession) {
   EXPECT_EQ(with.Header("content-type"), "image/jpeg");
   EXPECT_EQ(with.Body, ReadFile(Host.Cover));
   EXPECT_EQ(client->Request("GET", "/covers/8.jpg", {}, cookie).Status, 404);
+  EXPECT_EQ(client->Request("GET", "/covers/9.jpg", {}, cookie).Status, 404)
+      << "what is not a JPEG picture is not sent as one";
   EXPECT_EQ(client
                 ->Request("GET", "/covers/7.jpg", {},
                           {{"Cookie", "__Host-vx_session=forgedforgedforged"}})

@@ -2,6 +2,7 @@
 #include "net/companion/qr_code.h"
 
 #include "songs/collation.h"
+#include "songs/covers.h"
 #include "songs/songs.h"
 #include "support/test_support.h"
 
@@ -158,8 +159,17 @@ TEST(SnapshotTest, MadeFromTheGamesSongs) {
   add(songs, root + "/Artist - Png", "Png", "cover.png");
   add(songs, (dir / "Bundled" / "B").string(), "Bundled", "");
   add(songs, (dir / "Elsewhere").string(), "Elsewhere", "");
-  auto snapshot = MakeLibrarySnapshot(songs, {root, (dir / "Bundled/").string()});
+  // The PNG cover is in the cover cache; the JPEG one is not yet.
+  TCovers cache;
+  cache.SetPath(dir.path().string() + "/");
+  const std::vector<uint8_t> pixels(128 * 128 * 3, 200);
+  ASSERT_TRUE(cache.AddCover(TCover::FromPixels(root + "/Artist - Png/cover.png", 128, 128, 24,
+                                                pixels.data(), pixels.size())));
+  ASSERT_TRUE(cache.Save());
+  auto snapshot = MakeLibrarySnapshot(songs, {root, (dir / "Bundled/").string()},
+                                      dir / "covers.cache");
   ASSERT_EQ(snapshot->Count(), 4);
+  ASSERT_TRUE(snapshot->CoverCache());
   const TLibrarySong& bundled = *snapshot->Song(0);
   EXPECT_EQ(bundled.SongFile, "B/Bundled.txt");
   const TLibrarySong& duet = *snapshot->Song(1);
@@ -167,11 +177,14 @@ TEST(SnapshotTest, MadeFromTheGamesSongs) {
   EXPECT_TRUE(duet.Duet);
   EXPECT_EQ(duet.Tags, (std::vector<std::string>{"Pop", "Rock"}));
   EXPECT_EQ(duet.CoverFile, root + "/Artist - Duet/cover.JPG");
+  EXPECT_FALSE(duet.Cached);
   EXPECT_EQ(snapshot->Song(2)->SongFile, "") << "outside every songs folder";
   const TLibrarySong& png = *snapshot->Song(3);
   EXPECT_EQ(png.Title, "Png");
   EXPECT_FALSE(png.Duet);
-  EXPECT_EQ(png.CoverFile, "") << "covers are served as JPEG only";
+  EXPECT_EQ(png.CoverFile, "") << "a PNG file is not sent as it is";
+  ASSERT_TRUE(png.Cached) << "but its copy in the cover cache is";
+  EXPECT_EQ(png.Cached->Width, 128);
 }
 
 // ------------------------------------------------------------------ QR code

@@ -444,17 +444,6 @@ TEST_F(CompanionServiceTest, ARevokedPhoneIsHeardNoMore) {
   EXPECT_EQ(Queue.Entries()[0].Phone, bo);
 }
 
-TEST_F(CompanionServiceTest, CoversOnlyBySongIdAndOnlyWhereThereIsOne) {
-  TLibrarySong withCover = Song("C", "Covered");
-  withCover.CoverFile = "/songs/C - Covered/cover.jpg";
-  Service.SetSnapshot(std::make_shared<const TLibrarySnapshot>(
-      std::vector<TLibrarySong>{withCover, Song("D", "Bare")}));
-  EXPECT_EQ(Service.CoverFile(0), std::filesystem::path("/songs/C - Covered/cover.jpg"));
-  EXPECT_FALSE(Service.CoverFile(1));
-  EXPECT_FALSE(Service.CoverFile(2));
-  EXPECT_FALSE(Service.CoverFile(-1));
-}
-
 TEST(CompanionServiceAlone, WorksWithoutOutletOrLibrary) {
   TCompanionService service({"#000000", "#ffffff", "#ffffff"}, nullptr);
   const TPhoneId phone = service.Pair({{}, service.Pairing().CurrentCode(), "Anna", "peer"}).Phone;

@@ -53,9 +53,14 @@ public:
   // connection (a malformed or hostile message), after the replies.
   virtual bool OnText(TPhoneId phone, int64_t connection, std::string_view text,
                       TReplies& replies) = 0;
+  // One binary message (a frame of the phone's microphone). False drops the
+  // connection. A host without microphones refuses them all.
+  virtual bool OnBinary(TPhoneId /*phone*/, int64_t /*connection*/, std::string_view /*frame*/) {
+    return false;
+  }
   virtual void OnClose(TPhoneId phone, int64_t connection) = 0;
-  // The cover of song `songId` as a JPEG file, if it has one.
-  virtual std::optional<std::filesystem::path> CoverFile(int32_t songId) = 0;
+  // The cover of song `songId` as JPEG bytes, if it has one.
+  virtual std::optional<std::string> CoverJpeg(int32_t songId) = 0;
 };
 
 // What the host may ask of the server from any thread.

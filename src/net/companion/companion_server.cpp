@@ -252,7 +252,9 @@ public:
       : FServer(server), FWs(std::move(stream)), FSlot(std::move(slot)), FPhone(phone),
         FPeer(std::move(peer)),
         FBudget(server.Config.Limits.MessagesPerSecond, server.Config.Limits.MessageBurst,
-                TTokenBucket::TClock::now()) {}
+                TTokenBucket::TClock::now()),
+        FAudioBudget(server.Config.Limits.AudioFramesPerSecond,
+                     server.Config.Limits.AudioFrameBurst, TTokenBucket::TClock::now()) {}
 
   TPhoneId Phone() const { return FPhone; }
   int64_t Id() const { return FSlot->Id(); }
@@ -453,12 +455,33 @@ private:
     Read();
   }
 
-  // Binary frames will carry a phone's microphone; until then they end the
-  // connection.
+  // A binary message is a frame of a phone's microphone: handed to the host
+  // as it is, on a budget of its own.
   void OnBinary() {
+    if (!FAudioBudget.Take(TTokenBucket::TClock::now())) {
+      FIn.consume(FIn.size());
+      FServer.Dropped(TDrop::Flood, Id(), FPeer, "audio frames");
+      CloseAfterQueue(websocket::close_code::policy_error);
+      return;
+    }
+    const auto bytes = FIn.cdata();
+    const std::string_view frame(static_cast<const char*>(bytes.data()), bytes.size());
+    bool keep = false;
+    try {
+      keep = FServer.Host->OnBinary(FPhone, Id(), frame);
+    } catch (const std::exception& e) {
+      FIn.consume(FIn.size());
+      FServer.HostFailed(Id(), FPeer, e);
+      CloseAfterQueue(websocket::close_code::internal_error);
+      return;
+    }
     FIn.consume(FIn.size());
-    FServer.Dropped(TDrop::Binary, Id(), FPeer);
-    CloseAfterQueue(websocket::close_code::unknown_data);
+    if (!keep) {
+      FServer.Dropped(TDrop::Binary, Id(), FPeer);
+      CloseAfterQueue(websocket::close_code::unknown_data);
+      return;
+    }
+    Read();
   }
 
   void WriteNext() {
@@ -508,6 +531,7 @@ private:
   TPhoneId FPhone;
   std::string FPeer;
   TTokenBucket FBudget;
+  TTokenBucket FAudioBudget;
   TRequest FUpgrade;
   beast::flat_buffer FIn; // one message, at most the limit and a byte
   std::deque<std::shared_ptr<const std::string>> FOut;
@@ -865,20 +889,14 @@ TResponse TCompanionServer::TImpl::PageFile(std::string_view name) {
 TResponse TCompanionServer::TImpl::Cover(const TRequest& request, int32_t songId) {
   if (!SessionOf(request))
     return ErrorAnswer(http::status::unauthorized, "not paired");
-  auto file = Host->CoverFile(songId);
-  std::optional<std::string> bytes;
-  std::string error;
-  if (file)
-    bytes = ReadFileBytes(*file, Config.Limits.MaxServedFileBytes, &error, TFollowLinks::No);
+  std::optional<std::string> bytes = Host->CoverJpeg(songId);
   if (bytes && !LooksLikeJpeg(*bytes)) {
+    Log().Error("Companion server: the cover of song " + std::to_string(songId) +
+                " is not a JPEG picture");
     bytes.reset();
-    error = "not a JPEG file";
   }
-  if (!bytes) {
-    if (file)
-      Log().Error("Companion server: cannot read the cover " + PathToUtf8(*file) + ": " + error);
+  if (!bytes)
     return ErrorAnswer(http::status::not_found, "no cover");
-  }
   return Answer(http::status::ok, std::move(*bytes), "image/jpeg");
 }
 

@@ -29,6 +29,10 @@ struct TServerLimits {
   size_t MaxMessageBytes = 4 * 1024;
   double MessagesPerSecond = 20;
   double MessageBurst = 40;
+  // Binary messages (a phone's microphone: a frame every 10 to 20 ms) have a
+  // budget of their own.
+  double AudioFramesPerSecond = 120;
+  double AudioFrameBurst = 60;
   size_t MaxQueuedMessages = 64; // waiting to be sent, per connection
   size_t MaxQueuedBytes = 256 * 1024;
   uint64_t MaxServedFileBytes = 8u << 20; // page files and covers
@@ -52,7 +56,7 @@ enum class TDrop {
   Oversized,          // WebSocket message over the limit
   Flood,              // messages faster than the budget
   SlowReader,         // outgoing queue full
-  Binary,             // binary frames are not taken (yet)
+  Binary,             // a binary message the host refused (no microphone, or malformed)
   HostRefused,        // OnText answered false
   Disconnected,       // Disconnect(phone), or its session ended while it opened
   Replaced,           // the same phone opened a newer WebSocket

@@ -26,7 +26,7 @@ std::string Text(const json& message) {
 json SongJson(const TLibrarySong& song) {
   return {{"id", song.Id},       {"artist", song.Artist},
           {"title", song.Title}, {"language", song.Language},
-          {"duet", song.Duet},   {"cover", !song.CoverFile.empty()}};
+          {"duet", song.Duet},   {"cover", !song.CoverFile.empty() || song.Cached.has_value()}};
 }
 
 json EntrySong(const TLibrarySnapshot* snapshot, const std::string& songFile) {
@@ -84,12 +84,12 @@ std::shared_ptr<const TLibrarySnapshot> TCompanionService::Snapshot() const {
   return FSnapshot;
 }
 
-std::optional<std::filesystem::path> TCompanionService::CoverFile(int32_t songId) {
+std::optional<std::string> TCompanionService::CoverJpeg(int32_t songId) {
   auto snapshot = Snapshot();
   const TLibrarySong* song = snapshot ? snapshot->Song(songId) : nullptr;
-  if (!song || song->CoverFile.empty())
+  if (!song)
     return std::nullopt;
-  return std::filesystem::path(song->CoverFile);
+  return FThumbnails.Jpeg(*snapshot, *song);
 }
 
 namespace {

@@ -56,7 +56,7 @@ public:
   bool OnText(TPhoneId phone, int64_t connection, std::string_view text,
               TReplies& replies) override;
   void OnClose(TPhoneId phone, int64_t connection) override;
-  std::optional<std::filesystem::path> CoverFile(int32_t songId) override;
+  std::optional<std::string> CoverJpeg(int32_t songId) override;
 
   // --- the game thread
   // Replaces the library phones see.
@@ -123,6 +123,7 @@ private:
   TClock FClock, FGameClock;
   TPairing FPairing;
 
+  TCoverThumbnails FThumbnails;
   mutable std::mutex FSnapshotMutex;
   std::shared_ptr<const TLibrarySnapshot> FSnapshot;
 

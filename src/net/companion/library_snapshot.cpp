@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <numeric>
 
 namespace vx::companion {
@@ -67,7 +68,13 @@ bool IsJpegName(std::string_view name) {
 }
 } // namespace
 
-TLibrarySnapshot::TLibrarySnapshot(std::vector<TLibrarySong> songs) {
+namespace {
+std::atomic<uint64_t> LastSerial{0};
+}
+
+TLibrarySnapshot::TLibrarySnapshot(std::vector<TLibrarySong> songs,
+                                   std::shared_ptr<const TCoverCacheIndex> coverCache)
+    : FCoverCache(std::move(coverCache)), FSerial(++LastSerial) {
   const TTextCollator& collator = SongCollator();
   std::vector<std::pair<std::string, std::string>> keys;
   keys.reserve(songs.size());
@@ -126,17 +133,20 @@ const TLibrarySong* TLibrarySnapshot::BySongFile(const std::string& songFile) co
 }
 
 std::shared_ptr<const TLibrarySnapshot>
-MakeLibrarySnapshot(const TSongs& songs, const std::vector<std::string>& songFolders) {
+MakeLibrarySnapshot(const TSongs& songs, const std::vector<std::string>& songFolders,
+                    const std::filesystem::path& coverCache) {
   std::vector<const TSong*> list;
   list.reserve(songs.Songs.size());
   for (const auto& owned : songs.Songs)
     list.push_back(owned.get());
-  return MakeLibrarySnapshot(list, songFolders);
+  return MakeLibrarySnapshot(list, songFolders, coverCache);
 }
 
 std::shared_ptr<const TLibrarySnapshot>
 MakeLibrarySnapshot(const std::vector<const TSong*>& songs,
-                    const std::vector<std::string>& songFolders) {
+                    const std::vector<std::string>& songFolders,
+                    const std::filesystem::path& coverCache) {
+  auto covers = coverCache.empty() ? nullptr : TCoverCacheIndex::Open(coverCache);
   std::vector<std::string> folders;
   for (const std::string& folder : songFolders)
     if (!folder.empty())
@@ -153,8 +163,13 @@ MakeLibrarySnapshot(const std::vector<const TSong*>& songs,
     copy.Language = song.Header.Language;
     copy.Tags = TagsOf(song.Header.Tags);
     copy.Duet = song.Header.Duet || song.IsDuet();
-    if (song.Header2.CoverExists && IsJpegName(song.Header.Cover))
-      copy.CoverFile = song.ResolveFile(song.Header.Cover);
+    if (song.Header2.CoverExists) {
+      const std::string cover = song.ResolveFile(song.Header.Cover);
+      if (IsJpegName(song.Header.Cover))
+        copy.CoverFile = cover;
+      if (covers)
+        copy.Cached = covers->Find(cover);
+    }
     const std::string file = WithTrailingDelimiter(song.Header2.Dir) + song.Header2.FileName;
     for (const std::string& folder : folders)
       if (StartsWith(file, folder)) {
@@ -163,7 +178,7 @@ MakeLibrarySnapshot(const std::vector<const TSong*>& songs,
       }
     library.push_back(std::move(copy));
   }
-  return std::make_shared<const TLibrarySnapshot>(std::move(library));
+  return std::make_shared<const TLibrarySnapshot>(std::move(library), std::move(covers));
 }
 
 } // namespace vx::companion

@@ -41,8 +41,9 @@ void PrintAt(float x, float y, float size, const TRGBA& color, const std::string
 
 // A heading, then one line per entry; the chosen one marked while its list
 // has the focus.
-float PrintList(float x, float y, const std::string& heading, const std::vector<std::string>& lines,
-                int32_t chosen, bool focused, const std::string& empty) {
+float PrintList(float x, float y, float w, const std::string& heading,
+                const std::vector<std::string>& lines, int32_t chosen, bool focused,
+                const std::string& empty) {
   PrintAt(x, y, 8, Named("TextLight"), heading, 1);
   y += 30;
   if (lines.empty()) {
@@ -52,7 +53,7 @@ float PrintList(float x, float y, const std::string& heading, const std::vector<
   for (size_t i = 0; i < lines.size(); ++i) {
     const bool mark = focused && int32_t(i) == chosen;
     if (mark)
-      DrawColorRect(x, y - 2, 380, kLineStep, 0.25, 0.35, 0.6);
+      DrawColorRect(x, y - 2, w, kLineStep, 0.25, 0.35, 0.6);
     PrintAt(x + 10, y, 6.5f, mark ? Named("White") : Named("TextLight"), lines[i]);
     y += kLineStep;
   }
@@ -75,9 +76,12 @@ void DrawOff(float canvasW) {
 
 } // namespace
 
-TQrPlacement QrPlacement(float canvasH) {
+TPhonesLayout PhonesLayout(float canvasW, float canvasH) {
+  constexpr float kMargin = 40, kGap = 30, kTop = 100;
   const float side = std::max(320.0f, canvasH * 0.56f);
-  return {40, 100, side};
+  const float listW = std::clamp(canvasW - side - kGap - 2 * kMargin, 380.0f, 520.0f);
+  const float left = std::max(kMargin, (canvasW - (side + kGap + listW)) / 2);
+  return {{left, kTop, side}, left + side + kGap, listW};
 }
 
 std::vector<std::array<float, 4>> QrRects(const companion::TQrMatrix& matrix,
@@ -111,7 +115,8 @@ void DrawPhonesView(const TPhonesModel& model, const TCompanionPanel* panel, flo
     DrawOff(canvasW);
     return;
   }
-  const TQrPlacement qr = QrPlacement(canvasH);
+  const TPhonesLayout layout = PhonesLayout(canvasW, canvasH);
+  const TQrPlacement& qr = layout.Qr;
   const auto rects = QrRects(model.Qr(), qr);
   for (size_t i = 0; i < rects.size(); ++i) {
     const double shade = i == 0 ? 1.0 : 0.0;
@@ -122,8 +127,8 @@ void DrawPhonesView(const TPhonesModel& model, const TCompanionPanel* panel, flo
   const std::string code = panel->Service ? panel->Service->Pairing().CurrentCode() : "";
   PrintAt(qr.X, textY + 24, 7, Named("Gold"), Tr("SING_PHONES_CODE") + " " + code, 1);
 
-  const float x = qr.X + qr.Side + 30;
-  float y = 100;
+  const float x = layout.ListX;
+  float y = qr.Y;
   if (!panel->Error.empty()) {
     PrintAt(x, y, 6.5f, Named("Warning"), Tr("SING_PHONES_SERVER_FAILED"));
     PrintAt(x, y + 18, 6.5f, Named("Warning"), panel->Error);
@@ -133,10 +138,10 @@ void DrawPhonesView(const TPhonesModel& model, const TCompanionPanel* panel, flo
   for (const auto& phone : model.Phones())
     phones.push_back(phone.Name);
   const bool phonesFocused = model.Focus() == TPhonesModel::TFocus::Phones;
-  y = PrintList(x, y, Tr("SING_PHONES_PAIRED"), phones, model.ChosenPhone(), phonesFocused,
-                Tr("SING_PHONES_NONE"));
+  y = PrintList(x, y, layout.ListW, Tr("SING_PHONES_PAIRED"), phones, model.ChosenPhone(),
+                phonesFocused, Tr("SING_PHONES_NONE"));
   y += 16;
-  PrintList(x, y, Tr("SING_PHONES_QUEUE"),
+  PrintList(x, y, layout.ListW, Tr("SING_PHONES_QUEUE"),
             panel->Queue ? QueueLines(*panel->Queue) : std::vector<std::string>{},
             model.ChosenEntry(), !phonesFocused, Tr("SING_PHONES_QUEUE_EMPTY"));
   PrintAt(x, canvasH - 84, 5.5f, Named("TextDim"), Tr("SING_PHONES_KEYS"));

@@ -18,8 +18,14 @@ struct TCompanionPanel;
 struct TQrPlacement {
   float X = 0, Y = 0, Side = 0;
 };
-// The code's square on a canvas `canvasH` units high: at least 320 units.
-TQrPlacement QrPlacement(float canvasH);
+// Where everything goes on a canvas of canvasW x canvasH units: the code's
+// square (at least 320 units a side) and, right of it, the lists. The pair
+// stands in the middle of a wide canvas, the lists growing to 520 units.
+struct TPhonesLayout {
+  TQrPlacement Qr;
+  float ListX = 0, ListW = 0;
+};
+TPhonesLayout PhonesLayout(float canvasW, float canvasH);
 
 // The quads of the dark modules in canvas units (x, y, w, h each), for
 // `matrix` placed at `where`; the first rectangle is the white square.

@@ -31,6 +31,10 @@ void TScreenPhones::Step(float seconds) {
   TScreen::Step(seconds);
   // A used token is replaced at once: the code on show follows it.
   FModel.Refresh(CompanionPanel());
+  // With the phones off there is no song to play: Return and Escape go back,
+  // as the text in the middle says.
+  if (CollectionLegend >= 0 && size_t(CollectionLegend) < Collection.size())
+    Collection[size_t(CollectionLegend)]->FThemeCollection.Visible = FModel.Enabled();
 }
 
 bool TScreenPhones::Draw() {

@@ -190,7 +190,7 @@ TEST(PhonesModel, OffItOnlyLeaves) {
 TEST(PhonesView, TheCodeIsLargeWithAQuietZoneAndItsFinderPatterns) {
   const companion::TQrMatrix qr = companion::QrMatrix("https://192.168.1.20:8443/#t=abc");
   ASSERT_GT(qr.Size, 0);
-  const TQrPlacement where = QrPlacement(600);
+  const TQrPlacement where = PhonesLayout(800, 600).Qr;
   EXPECT_GE(where.Side, 300);
   const auto rects = QrRects(qr, where);
   ASSERT_FALSE(rects.empty());
@@ -257,11 +257,50 @@ TEST_F(PhonesScreen, ShiftMovesAndReturnPlaysFromTheSongSelection) {
   EXPECT_FALSE(C.Panel.StartFrontWhenShown) << "the song selection took the request";
 }
 
+TEST_F(PhonesScreen, WithThePhonesOffTheLegendOffersNoSongToPlay) {
+  TScreen& screen = Screen();
+  ASSERT_GE(screen.CollectionLegend, 0);
+  auto legendShown = [&] {
+    return screen.Collection[size_t(screen.CollectionLegend)]->FThemeCollection.Visible;
+  };
+  Game.Tick(0.1);
+  EXPECT_TRUE(legendShown());
+  SetCompanionPanel(nullptr);
+  Game.Tick(0.1);
+  EXPECT_FALSE(legendShown());
+  SetCompanionPanel(&C.Panel);
+  Game.Tick(0.1);
+  EXPECT_TRUE(legendShown());
+}
+
+struct LayoutCase {
+  float W, H;
+};
+class PhonesLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PhonesLayoutTable, TheCodeAndTheListsStayOnTheCanvasAndInTheMiddle) {
+  const auto [w, h] = GetParam();
+  const TPhonesLayout layout = PhonesLayout(w, h);
+  EXPECT_GE(layout.Qr.X, 40);
+  EXPECT_GE(layout.Qr.Side, 320);
+  EXPECT_GE(layout.ListX, layout.Qr.X + layout.Qr.Side + 20) << "the lists do not cover the code";
+  EXPECT_GE(layout.ListW, 380);
+  const float right = layout.ListX + layout.ListW;
+  EXPECT_LE(right, w - 10);
+  // A wide canvas has as much room left of the code as right of the lists.
+  if (w > 900)
+    EXPECT_NEAR(layout.Qr.X, w - right, 1.0f);
+}
+INSTANTIATE_TEST_SUITE_P(Canvases, PhonesLayoutTable,
+                         ::testing::Values(LayoutCase{800, 600}, LayoutCase{960, 600},
+                                           LayoutCase{1067, 600}, LayoutCase{1400, 600}));
+
 TEST_F(PhonesScreen, DrawsTheCodeOnTheCanvas) {
   Game.ClearDrawing();
   Game.Frame();
   // The white square of the quiet zone, then black modules on it.
-  const TQrPlacement where = QrPlacement(float(Game.Theme().CanvasH()));
+  const TQrPlacement where =
+      PhonesLayout(float(Game.Theme().CanvasW()), float(Game.Theme().CanvasH())).Qr;
   EXPECT_TRUE(
       DrewQuadAt(Game.Target(), where.X, where.Y, where.X + where.Side, where.Y + where.Side));
 }
