@@ -1,5 +1,6 @@
 #include "app/companion_link.h"
 
+#include "audio/phone_mics.h"
 #include "net/companion/certificate.h"
 #include "net/companion/companion_server.h"
 
@@ -100,8 +101,13 @@ void TCompanionLink::Step(bool wanted, const std::function<TCompanionStart()>& s
 void TCompanionLink::Begin(TCompanionStart start) {
   Log().Info("TCompanionLink: phones on, port " + std::to_string(start.Server.Port));
   FServer = FFactory ? FFactory() : nullptr;
-  FService = std::make_unique<companion::TCompanionService>(start.Colors,
-                                                            FServer ? FServer->Outlet() : nullptr);
+  // Pongs tell the phones the clock their voices are played out against.
+  companion::TClock gameClock;
+  if (start.Microphones)
+    gameClock = [mics = start.Microphones] { return mics->Now(); };
+  FService = std::make_unique<companion::TCompanionService>(
+      start.Colors, FServer ? FServer->Outlet() : nullptr, companion::SteadySeconds(), gameClock);
+  FService->SetMicrophones(start.Microphones);
   FQueue = std::make_unique<TSongQueue>(start.QueueFile);
   FLoaded = false;
   FPanel = TCompanionPanel{};

@@ -22,6 +22,8 @@
 
 namespace vx {
 
+class TPhoneMicrophones;
+
 // Where and how the server runs.
 struct TCompanionServerSettings {
   std::string Address = "0.0.0.0"; // every interface
@@ -58,7 +60,8 @@ struct TCompanionStart {
   // the link; their order may change meanwhile, the songs themselves not).
   std::vector<const TSong*> Songs;
   std::vector<std::string> SongFolders;
-  std::filesystem::path CoverCache; // covers.cache, where the phones' covers come from
+  std::filesystem::path CoverCache;         // covers.cache, where the phones' covers come from
+  TPhoneMicrophones* Microphones = nullptr; // where singing phones are heard; outlives the link
 };
 
 // The first IPv4 address of an interface that is up and not the loopback;

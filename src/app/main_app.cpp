@@ -5,6 +5,7 @@
 #include "app/menu_music_link.h"
 #include "audio/music.h"
 #include "audio/offline_audio.h"
+#include "audio/phone_mics.h"
 #include "audio/record.h"
 #include "config/language.h"
 #include "config/options.h"
@@ -24,6 +25,7 @@
 #include "game/profile.h"
 #include "game/scores.h"
 #include "game/scoring.h"
+#include "net/companion/companion_clock.h"
 #include "net/netvocalumen.h"
 #include "render/asset_scale.h"
 #include "render/colors.h"
@@ -92,6 +94,10 @@ struct TMain::TSubsystems {
   TPublishedObject<TOptions> Options{vx::Options};
   TPublishedObject<TGameMode> GameMode{vx::GameMode};
   TPublishedObject<TRecord> Record{vx::Record};
+  // Phones that sing: capture devices after the sound cards, fed by the
+  // companion's server.
+  std::shared_ptr<TPhoneMicrophones> PhoneMics =
+      std::make_shared<TPhoneMicrophones>(companion::SteadySeconds());
   TPublishedObject<TMusic> Music{vx::Music};
   // Sound without hardware, when the environment names a recording as the
   // microphone (automated runs).
@@ -254,6 +260,7 @@ void TMain::CreateAudio() {
   FSys->Music.Create();
   FSys->Music->SetSoundsPath(FSys->Path->SoundPath);
   UseOfflineAudioIfAsked();
+  FSys->Music->UsePhoneMicrophones(FSys->PhoneMics);
   FSys->Music->Init();
   FSys->MusicVocalumen.Create();
   ConnectMenuMusic();
@@ -545,6 +552,32 @@ void TMain::ListSoundCards() {
   }
 }
 
+// Devices that came while the game runs (phones) join the list at the places
+// the sound engine gave them; one remembered from an earlier run keeps its
+// singers.
+void TMain::ListNewSoundCards() {
+  auto& cards = FSys->Options->Settings.CardList;
+  const int32_t count = FSys->Music->GetSoundCardCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string name = FSys->Music->GetSoundCardDescription(i);
+    if (size_t(i) < cards.size() && cards[size_t(i)].Available && cards[size_t(i)].Name == name)
+      continue;
+    TSoundCard card;
+    card.Name = name;
+    auto remembered =
+        std::find_if(cards.begin() + std::min<ptrdiff_t>(i, ptrdiff_t(cards.size())), cards.end(),
+                     [&](const TSoundCard& c) { return !c.Available && c.Name == name; });
+    if (remembered != cards.end()) {
+      card = *remembered;
+      cards.erase(remembered);
+    }
+    card.Available = true;
+    cards.insert(cards.begin() + std::min<ptrdiff_t>(i, ptrdiff_t(cards.size())), card);
+    Log().Info("TMain: capture device " + std::to_string(i) + " \"" + name + "\" came" +
+               (card.ChannelL || card.ChannelR ? ", singers as remembered" : ""));
+  }
+}
+
 void TMain::AssignProfileNumbers() {
   auto& s = FSys->Options->Settings;
   for (size_t i = 0; i < s.ProfileNum.size(); ++i)
@@ -721,6 +754,11 @@ void TMain::DoFrame() {
 // Phones On: the queue, the service and the server run, and are pumped
 // once a frame; Off: they stop.
 void TMain::StepCompanion() {
+  // Before the screens step: the sing screen's detection hears the phones'
+  // voices up to now.
+  FSys->PhoneMics->Pump();
+  if (FSys->Music->AddNewCaptureDevices() > 0)
+    ListNewSoundCards();
   if (!FSys->Companion)
     return;
   const TScreen* sing = FSys->Screens ? FSys->Screens->ScreenSing.get() : nullptr;
@@ -754,6 +792,7 @@ TCompanionStart TMain::CompanionStart() const {
   start.SongFolders = path.SongFolders();
   if (Covers)
     start.CoverCache = Utf8ToPath(Covers->FullName());
+  start.Microphones = FSys->PhoneMics.get();
   return start;
 }
 

@@ -73,6 +73,7 @@ private:
   void ApplySongsFolder();
   void ApplyBufferSize();
   void ListSoundCards();
+  void ListNewSoundCards();
   void AssignProfileNumbers();
   void ListThemes();
   void ChooseDisplay();

@@ -1,5 +1,7 @@
 #include "audio/music.h"
 
+#include "audio/phone_mics.h"
+
 #include "audio/record.h"
 #include "audio/sound_engine.h"
 #include "config/options.h"
@@ -215,10 +217,19 @@ void TMusicBass::PlayChange() { PlayEffect(FBassChange); }
 
 bool TMusicBass::InitRecord() {
   FSoundCards.clear();
-  for (const std::string& deviceName : FEngine->CaptureDevices()) {
+  AddNewCaptureDevices();
+  return !FSoundCards.empty();
+}
+
+int32_t TMusicBass::AddNewCaptureDevices() {
+  const std::vector<std::string> devices = FEngine->CaptureDevices();
+  int32_t added = 0;
+  // Devices keep their places: only those after the ones known are new (the
+  // phones, which come while the game runs).
+  for (size_t i = FSoundCards.size(); i < devices.size(); ++i) {
     if (FSoundCards.size() >= kMaxCaptureDevices)
       break;
-    const std::string name(Trim(deviceName));
+    const std::string name(Trim(devices[i]));
     auto taken = [this](const std::string& description) {
       return std::any_of(FSoundCards.begin(), FSoundCards.end(),
                          [&](const auto& card) { return card.Description == description; });
@@ -231,8 +242,9 @@ bool TMusicBass::InitRecord() {
     // A device offers one input: the sound server mixes its sources itself.
     card.Input.push_back({"Default"});
     FSoundCards.push_back(std::move(card));
+    ++added;
   }
-  return !FSoundCards.empty();
+  return added;
 }
 
 bool TMusicBass::StartRecord(uint8_t deviceNum, uint8_t playerLeft, uint8_t playerRight) {
@@ -314,6 +326,9 @@ TMusic::~TMusic() {
 
 void TMusic::Init() {
   Log().Debug("Initialize Playback");
+  if (FPhones)
+    FBackend =
+        WithPhoneMicrophones(FBackend ? std::move(FBackend) : MakeSdlAudioBackend(), FPhones);
   FBass = std::make_unique<TMusicBass>(std::move(FBackend));
   gMusicBass = FBass.get();
   FBass->InitBassAll();
@@ -348,6 +363,8 @@ std::string TMusic::GetSoundCardInputName(int32_t deviceNum, int32_t inputNum) c
 }
 
 bool TMusic::InitRecord() { return FBass && FBass->InitRecord(); }
+
+int32_t TMusic::AddNewCaptureDevices() { return FBass ? FBass->AddNewCaptureDevices() : 0; }
 
 void TMusic::SetBufferSize(int32_t bufferSize) {
   if (FBass)

@@ -14,6 +14,8 @@
 
 namespace vx {
 
+class TPhoneMicrophones;
+
 class TSoundEngine;
 
 struct TMusicBassSoundCardInput {
@@ -65,6 +67,9 @@ public:
   void PlayChange();
   bool InitRecord();
   const std::vector<TMusicBassSoundCard>& GetSoundCards() const { return FSoundCards; }
+  // Lists the capture devices that came since the list was made (phones);
+  // how many. The devices known keep their places.
+  int32_t AddNewCaptureDevices();
   bool StartRecord(uint8_t deviceNum, uint8_t playerLeft, uint8_t playerRight);
   bool StopRecord(uint8_t deviceNum);
   bool StartEcho(uint8_t deviceNum);
@@ -120,6 +125,10 @@ public:
   std::string OutputProblem() const;
   // Devices to use instead of SDL's (tests); before Init.
   void UseBackend(std::unique_ptr<IAudioBackend> backend) { FBackend = std::move(backend); }
+  // Phones as capture devices after the sound cards; before Init.
+  void UsePhoneMicrophones(std::shared_ptr<TPhoneMicrophones> phones) {
+    FPhones = std::move(phones);
+  }
   void Init();
   // The capture devices, the output buffer and the channel check are what
   // the options screens ask of the audio layer; tests stand in for them.
@@ -161,6 +170,9 @@ public:
   virtual int32_t TestForProperConfiguration(int32_t& sc1, int32_t& sc2, int32_t& player) const;
   // Lists the capture devices again.
   bool InitRecord();
+  // Lists the capture devices that came since (phones); how many. Their
+  // options follow with TMain's sound card list.
+  int32_t AddNewCaptureDevices();
 
   TMusicBass* Bass() const { return FBass.get(); }
 
@@ -169,6 +181,7 @@ private:
 
   std::string FSoundsPath;
   std::unique_ptr<IAudioBackend> FBackend;
+  std::shared_ptr<TPhoneMicrophones> FPhones;
   std::unique_ptr<TMusicBass> FBass;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/text.h"
+#include "net/companion/audio_frame.h"
 
 #include <nlohmann/json.hpp>
 
@@ -134,9 +135,80 @@ bool TCompanionService::OnOpen(TPhoneId phone, int64_t connection, TReplies& rep
   return true;
 }
 
-void TCompanionService::OnClose(TPhoneId, int64_t connection) {
-  std::lock_guard lock(FConnectionsMutex);
-  FConnections.erase(connection);
+void TCompanionService::OnClose(TPhoneId phone, int64_t connection) {
+  {
+    std::lock_guard lock(FConnectionsMutex);
+    FConnections.erase(connection);
+  }
+  // A phone that comes back asks to sing again and gets its device back.
+  StopMicrophone(phone, connection);
+}
+
+bool TCompanionService::AnswerMicrophone(TPhoneId phone, int64_t connection,
+                                         const std::string& kind, const json& message,
+                                         TReplies& replies) {
+  if (kind == "clock") {
+    const json* sent = Field(message, "sent");
+    const json* game = Field(message, "game");
+    const json* back = Field(message, "back");
+    const bool numbers =
+        sent && game && back && sent->is_number() && game->is_number() && back->is_number();
+    if (!numbers ||
+        (FMicrophones && !FMicrophones->Ping(phone, sent->get<double>(), game->get<double>(),
+                                             back->get<double>()))) {
+      replies.Texts.push_back(ErrorText(kind, "bad_time"));
+      return false;
+    }
+    return true;
+  }
+  if (!FMicrophones) {
+    replies.Texts.push_back(ErrorText(kind, "unavailable"));
+    return true;
+  }
+  if (kind == "mic.stop") {
+    StopMicrophone(phone, std::nullopt);
+    replies.Texts.push_back(Text(json{{"type", "mic"}, {"on", false}}));
+    return true;
+  }
+  const std::optional<std::string> name = FPairing.Name(phone);
+  const bool on = name && FMicrophones->Start(phone, *name);
+  if (on) {
+    std::lock_guard lock(FConnectionsMutex);
+    FSinging[phone] = connection;
+  }
+  json answer = {{"type", "mic"}, {"on", on}};
+  if (!on)
+    answer["reason"] = "full";
+  replies.Texts.push_back(Text(answer));
+  return true;
+}
+
+// Stops a phone's microphone: any connection's (`connection` empty), or only
+// when it streams on `connection` (a newer connection of the phone may have
+// started it again).
+void TCompanionService::StopMicrophone(TPhoneId phone, std::optional<int64_t> connection) {
+  if (!FMicrophones)
+    return;
+  {
+    std::lock_guard lock(FConnectionsMutex);
+    auto singing = FSinging.find(phone);
+    if (singing == FSinging.end() || (connection && singing->second != *connection))
+      return;
+    FSinging.erase(singing);
+  }
+  FMicrophones->Stop(phone);
+}
+
+bool TCompanionService::OnBinary(TPhoneId phone, int64_t, std::string_view bytes) {
+  if (!FMicrophones || !FPairing.Name(phone))
+    return false;
+  std::optional<TPhoneFrame> frame = ParseAudioFrame(bytes);
+  if (!frame || !FMicrophones->Frame(phone, std::move(*frame))) {
+    Log().Info("TCompanionService phone " + std::to_string(phone) +
+               " sends malformed audio: dropped");
+    return false;
+  }
+  return true;
 }
 
 bool TCompanionService::OnText(TPhoneId phone, int64_t connection, std::string_view text,
@@ -153,7 +225,7 @@ bool TCompanionService::OnText(TPhoneId phone, int64_t connection, std::string_v
       return false;
     }
   }
-  if (Answer(phone, std::string(text), replies))
+  if (Answer(phone, connection, std::string(text), replies))
     return true;
   std::lock_guard lock(FConnectionsMutex);
   auto found = FConnections.find(connection);
@@ -165,7 +237,8 @@ bool TCompanionService::OnText(TPhoneId phone, int64_t connection, std::string_v
   return true;
 }
 
-bool TCompanionService::Answer(TPhoneId phone, const std::string& text, TReplies& replies) {
+bool TCompanionService::Answer(TPhoneId phone, int64_t connection, const std::string& text,
+                               TReplies& replies) {
   const json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
     replies.Texts.push_back(ErrorText("message", "not_json_object"));
@@ -217,6 +290,8 @@ bool TCompanionService::Answer(TPhoneId phone, const std::string& text, TReplies
     replies.Texts.push_back(Text(json{{"type", "pong"}, {"t", *t}, {"game", FGameClock()}}));
     return true;
   }
+  if (kind == "mic.start" || kind == "mic.stop" || kind == "clock")
+    return AnswerMicrophone(phone, connection, kind, message, replies);
   if (kind == "queue.add") {
     const json* song = Field(message, "song");
     const json* singer = Field(message, "singer");
@@ -399,6 +474,7 @@ void TCompanionService::Flush() {
 
 void TCompanionService::Revoke(TPhoneId phone) {
   FPairing.Revoke(phone);
+  StopMicrophone(phone, std::nullopt);
   {
     // What it asked for and the game has not done yet is forgotten too.
     std::lock_guard lock(FMailboxMutex);

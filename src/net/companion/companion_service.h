@@ -4,6 +4,7 @@
 // passed to the game thread through a bounded mailbox, and the game's queue
 // sent to each phone with its own entries marked.
 
+#include "audio/phone_mics.h"
 #include "game/song_queue.h"
 #include "net/companion/companion_clock.h"
 #include "net/companion/companion_host.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -56,7 +58,13 @@ public:
   bool OnText(TPhoneId phone, int64_t connection, std::string_view text,
               TReplies& replies) override;
   void OnClose(TPhoneId phone, int64_t connection) override;
+  // A frame of a singing phone's microphone; false for one that is no frame.
+  bool OnBinary(TPhoneId phone, int64_t connection, std::string_view frame) override;
   std::optional<std::string> CoverJpeg(int32_t songId) override;
+
+  // --- before the server starts
+  // Where singing phones' voices go; without it phones cannot sing.
+  void SetMicrophones(TPhoneMicrophones* microphones) { FMicrophones = microphones; }
 
   // --- the game thread
   // Replaces the library phones see.
@@ -111,7 +119,11 @@ private:
   enum class TPosted { Yes, Busy, Revoked };
 
   // Answers one parsed message; false when it was malformed.
-  bool Answer(TPhoneId phone, const std::string& text, TReplies& replies);
+  bool Answer(TPhoneId phone, int64_t connection, const std::string& text, TReplies& replies);
+  // mic.start, mic.stop and clock; false when malformed.
+  bool AnswerMicrophone(TPhoneId phone, int64_t connection, const std::string& kind,
+                        const nlohmann::json& message, TReplies& replies);
+  void StopMicrophone(TPhoneId phone, std::optional<int64_t> connection);
   TPosted Post(TRequest request);
   void SaveInBackground();
   void Apply(TSongQueue& queue, const TRequest& request);
@@ -129,6 +141,8 @@ private:
 
   std::mutex FConnectionsMutex;
   std::map<int64_t, TConnection> FConnections;
+  TPhoneMicrophones* FMicrophones = nullptr;
+  std::map<TPhoneId, int64_t> FSinging; // the connection each singing phone streams on
 
   std::mutex FMailboxMutex;
   std::deque<TRequest> FMailbox;
