@@ -1,8 +1,10 @@
 #include "app/companion_link.h"
 
+#include "audio/music.h"
 #include "audio/phone_mics.h"
 #include "net/companion/certificate.h"
 #include "net/companion/companion_server.h"
+#include "render/colors.h"
 
 #include "core/log.h"
 
@@ -115,6 +117,23 @@ void TCompanionLink::Begin(TCompanionStart start) {
   FPanel.Queue = FQueue.get();
   FPanel.Host = start.Server.Addresses.empty() ? "127.0.0.1" : start.Server.Addresses.front();
   FPanel.Port = start.Server.Port;
+  FPanel.PhoneSings = [service = FService.get()](int32_t phone, int32_t singer) {
+    const TRGB c =
+        Colors ? Colors->GetColor("P" + std::to_string(singer) + "Light") : TRGB{1, 1, 1};
+    service->TellSinger(phone, singer, HexColor(c.R, c.G, c.B));
+  };
+  if (start.Microphones)
+    FPanel.PhoneDevice = [mics = start.Microphones](int32_t phone) -> std::optional<int32_t> {
+      const std::optional<int32_t> own = mics->DeviceOf(phone);
+      if (!own || !Music)
+        return std::nullopt;
+      // The phones are the game's last devices, in the order they came.
+      const std::vector<std::string> names = mics->DeviceNames();
+      const int32_t device = Music->GetSoundCardCount() - int32_t(names.size()) + *own;
+      if (device < 0 || Music->GetSoundCardDescription(device) != names[size_t(*own)])
+        return std::nullopt;
+      return device;
+    };
   // 10,000 songs take a good part of a frame: another thread makes it.
   auto make = [songs = std::move(start.Songs), folders = std::move(start.SongFolders),
                covers = std::move(start.CoverCache)] {

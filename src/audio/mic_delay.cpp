@@ -1,5 +1,8 @@
 #include "audio/mic_delay.h"
 
+#include "audio/music.h"
+#include "audio/phone_mics.h"
+
 #include "audio/sound_engine.h"
 #include "config/options.h"
 #include "core/log.h"
@@ -49,6 +52,29 @@ TCalibrationClicks MakeClicks() {
 } // namespace
 
 double MicDelaySeconds() { return Options ? Options->Settings.MicDelay / 1000.0 : 0.0; }
+
+int32_t CardDelayMs(const TSoundCard& card) {
+  if (card.Delay >= 0)
+    return card.Delay;
+  if (IsPhoneDevice(card.Name))
+    return kPhoneDefaultDelayMs;
+  return Options ? Options->Settings.MicDelay : 0;
+}
+
+std::vector<double> SingerDelaysSeconds(int32_t singers) {
+  std::vector<double> delays(size_t(std::clamp(singers, 0, 6)), MicDelaySeconds());
+  if (!Options)
+    return delays;
+  const auto& cards = Options->Settings.CardList;
+  static const std::array<int32_t, 6> kNoChoice{-1, -1, -1, -1, -1, -1};
+  const auto plan =
+      DeviceSingers(cards, int32_t(delays.size()), Music ? Music->SongDevices() : kNoChoice);
+  for (size_t i = 0; i < plan.size(); ++i)
+    for (int32_t singer : {plan[i].first, plan[i].second})
+      if (singer >= 1 && singer <= int32_t(delays.size()))
+        delays[size_t(singer - 1)] = CardDelayMs(cards[i]) / 1000.0;
+  return delays;
+}
 
 const TCalibrationClicks& CalibrationClicks() {
   static const TCalibrationClicks clicks = MakeClicks();

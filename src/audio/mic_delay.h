@@ -19,6 +19,14 @@ class TSoundEngine;
 // it to the lag of the detection beat behind the lyric beat.
 double MicDelaySeconds();
 
+struct TSoundCard;
+// How late the voices of capture device `card` come, in ms: its own delay
+// when it has one, else a phone's usual delay or the common MicDelay.
+int32_t CardDelayMs(const TSoundCard& card);
+// The delay of each of `singers` singers' devices in seconds (MicDelay for
+// a singer no device serves).
+std::vector<double> SingerDelaysSeconds(int32_t singers);
+
 // The click track: short bursts of noise, each different, at uneven
 // distances, so that no click can be taken for another at any delay the
 // search allows. Mono, 44100 Hz, values within [-1, 1].

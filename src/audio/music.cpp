@@ -461,17 +461,41 @@ std::pair<int32_t, int32_t> CardSingers(const TSoundCard& card, int32_t singers)
 
 } // namespace
 
+std::vector<std::pair<int32_t, int32_t>> DeviceSingers(const std::vector<TSoundCard>& cards,
+                                                       int32_t singers,
+                                                       const std::array<int32_t, 6>& songDevices) {
+  std::vector<std::pair<int32_t, int32_t>> plan;
+  for (const TSoundCard& card : cards)
+    plan.push_back(card.Available ? CardSingers(card, singers) : std::pair{0, 0});
+  for (int32_t singer = 1; singer <= std::min(singers, 6); ++singer) {
+    const int32_t device = songDevices[size_t(singer - 1)];
+    if (device < 0 || size_t(device) >= plan.size() || !cards[size_t(device)].Available)
+      continue;
+    for (auto& [left, right] : plan) {
+      if (left == singer)
+        left = 0;
+      if (right == singer)
+        right = 0;
+    }
+    auto& [left, right] = plan[size_t(device)];
+    (left == 0 ? left : right) = singer;
+  }
+  return plan;
+}
+
+void TMusic::ChooseDeviceForSong(int32_t singer, int32_t device) {
+  if (singer >= 1 && singer <= 6)
+    FSongDevices[size_t(singer - 1)] = device;
+}
+
 void TMusic::StartRecord() {
   if (Record)
     Record->ClearRecorded();
   if (!FBass || !Options)
     return;
-  const int32_t singers = SingerCount();
-  const auto& cards = Options->Settings.CardList;
-  for (size_t i = 0; i < cards.size() && i < TMusicBass::kMaxCaptureDevices; ++i) {
-    if (!cards[i].Available)
-      continue;
-    auto [left, right] = CardSingers(cards[i], singers);
+  const auto plan = DeviceSingers(Options->Settings.CardList, SingerCount(), FSongDevices);
+  for (size_t i = 0; i < plan.size() && i < TMusicBass::kMaxCaptureDevices; ++i) {
+    auto [left, right] = plan[i];
     if (left > 0 || right > 0)
       FBass->StartRecord(static_cast<uint8_t>(i), static_cast<uint8_t>(left),
                          static_cast<uint8_t>(right));
@@ -483,10 +507,11 @@ void TMusic::StartRecord() {
 void TMusic::CaptureStop() {
   if (!FBass || !Options)
     return;
-  const int32_t singers = SingerCount();
-  const auto& cards = Options->Settings.CardList;
-  for (size_t i = 0; i < cards.size() && i < TMusicBass::kMaxCaptureDevices; ++i) {
-    auto [left, right] = CardSingers(cards[i], singers);
+  const auto plan = DeviceSingers(Options->Settings.CardList, SingerCount(), FSongDevices);
+  // A device chosen for one song is that song's only.
+  FSongDevices.fill(-1);
+  for (size_t i = 0; i < plan.size() && i < TMusicBass::kMaxCaptureDevices; ++i) {
+    auto [left, right] = plan[i];
     if (left > 0 || right > 0)
       FBass->StopRecord(static_cast<uint8_t>(i));
   }

@@ -15,6 +15,15 @@
 namespace vx {
 
 class TPhoneMicrophones;
+struct TSoundCard;
+
+// The singers each capture device of `cards` hears (left, right; 0 for
+// nobody) with `singers` singing: the settings' channels, except that a
+// singer given a device for the song (songDevices[singer - 1] >= 0) is heard
+// on that device alone.
+std::vector<std::pair<int32_t, int32_t>> DeviceSingers(const std::vector<TSoundCard>& cards,
+                                                       int32_t singers,
+                                                       const std::array<int32_t, 6>& songDevices);
 
 class TSoundEngine;
 
@@ -165,6 +174,11 @@ public:
   void PlayOption() { Tell(TMenuSound::Option); }
   void StartRecord();
   void CaptureStop();
+  // Singer `singer` (from 1) is heard on capture device `device` alone for
+  // the next song (a guest's phone, when they sing what they queued); the
+  // settings are not changed, and the choice ends with the song's capture.
+  void ChooseDeviceForSong(int32_t singer, int32_t device);
+  const std::array<int32_t, 6>& SongDevices() const { return FSongDevices; }
   // 0 when no two singers share a channel; 1 when both channels of card
   // `sc1` carry singer `player`; 2 when cards `sc1` and `sc2` both do.
   virtual int32_t TestForProperConfiguration(int32_t& sc1, int32_t& sc2, int32_t& player) const;
@@ -182,6 +196,7 @@ private:
   std::string FSoundsPath;
   std::unique_ptr<IAudioBackend> FBackend;
   std::shared_ptr<TPhoneMicrophones> FPhones;
+  std::array<int32_t, 6> FSongDevices{-1, -1, -1, -1, -1, -1};
   std::unique_ptr<TMusicBass> FBass;
 };
 

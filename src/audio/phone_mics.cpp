@@ -11,6 +11,10 @@ constexpr uint32_t kPhoneCaptureBit = 0x80000000u;
 const char* const kDevicePrefix = "Phone: ";
 } // namespace
 
+bool IsPhoneDevice(std::string_view deviceName) {
+  return deviceName.substr(0, std::string_view(kDevicePrefix).size()) == kDevicePrefix;
+}
+
 TPhoneMicrophones::TPhoneMicrophones(TClock clock) : FClock(std::move(clock)) {}
 
 TPhoneMicrophones::TDevice* TPhoneMicrophones::DeviceOfLocked(int32_t phone) {

@@ -17,9 +17,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
+
+// A phone device's name starts so ("Phone: Anna").
+bool IsPhoneDevice(std::string_view deviceName);
+// How late a phone's voice usually comes, in ms, before it is measured: the
+// play-out delay and what a phone's own capture adds.
+inline constexpr int32_t kPhoneDefaultDelayMs = int32_t(TPhoneVoice::kPlayoutDelay * 1000) + 40;
 
 class TPhoneMicrophones {
 public:

@@ -420,12 +420,15 @@ void TOptions::LoadSoundCard(int32_t n) {
   FIni.ReadInteger("Record", Numbered("Input", n), card.Input);
   FIni.ReadInteger("Record", Numbered("ChannelL", n), card.ChannelL);
   FIni.ReadInteger("Record", Numbered("ChannelR", n), card.ChannelR);
+  card.Delay = -1;
+  FIni.ReadInteger("Record", Numbered("Delay", n), card.Delay);
   ClampSoundCard(index);
 }
 
 void TOptions::ClampSoundCard(size_t index) {
   TSoundCard& card = Settings.CardList[index];
   card.ChannelL = Clamp(card.ChannelL, 0, kMaxChannel);
+  card.Delay = card.Delay < 0 ? -1 : Clamp(card.Delay, 0, kMaxMicDelay);
   card.ChannelR = Clamp(card.ChannelR, 0, kMaxChannel);
   int32_t maxInput = std::numeric_limits<int32_t>::max();
   if (card.Available && InputCountOf)
@@ -530,6 +533,10 @@ bool TOptions::SaveAll() {
     FIni.WriteInteger("Record", Numbered("Input", n), card.Input);
     FIni.WriteInteger("Record", Numbered("ChannelL", n), card.ChannelL);
     FIni.WriteInteger("Record", Numbered("ChannelR", n), card.ChannelR);
+    if (card.Delay >= 0)
+      FIni.WriteInteger("Record", Numbered("Delay", n), card.Delay);
+    else
+      FIni.DeleteKey("Record", Numbered("Delay", n));
   }
   // No delay is the default: a file that never had one stays as it was.
   if (s.MicDelay != 0)

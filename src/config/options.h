@@ -37,6 +37,10 @@ struct TSoundCard {
   std::string Name;
   int32_t Input = 0, ChannelL = 0, ChannelR = 0;
   bool Available = false;
+  // Milliseconds this device's voices come late; -1: the common MicDelay
+  // (or, for a phone, the phones' usual delay). [Record] Delay<n>, written
+  // only when set.
+  int32_t Delay = -1;
 };
 
 // The version service the build names (empty unless it was built with one).

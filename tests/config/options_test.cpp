@@ -474,6 +474,26 @@ TEST(OptionsSoundCards, RememberedButAbsentCardIsKept) {
   EXPECT_EQ(saved.Get("Record", "ChannelR2"), "2");
 }
 
+TEST(OptionsSoundCards, EachDeviceKeepsItsOwnDelayAndOneWithoutStaysWithout) {
+  TStore store(std::string("[Record]\nDeviceName1=Phone: Anna\nChannelL1=1\nDelay1=210\n"
+                           "DeviceName2=USB Mic\nChannelL2=2\nDelay2=-7\n"
+                           "DeviceName3=Phone: Bo\nDelay3=9000\n"));
+  auto& cards = store.Options.Settings.CardList;
+  cards = {PresentCard("USB Mic")};
+  store.Options.LoadSoundCards();
+  store.Options.CloseIni();
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards[0].Delay, -1) << "a negative delay is none";
+  EXPECT_EQ(cards[1].Name, "Phone: Anna");
+  EXPECT_EQ(cards[1].Delay, 210);
+  EXPECT_EQ(cards[2].Delay, TOptions::kMaxMicDelay) << "clamped to what the scoring can use";
+  ASSERT_TRUE(store.Options.SaveAll());
+  TIniFile saved = store.Saved();
+  EXPECT_EQ(saved.Get("Record", "DeviceName1"), "USB Mic");
+  EXPECT_FALSE(saved.ValueExists("Record", "Delay1")) << "no delay of its own: no key";
+  EXPECT_EQ(saved.Get("Record", "Delay2"), "210");
+}
+
 TEST(OptionsSoundCards, NoneRememberedGivesTheFirstCardToSingerOne) {
   TStore store(std::string("[Record]\nInput1=3\n"));
   auto& cards = store.Options.Settings.CardList;

@@ -136,6 +136,20 @@ TEST_F(CompanionMicTest, APhoneThatComesBackSingsOnItsOwnDeviceAgain) {
       << "devices stay for the whole run";
 }
 
+TEST(CompanionMicAlone, APhoneIsToldWhichSingerItIsAndTheirColour) {
+  struct TOutlet : TCompanionOutlet {
+    void Send(TPhoneId phone, std::string text) override { Sent.emplace_back(phone, text); }
+    void Disconnect(TPhoneId) override {}
+    std::vector<std::pair<TPhoneId, std::string>> Sent;
+  } outlet;
+  TCompanionService service({"#000000", "#ffffff", "#ffffff"}, &outlet);
+  service.TellSinger(3, 2, "#aabbcc");
+  ASSERT_EQ(outlet.Sent.size(), 1u);
+  EXPECT_EQ(outlet.Sent[0].first, 3);
+  EXPECT_EQ(json::parse(outlet.Sent[0].second),
+            (json{{"type", "mic"}, {"on", true}, {"singer", 2}, {"colour", "#aabbcc"}}));
+}
+
 TEST(PhoneMicrophones, SixSingAtOnceAndTwoGuestsOfOneNameGetTwoDevices) {
   TPhoneMicrophones mics([] { return 0.0; });
   for (int32_t phone = 1; phone <= 6; ++phone)

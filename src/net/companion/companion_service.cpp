@@ -472,6 +472,12 @@ void TCompanionService::Flush() {
   }
 }
 
+void TCompanionService::TellSinger(TPhoneId phone, int32_t singer, const std::string& colour) {
+  if (FOutlet)
+    FOutlet->Send(
+        phone, Text(json{{"type", "mic"}, {"on", true}, {"singer", singer}, {"colour", colour}}));
+}
+
 void TCompanionService::Revoke(TPhoneId phone) {
   FPairing.Revoke(phone);
   StopMicrophone(phone, std::nullopt);

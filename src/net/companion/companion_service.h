@@ -81,6 +81,8 @@ public:
   // Waits for the write under way and writes the newest state Pump saw, if
   // it is not written yet. At quit (the destructor does it too).
   void Flush();
+  // Tells a singing phone it is singer `singer` now, in `colour` ("#rrggbb").
+  void TellSinger(TPhoneId phone, int32_t singer, const std::string& colour);
   // Ends a phone's session and closes its connections.
   void Revoke(TPhoneId phone);
   TPairing& Pairing() { return FPairing; }

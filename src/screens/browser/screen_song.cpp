@@ -241,6 +241,15 @@ bool TScreenSong::StartNextQueued() {
   CatSongs->Selected = index;
   panel->NowPlaying = queue.TakeFront();
   Log().Info("TScreenSong: the queue's next song for " + front.Singer + ": " + front.SongFile);
+  // A guest whose phone sings into the game is heard on it.
+  if (const auto device = panel->PhoneDevice ? panel->PhoneDevice(front.Phone) : std::nullopt;
+      device && Music) {
+    Music->ChooseDeviceForSong(1, *device);
+    if (panel->PhoneSings)
+      panel->PhoneSings(front.Phone, 1);
+    Log().Info("TScreenSong: " + front.Singer + " sings into " +
+               Music->GetSoundCardDescription(*device));
+  }
   ShowAvatars();
   SingSelected();
   return true;

@@ -2,6 +2,7 @@
 
 #include "audio/mic_delay.h"
 #include "audio/music.h"
+#include "audio/phone_mics.h"
 #include "config/language.h"
 #include "config/options.h"
 #include "core/log.h"
@@ -37,13 +38,34 @@ TSelectBinding CardEntryBinding(int32_t card, int32_t TSoundCard::*field) {
           }};
 }
 
-TSelectBinding MicDelayBinding() {
+// Whether device `card` has a delay of its own: a phone always (each hears
+// late by its own network), a sound card only when its file gave it one;
+// the others share the common MicDelay.
+bool HasOwnDelay(int32_t card) {
+  const auto& cards = Options->Settings.CardList;
+  if (card < 0 || size_t(card) >= cards.size())
+    return false;
+  return IsPhoneDevice(cards[size_t(card)].Name) || cards[size_t(card)].Delay >= 0;
+}
+
+// The delay select of device `card`, in steps of kMicDelayStep.
+TSelectBinding MicDelayBinding(int32_t card) {
   constexpr int32_t step = TScreenOptionsRecord::kMicDelayStep;
-  return {[] {
-            const int32_t index = int32_t(std::lrint(Options->Settings.MicDelay / double(step)));
-            return std::clamp(index, 0, TOptions::kMaxMicDelay / step);
+  auto toIndex = [](int32_t ms) {
+    return std::clamp(int32_t(std::lrint(ms / double(step))), 0, TOptions::kMaxMicDelay / step);
+  };
+  if (!HasOwnDelay(card))
+    return {[toIndex] { return toIndex(Options->Settings.MicDelay); },
+            [](int32_t index) { Options->Settings.MicDelay = index * step; }};
+  return {[card, toIndex] {
+            const auto& list = Options->Settings.CardList;
+            return size_t(card) < list.size() ? toIndex(CardDelayMs(list[size_t(card)])) : 0;
           },
-          [](int32_t index) { Options->Settings.MicDelay = index * step; }};
+          [card](int32_t index) {
+            auto& list = Options->Settings.CardList;
+            if (size_t(card) < list.size())
+              list[size_t(card)].Delay = index * step;
+          }};
 }
 
 } // namespace
@@ -82,7 +104,8 @@ void TScreenOptionsRecord::AddMicDelaySelect() {
   std::vector<std::string> names;
   for (int32_t ms = 0; ms <= TOptions::kMaxMicDelay; ms += kMicDelayStep)
     names.push_back(std::to_string(ms) + " ms");
-  FSelectMicDelay = AddBoundSelect(Theme->OptionsRecord.SelectMicDelay, MicDelayBinding(), names);
+  FSelectMicDelay = AddBoundSelect(Theme->OptionsRecord.SelectMicDelay,
+                                   MicDelayBinding(Options->Settings.Card), names);
 }
 
 // --- devices -------------------------------------------------------------------
@@ -129,12 +152,20 @@ void TScreenOptionsRecord::UpdateSoundCard() {
     select.SetSelectedData(CardEntryBinding(card, b.Field));
     select.UpdateSelectedOptions(OptionNames("Record", b.Option));
   }
+  if (FSelectMicDelay >= 0)
+    Selects[size_t(FSelectMicDelay)]->SetSelectedData(MicDelayBinding(card));
 }
 
 // --- showing -------------------------------------------------------------------
 
 void TScreenOptionsRecord::OnShow(bool fast) {
   SetText(FTextConsole, "");
+  // Phones that started singing since are devices too.
+  if (Options && FSelectCard >= 0) {
+    FillSoundCards();
+    Options->TranslateAll();
+    Selects[size_t(FSelectCard)]->UpdateSelectedOptions(OptionNames("Record", "SoundCard"));
+  }
   UpdateSoundCard();
   TOptionsColumnScreen::OnShow(fast);
 }
@@ -223,10 +254,15 @@ void TScreenOptionsRecord::PollCalibration() {
     // change it.
     const double ms = FCalibration->Result().DelayMs;
     const int32_t steps = int32_t(std::lrint(ms / kMicDelayStep));
-    Options->Settings.MicDelay = std::clamp(steps * kMicDelayStep, 0, TOptions::kMaxMicDelay);
-    Selects[size_t(FSelectMicDelay)]->SetSelectedData(MicDelayBinding());
-    ShowConsole(T("SING_OPTIONS_RECORD_CALIBRATION_DONE") + " " +
-                std::to_string(Options->Settings.MicDelay) + " ms");
+    const int32_t delay = std::clamp(steps * kMicDelayStep, 0, TOptions::kMaxMicDelay);
+    const int32_t card = Options->Settings.Card;
+    auto& cards = Options->Settings.CardList;
+    if (HasOwnDelay(card))
+      cards[size_t(card)].Delay = delay;
+    else
+      Options->Settings.MicDelay = delay;
+    Selects[size_t(FSelectMicDelay)]->SetSelectedData(MicDelayBinding(card));
+    ShowConsole(T("SING_OPTIONS_RECORD_CALIBRATION_DONE") + " " + std::to_string(delay) + " ms");
   }
 }
 

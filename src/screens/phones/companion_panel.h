@@ -36,6 +36,12 @@ struct TCompanionPanel {
   // The queue entry being sung or played now; the application tells the
   // phones, and clears it once the song is over.
   std::optional<TQueueEntry> NowPlaying;
+  // The capture device a phone sings into (its place among the game's
+  // devices), while it streams its microphone.
+  std::function<std::optional<int32_t>(int32_t phone)> PhoneDevice;
+  // Tells a singing phone which singer it is now (from 1): its page shows
+  // that singer's colour.
+  std::function<void(int32_t phone, int32_t singer)> PhoneSings;
 
   // "https://<host>:<port>/"
   std::string Address() const;

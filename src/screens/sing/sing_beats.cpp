@@ -48,6 +48,7 @@ void TSingBeats::Start(TSong& song, int32_t singers, bool freeplay, TToneSource*
   FSingers = std::max(singers, 0);
   FFreeplay = freeplay;
   FLastBeatD = -1;
+  FLastSingerBeatD.fill(-1);
   FSource = source ? source : &FRecordSource;
   for (TSongPart& part : song.Parts)
     part.Akt = 0;
@@ -103,14 +104,25 @@ void TSingBeats::Process(const TSingClock& clock, double position, double paused
   const TBuffersLock lock;
   if (clock.CurrentBeatC != clock.OldBeatC)
     NewBeatClick(clock.CurrentBeatC);
-  if (FFreeplay || clock.CurrentBeatD < 0 || clock.CurrentBeatD == FLastBeatD)
+  if (FFreeplay)
     return;
   const bool pastPausePoint = position < 0 || position > pausedTime;
-  // Only the newest beat is scored (what a skipped beat heard is gone), but
-  // every line that ended on a skipped beat still gets its bonus.
+  // Only each singer's newest beat is scored (what a skipped beat heard is
+  // gone), each on its own detection beat.
+  for (int32_t i = 0; i < FSingers && size_t(i) < FLastSingerBeatD.size(); ++i) {
+    const int32_t beat = clock.SingerBeatD[size_t(i)];
+    if (beat < 0 || beat == FLastSingerBeatD[size_t(i)])
+      continue;
+    FLastSingerBeatD[size_t(i)] = beat;
+    if (pastPausePoint && Scoring)
+      Scoring->NewNoteCheckPlayer(i, beat);
+  }
+  if (clock.CurrentBeatD < 0 || clock.CurrentBeatD == FLastBeatD)
+    return;
+  // Lines end on the slowest singer's beat, when everyone's notes of them
+  // are scored; a line that ended on a skipped beat still gets its bonus.
   const int32_t firstEnd = clock.CurrentBeatD > FLastBeatD ? FLastBeatD + 1 : clock.CurrentBeatD;
   FLastBeatD = clock.CurrentBeatD;
-  NewBeatDetected(clock.CurrentBeatD, pastPausePoint);
   for (int32_t beat = std::max(firstEnd, 0); beat <= clock.CurrentBeatD; ++beat)
     for (int32_t part = 0; part < int32_t(FSong->Parts.size()); ++part)
       if (const int32_t line = SentenceEndingAt(FSong->Parts[size_t(part)], beat);
@@ -141,11 +153,6 @@ void TSingBeats::NewBeatClick(int32_t beat) {
   const int64_t shifted = int64_t(beat) + resolution + FSong->Parts.front().NotesGAP;
   if (((shifted % resolution) + resolution) % resolution == 0)
     Music->PlayClick();
-}
-
-void TSingBeats::NewBeatDetected(int32_t beat, bool pastPausePoint) {
-  if (pastPausePoint && Scoring && FSingers > 0)
-    Scoring->NewNoteCheck(beat);
 }
 
 void TSingBeats::SentenceEnd(int32_t part, int32_t line, bool pastPausePoint) {

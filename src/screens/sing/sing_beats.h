@@ -7,6 +7,7 @@
 
 #include "game/record_tone_source.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -55,7 +56,6 @@ private:
   void GiveEveryPlayerTheLine(int32_t part, int32_t line);
   void NewSentence(int32_t part, int32_t line);
   void NewBeatClick(int32_t beat);
-  void NewBeatDetected(int32_t beat, bool pastPausePoint);
   void SentenceEnd(int32_t part, int32_t line, bool pastPausePoint);
   bool EndsAfterStart(int32_t part, int32_t line) const;
 
@@ -64,6 +64,7 @@ private:
   bool FFreeplay = false;
   bool FCapturing = false;
   int32_t FLastBeatD = -1;
+  std::array<int32_t, 6> FLastSingerBeatD{-1, -1, -1, -1, -1, -1};
   TRecordToneSource FRecordSource;
   TToneSource* FSource = nullptr;
 };

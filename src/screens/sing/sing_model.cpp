@@ -36,7 +36,8 @@ std::string RemainingTimeText(double totalTime, double currentTime) {
   return text + std::to_string(s);
 }
 
-void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, double micDelay) {
+void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, double micDelay,
+                  const std::vector<double>& singerDelays) {
   const double gap = song.Header.GAP / 1000.0;
   clock.OldBeat = clock.CurrentBeat;
   clock.MidBeat = float(GetMidBeat(song, currentTime - gap));
@@ -44,11 +45,20 @@ void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, doub
   clock.OldBeatC = clock.CurrentBeatC;
   clock.MidBeatC = float(GetMidBeat(song, currentTime - gap));
   clock.CurrentBeatC = int32_t(std::floor(clock.MidBeatC));
+  const double detectionTime = currentTime - (song.Header.GAP + 46 + 60) / 1000.0;
+  auto delayOf = [&](size_t singer) {
+    return singer < singerDelays.size() ? singerDelays[singer] : micDelay;
+  };
+  double slowest = micDelay;
+  for (size_t i = 0; i < singerDelays.size(); ++i)
+    slowest = i == 0 ? singerDelays[i] : std::max(slowest, singerDelays[i]);
   clock.OldBeatD = clock.CurrentBeatD;
-  clock.MidBeatD =
-      float(GetMidBeat(song, currentTime - (song.Header.GAP + 46 + 60) / 1000.0 - micDelay) - 0.5);
+  clock.MidBeatD = float(GetMidBeat(song, detectionTime - slowest) - 0.5);
   clock.CurrentBeatD = int32_t(std::floor(clock.MidBeatD));
   clock.FracBeatD = clock.MidBeatD - float(clock.CurrentBeatD);
+  for (size_t i = 0; i < clock.SingerBeatD.size(); ++i)
+    clock.SingerBeatD[i] =
+        int32_t(std::floor(float(GetMidBeat(song, detectionTime - delayOf(i)) - 0.5)));
 }
 
 bool SongStillRunning(bool musicFinished, int32_t finishMs, double currentTime) {
@@ -185,7 +195,8 @@ void TSingModel::UpdateClock() {
     SingClock.CurrentTime = float(Music->Position());
   const TSong* song = CurrentSong;
   if (!ModJukebox && song && !song->PartAt(0).Sentences.empty())
-    AdvanceBeats(SingClock, *song, SingClock.CurrentTime, MicDelaySeconds());
+    AdvanceBeats(SingClock, *song, SingClock.CurrentTime, MicDelaySeconds(),
+                 SingerDelaysSeconds(CurrentSingers()));
   FTimeText = RemainingTimeText(SingClock.TotalTime, SingClock.CurrentTime);
 }
 

@@ -6,8 +6,10 @@
 // answers into fades and widgets; tests drive this part with the offline
 // sound devices and no window.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -26,6 +28,10 @@ struct TSingClock {
   float MidBeatD = 0; // detection beat, late enough for the voice to be captured
   int32_t CurrentBeatD = 0, OldBeatD = 0;
   float FracBeatD = 0;
+  // Each singer's own detection beat: a singer whose microphone hears sooner
+  // than the slowest is scored sooner (a phone's voice comes later than a
+  // sound card's). CurrentBeatD is the slowest's, when lines end.
+  std::array<int32_t, 6> SingerBeatD{};
 };
 
 // A plain value of the sing family rather than a published pointer: it holds
@@ -39,8 +45,11 @@ std::string RemainingTimeText(double totalTime, double currentTime);
 
 // The three beat counters at `currentTime` for a song with `gapMs` to beat 0;
 // the detection beat lags 106 ms and half a beat behind the lyric beat, and
-// `micDelay` seconds more for a microphone path that hears late.
-void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, double micDelay = 0);
+// `micDelay` seconds more for a microphone path that hears late. Singer i's
+// own detection beat lags `singerDelays[i]` (micDelay for those not given),
+// and the common one the longest of them all.
+void AdvanceBeats(TSingClock& clock, const TSong& song, double currentTime, double micDelay = 0,
+                  const std::vector<double>& singerDelays = {});
 
 // The song still runs while its music plays and its end time (ms, 0 for the
 // end of the audio) has not passed.

@@ -288,8 +288,9 @@ TEST_P(PhonesLayoutTable, TheCodeAndTheListsStayOnTheCanvasAndInTheMiddle) {
   const float right = layout.ListX + layout.ListW;
   EXPECT_LE(right, w - 10);
   // A wide canvas has as much room left of the code as right of the lists.
-  if (w > 900)
+  if (w > 900) {
     EXPECT_NEAR(layout.Qr.X, w - right, 1.0f);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Canvases, PhonesLayoutTable,
                          ::testing::Values(LayoutCase{800, 600}, LayoutCase{960, 600},

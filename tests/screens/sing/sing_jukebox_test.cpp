@@ -397,6 +397,13 @@ TEST(SingClockText, TheBeatCountersFollowTheSongsTempoAndGap) {
   AdvanceBeats(clock, song, 1.5, 0.05);
   EXPECT_FLOAT_EQ(clock.MidBeat, 10.0f);
   EXPECT_NEAR(clock.MidBeatD, 6.38, 1e-4);
+  EXPECT_EQ(clock.SingerBeatD[0], 6) << "every singer on the common delay";
+  // Singer 2 sings into a phone heard 150 ms late: scored three beats later
+  // than singer 1, and lines end when the slowest is scored.
+  AdvanceBeats(clock, song, 1.5, 0.05, {0.0, 0.15});
+  EXPECT_EQ(clock.SingerBeatD[0], 7);
+  EXPECT_EQ(clock.SingerBeatD[1], 4);
+  EXPECT_EQ(clock.CurrentBeatD, 4);
 }
 
 TEST(SingClockText, TheSongInformationFadesInAndOut) {
