@@ -280,8 +280,12 @@ struct TRefusal {
   bool Microphones;   // the game has phone microphones
   int32_t OthersSing; // phones singing already
   bool Refuse;        // the guest refuses the microphone
+  // What the browser's getUserMedia fails with, if it does here (no
+  // microphone, one held by another app): no machine's devices can be
+  // relied on for that, so the browser is told to.
+  const char* DeviceError;
   const char* Message;
-  const char* Screenshot;
+  const char* Screenshot; // or none
 };
 
 class CompanionMicPageRefusalTest : public CompanionMicPageTest,
@@ -303,15 +307,24 @@ TEST_P(CompanionMicPageRefusalTest, IsSaidPlainly) {
                                                 {"origin", Base().substr(0, Base().size() - 1)}}))
         << Browser->LastError();
   }
+  if (*c.DeviceError) {
+    ASSERT_TRUE(Browser->Call("Page.addScriptToEvaluateOnNewDocument",
+                              {{"source", "navigator.mediaDevices.getUserMedia = () => "
+                                          "Promise.reject(new DOMException('no', " +
+                                              JsString(c.DeviceError) + "));"}}))
+        << Browser->LastError();
+  }
   PairByQr("Anna");
   Tap("sing-start");
   ASSERT_TRUE(WaitFor("document.getElementById('toast').textContent === " + JsString(c.Message)))
       << Eval("document.getElementById('toast').textContent");
   EXPECT_EQ(Eval("document.getElementById('toast').getAttribute('role')"), "alert");
   EXPECT_TRUE(WaitFor(Shown("sing-start")));
-  std::this_thread::sleep_for(300ms); // the notice has risen into place
-  EXPECT_TRUE(Browser->Screenshot(std::filesystem::current_path() / c.Screenshot))
-      << Browser->LastError();
+  if (c.Screenshot) {
+    std::this_thread::sleep_for(300ms); // the notice has risen into place
+    EXPECT_TRUE(Browser->Screenshot(std::filesystem::current_path() / c.Screenshot))
+        << Browser->LastError();
+  }
   EXPECT_FALSE(Mics.Streaming(Phone));
   ExpectClean();
 }
@@ -319,15 +332,20 @@ TEST_P(CompanionMicPageRefusalTest, IsSaidPlainly) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CompanionMicPageRefusalTest,
     ::testing::Values(
-        TRefusal{"GameTakesNone", false, 0, false, "This game cannot take phones as microphones.",
+        TRefusal{"GameTakesNone", false, 0, false, "",
+                 "This game cannot take phones as microphones.",
                  "companion_page_sing_unavailable.png"},
-        TRefusal{"SixSingAlready", true, 6, false,
+        TRefusal{"SixSingAlready", true, 6, false, "",
                  "Six phones are singing already. Try again when one stops.",
                  "companion_page_sing_full.png"},
-        TRefusal{"GuestSaysNo", true, 0, true,
+        TRefusal{"GuestSaysNo", true, 0, true, "",
                  "Microphone access was refused. Allow it in the browser's settings to sing with "
                  "this phone.",
-                 "companion_page_sing_refused.png"}),
+                 "companion_page_sing_refused.png"},
+        TRefusal{"NoMicrophone", true, 0, false, "NotFoundError",
+                 "This phone has no microphone the page can use.", nullptr},
+        TRefusal{"MicrophoneInUse", true, 0, false, "NotReadableError",
+                 "Another app is using the microphone.", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
