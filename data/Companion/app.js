@@ -713,8 +713,10 @@
     mic = capture;
     renderSing();
     try {
-      // Made at the tap: a context made later might not be allowed to run.
+      // Made and started at the tap: later, without the guest's gesture, a
+      // browser may not let it run.
       capture.ctx = newAudioContext();
+      capture.ctx.resume().catch(() => {});
     } catch (e) {
       stopSinging(T.mic.unsupported);
       return;
