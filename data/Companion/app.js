@@ -1,4 +1,5 @@
-// The phone companion's page: pairing, the library, the shared queue.
+// The phone companion's page: pairing, the library, the shared queue, and
+// the phone as a microphone.
 // Plain script, no build step; every text the guest reads is in strings.js.
 'use strict';
 
@@ -22,6 +23,14 @@
   const PAGE_SIZE = 40;
   const SEARCH_DELAY_MS = 150;
   const PING_MS = 20000;
+  const SING_PING_MS = 500; // while singing: the game places the voice by these
+  // The game refuses pings slower than 2 s; an answer held up that long
+  // (a phone waking up) tells nothing anyway.
+  const MAX_ROUND_TRIP = 1.5;
+  // Frames waiting in the socket beyond this are dropped: they would come
+  // too late to be heard.
+  const MAX_BUFFERED = 48 * 1024;
+  const HIDDEN_STOP_MS = 60000; // a page out of sight that long stops singing
   // The game closes an older page of a phone that opened a newer one.
   const CLOSE_REPLACED = 1001;
   const BACKOFF_FIRST_MS = 500;
@@ -133,6 +142,7 @@
       $('view-' + name).hidden = name !== view;
     const inApp = view === 'library' || view === 'queue';
     $('tabs').hidden = !inApp;
+    $('sing').hidden = !inApp;
     if (inApp) {
       state.view = view;
       for (const name of ['library', 'queue']) {
@@ -147,6 +157,7 @@
   // ------------------------------------------------------------- pairing
 
   function showPairing(message) {
+    stopSinging();
     stopSocket();
     const byToken = !!state.token;
     $('code-field').hidden = byToken;
@@ -258,11 +269,7 @@
     socket.onopen = () => {
       state.opened = true;
       state.retryMs = BACKOFF_FIRST_MS;
-      clearInterval(state.pingTimer);
-      state.pingTimer = setInterval(
-        () => send({ type: 'ping', t: performance.now() / 1000 }),
-        PING_MS
-      );
+      setPingRate();
     };
     socket.onmessage = event => {
       let message = null;
@@ -281,6 +288,10 @@
     state.socket = null;
     clearInterval(state.pingTimer);
     state.loading = false;
+    if (mic) {
+      mic.on = false; // the game stopped hearing it; asked again once welcomed
+      renderSing();
+    }
     if (state.revoked) {
       showGone();
       return;
@@ -288,6 +299,7 @@
     if (code === CLOSE_REPLACED && state.everWelcomed) {
       // The same phone opened the page again elsewhere: this one rests
       // until it is looked at again, so two pages never take turns.
+      stopSinging();
       setStatus(T.replaced);
       return;
     }
@@ -314,6 +326,7 @@
   }
 
   function showGone() {
+    stopSinging();
     stopSocket();
     setStatus('');
     state.everWelcomed = false;
@@ -335,12 +348,18 @@
       case 'error':
         refused(message);
         break;
+      case 'pong':
+        pong(message);
+        break;
+      case 'mic':
+        micAnswer(message);
+        break;
       case 'revoked':
         state.revoked = true;
         showGone();
         break;
       default:
-        break; // pong and anything newer
+        break; // anything newer
     }
   }
 
@@ -358,11 +377,18 @@
     } else if (state.loaded < state.total) {
       watchSentinel(); // a page asked for before the drop is asked again
     }
+    if (mic && mic.stream) askToSing(); // singing through a reconnection
   }
 
   function refused(message) {
     if (message.what === 'search') {
       state.loading = false;
+      return;
+    }
+    if (message.what === 'clock' || message.what === 'mic.stop') return;
+    if (message.what === 'mic.start') {
+      const reason = message.reason;
+      if (mic) stopSinging(reason === 'unavailable' ? T.mic.unavailable : errorText(reason));
       return;
     }
     toast(errorText(message.reason), true);
@@ -620,6 +646,315 @@
     count.hidden = queue.entries.length === 0;
   }
 
+  // ------------------------------------------------------------- singing
+
+  // The capture while the guest sings (null otherwise): the microphone's
+  // stream, an audio graph that cuts it into 10 ms frames (mic-worklet.js),
+  // and whether the game hears it (`on`). Frames go to the game only then.
+  let mic = null;
+
+  function micSupported() {
+    return !!(
+      navigator.mediaDevices &&
+      navigator.mediaDevices.getUserMedia &&
+      window.AudioContext &&
+      window.AudioWorkletNode
+    );
+  }
+
+  function micErrorText(error) {
+    switch (error && error.name) {
+      case 'NotAllowedError':
+      case 'SecurityError':
+        return T.mic.refused;
+      case 'NotFoundError':
+      case 'OverconstrainedError':
+        return T.mic.none;
+      case 'NotReadableError':
+      case 'AbortError':
+        return T.mic.busy;
+      default:
+        return T.mic.unsupported;
+    }
+  }
+
+  function newAudioContext() {
+    let ctx = new AudioContext({ latencyHint: 'interactive' });
+    if (ctx.sampleRate < 8000 || ctx.sampleRate > 96000) {
+      // The game takes 8 to 96 kHz.
+      ctx.close().catch(() => {});
+      ctx = new AudioContext({ latencyHint: 'interactive', sampleRate: 48000 });
+    }
+    return ctx;
+  }
+
+  async function startSinging() {
+    if (mic) return;
+    if (!micSupported()) {
+      toast(T.mic.unsupported, true);
+      return;
+    }
+    const capture = {
+      ctx: null,
+      stream: null,
+      source: null,
+      node: null,
+      asked: false, // mic.start went out
+      on: false,
+      colour: null,
+      seq: 0,
+      offset: null, // phone time - audio clock time, in seconds
+      estimates: [],
+      level: 0,
+      raf: 0,
+      lock: null,
+      hiddenTimer: 0
+    };
+    mic = capture;
+    renderSing();
+    try {
+      // Made and started at the tap: later, without the guest's gesture, a
+      // browser may not let it run.
+      capture.ctx = newAudioContext();
+      capture.ctx.resume().catch(() => {});
+    } catch (e) {
+      stopSinging(T.mic.unsupported);
+      return;
+    }
+    let stream = null;
+    try {
+      stream = await navigator.mediaDevices.getUserMedia({
+        audio: {
+          echoCancellation: false,
+          noiseSuppression: false,
+          autoGainControl: false,
+          channelCount: 1
+        }
+      });
+    } catch (e) {
+      if (mic === capture) stopSinging(micErrorText(e));
+      return;
+    }
+    if (mic !== capture) {
+      // Stopped while the browser asked.
+      for (const track of stream.getTracks()) track.stop();
+      return;
+    }
+    capture.stream = stream;
+    try {
+      await capture.ctx.audioWorklet.addModule('mic-worklet.js');
+      if (mic !== capture) return;
+      capture.source = capture.ctx.createMediaStreamSource(stream);
+      // No output: nothing reaches the speakers (no echo), and a node
+      // without outputs is processed all the same.
+      capture.node = new AudioWorkletNode(capture.ctx, 'vx-mic-frames', {
+        numberOfInputs: 1,
+        numberOfOutputs: 0,
+        channelCount: 1,
+        channelCountMode: 'explicit',
+        channelInterpretation: 'speakers'
+      });
+      capture.node.port.onmessage = event => heard(capture, event.data);
+      capture.source.connect(capture.node);
+      await capture.ctx.resume();
+    } catch (e) {
+      if (mic === capture) stopSinging(T.mic.unsupported);
+      return;
+    }
+    if (mic !== capture) return;
+    for (const track of stream.getAudioTracks())
+      track.addEventListener('ended', () => mic === capture && stopSinging(T.mic.lost));
+    keepAwake();
+    drawLevel(capture);
+    setPingRate();
+    askToSing();
+  }
+
+  // Asks the game to hear this phone (again, after a reconnection).
+  function askToSing() {
+    if (!mic || !mic.stream || !state.everWelcomed) return;
+    if (send({ type: 'mic.start' })) {
+      mic.asked = true;
+      ping(); // the game places the voice by the clock: a first reading at once
+    }
+  }
+
+  // Stops singing: the game is told, the microphone and the audio let go.
+  // `problem`, when given, is said to the guest.
+  function stopSinging(problem) {
+    const capture = mic;
+    if (!capture) return;
+    mic = null;
+    if (capture.asked) send({ type: 'mic.stop' });
+    if (capture.node) {
+      capture.node.port.onmessage = null;
+      capture.node.port.postMessage('stop');
+    }
+    if (capture.source) capture.source.disconnect();
+    if (capture.stream) for (const track of capture.stream.getTracks()) track.stop();
+    if (capture.ctx) capture.ctx.close().catch(() => {});
+    cancelAnimationFrame(capture.raf);
+    clearTimeout(capture.hiddenTimer);
+    if (capture.lock) capture.lock.release().catch(() => {});
+    capture.lock = null;
+    setPingRate();
+    renderSing();
+    if (problem) toast(problem, true);
+  }
+
+  function micAnswer(message) {
+    if (!mic) return; // the answer to a mic.stop
+    if (message.on === true) {
+      mic.on = true;
+      const colour = message.colour;
+      mic.colour = typeof colour === 'string' && COLOUR.test(colour) ? colour : null;
+      renderSing();
+    } else if (message.reason === 'full') {
+      stopSinging(T.mic.full);
+    } else if (mic.on) {
+      stopSinging(); // the game no longer hears this phone
+    }
+  }
+
+  function ping() {
+    send({ type: 'ping', t: performance.now() / 1000 });
+  }
+
+  function setPingRate() {
+    clearInterval(state.pingTimer);
+    if (state.socket && state.opened)
+      state.pingTimer = setInterval(ping, mic ? SING_PING_MS : PING_MS);
+  }
+
+  // Each answered ping tells the game how the phone's clock and its own
+  // line up.
+  function pong(message) {
+    const back = performance.now() / 1000;
+    const sent = message.t;
+    const game = message.game;
+    if (!Number.isFinite(sent) || !Number.isFinite(game)) return;
+    const trip = back - sent;
+    if (!(trip >= 0 && trip <= MAX_ROUND_TRIP)) return;
+    send({ type: 'clock', sent, game, back });
+  }
+
+  // The phone's time (performance.now() in seconds) minus the audio clock's,
+  // for a sample being processed now: when it is processed is when it was
+  // captured, but for the microphone's own delay (the game measures that).
+  function clockEstimate(ctx) {
+    if (typeof ctx.getOutputTimestamp === 'function') {
+      const stamp = ctx.getOutputTimestamp();
+      // performanceTime is when contextTime leaves the speaker: processing
+      // runs the output's latency ahead of that.
+      if (stamp && stamp.contextTime > 0 && stamp.performanceTime > 0)
+        return (
+          stamp.performanceTime / 1000 -
+          stamp.contextTime -
+          (ctx.outputLatency || ctx.baseLatency || 0)
+        );
+    }
+    return performance.now() / 1000 - ctx.currentTime;
+  }
+
+  // The phone time of an audio clock time. The offset stays put, so the
+  // frames follow each other without gaps; it moves only when a second's
+  // readings drift more than 10 ms from it (the two clocks run apart, or
+  // the audio was held up).
+  function phoneTime(capture, contextTime) {
+    const estimate = clockEstimate(capture.ctx);
+    if (capture.offset === null) capture.offset = estimate;
+    capture.estimates.push(estimate);
+    if (capture.estimates.length >= 100) {
+      const mean = capture.estimates.reduce((a, b) => a + b, 0) / capture.estimates.length;
+      capture.estimates.length = 0;
+      if (Math.abs(mean - capture.offset) > 0.01) capture.offset = mean;
+    }
+    return contextTime + capture.offset;
+  }
+
+  // A 10 ms frame from the worklet: the level meter, and to the game.
+  function heard(capture, data) {
+    if (mic !== capture || !data || !(data.samples instanceof Float32Array)) return;
+    const samples = data.samples;
+    if (!Number.isFinite(data.start) || samples.length === 0 || samples.length > 2000) return;
+    let sum = 0;
+    for (let i = 0; i < samples.length; ++i) sum += samples[i] * samples[i];
+    capture.level = Math.max(capture.level, Math.sqrt(sum / samples.length));
+    const socket = state.socket;
+    if (!capture.on || !socket || socket.readyState !== WebSocket.OPEN) return;
+    const rate = capture.ctx.sampleRate;
+    const time = phoneTime(capture, data.start / rate);
+    const seq = capture.seq;
+    capture.seq = (capture.seq + 1) >>> 0;
+    if (socket.bufferedAmount > MAX_BUFFERED) return;
+    // "VXA1", sequence, phone time, rate, then int16 samples, little-endian.
+    const bytes = new ArrayBuffer(20 + 2 * samples.length);
+    const view = new DataView(bytes);
+    view.setUint32(0, 0x31415856, true);
+    view.setUint32(4, seq, true);
+    view.setFloat64(8, time, true);
+    view.setUint32(16, rate, true);
+    for (let i = 0; i < samples.length; ++i) {
+      const x = Math.max(-1, Math.min(1, samples[i] || 0));
+      view.setInt16(20 + 2 * i, Math.round(x * 32767), true);
+    }
+    socket.send(bytes);
+  }
+
+  // The meter: the loudest 10 ms since the last picture, on a 60 dB scale,
+  // falling back smoothly.
+  function drawLevel(capture) {
+    if (mic !== capture) return;
+    const db = capture.level > 1e-6 ? 20 * Math.log10(capture.level) : -120;
+    const shown = Math.max(0, Math.min(1, (db + 60) / 60));
+    $('sing-level').style.transform = `scaleX(${shown.toFixed(3)})`;
+    capture.level *= 0.8;
+    capture.raf = requestAnimationFrame(() => drawLevel(capture));
+  }
+
+  // The screen stays on while singing (where the browser can).
+  async function keepAwake() {
+    const capture = mic;
+    if (!capture || capture.lock || document.hidden || !navigator.wakeLock) return;
+    try {
+      const lock = await navigator.wakeLock.request('screen');
+      if (mic !== capture || capture.lock) {
+        lock.release().catch(() => {});
+        return;
+      }
+      capture.lock = lock;
+      lock.addEventListener('release', () => {
+        if (capture.lock === lock) capture.lock = null;
+      });
+    } catch (e) {
+      /* refused (a battery saver): the screen may go dark */
+    }
+  }
+
+  function singVisibility() {
+    if (!mic) return;
+    clearTimeout(mic.hiddenTimer);
+    if (document.hidden) mic.hiddenTimer = setTimeout(() => stopSinging(), HIDDEN_STOP_MS);
+    else keepAwake(); // a lock ends when the page is hidden
+  }
+
+  function renderSing() {
+    const singing = !!mic;
+    $('sing-start').hidden = singing;
+    $('sing-live').hidden = !singing;
+    $('sing').classList.toggle('on', singing);
+    if (!singing) {
+      $('sing-level').style.transform = 'scaleX(0)';
+      return;
+    }
+    const heardNow = mic.on && !!state.socket && state.opened;
+    const away = mic.asked && !(state.socket && state.opened);
+    $('sing-state').textContent = heardNow ? T.micOn : away ? T.reconnecting : T.micStarting;
+    $('sing').classList.toggle('heard', heardNow);
+    if (mic.colour) $('sing').style.setProperty('--meter', mic.colour);
+    else $('sing').style.removeProperty('--meter');
+  }
+
   // ------------------------------------------------------------- start
 
   function wire() {
@@ -647,6 +982,9 @@
       showPairing();
     });
     $('toast').addEventListener('click', () => ($('toast').hidden = true));
+    $('sing-start').addEventListener('click', startSinging);
+    $('sing-stop').addEventListener('click', () => stopSinging());
+    document.addEventListener('visibilitychange', singVisibility);
     document.addEventListener('visibilitychange', () => {
       // A phone waking up reconnects at once instead of after its backoff.
       if (!document.hidden && !state.socket && state.everWelcomed && !state.revoked) {

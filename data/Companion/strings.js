@@ -43,6 +43,19 @@ const VX_STRINGS = {
     goneTitle: 'Disconnected',
     goneText: 'The host disconnected this phone from the game.',
     pairAgain: 'Pair again',
+    singStart: 'Sing with this phone',
+    singStop: 'Stop singing',
+    micStarting: 'Starting the microphone…',
+    micOn: 'The game hears you',
+    mic: {
+      refused: "Microphone access was refused. Allow it in the browser's settings to sing with this phone.",
+      none: 'This phone has no microphone the page can use.',
+      busy: 'Another app is using the microphone.',
+      full: 'Six phones are singing already. Try again when one stops.',
+      unavailable: 'This game cannot take phones as microphones.',
+      unsupported: 'This browser cannot send its microphone to the game.',
+      lost: 'The microphone stopped working.'
+    },
     err: {
       bad_name: 'Please enter a name of 1 to 24 characters.',
       phones_full: 'The game already has six phones. Ask the host to disconnect one.',
@@ -101,6 +114,19 @@ const VX_STRINGS = {
     goneTitle: 'Getrennt',
     goneText: 'Der Gastgeber hat dieses Handy vom Spiel getrennt.',
     pairAgain: 'Neu verbinden',
+    singStart: 'Mit diesem Handy singen',
+    singStop: 'Singen beenden',
+    micStarting: 'Mikrofon startet…',
+    micOn: 'Das Spiel hört dich',
+    mic: {
+      refused: 'Der Zugriff aufs Mikrofon wurde verweigert. Erlaube ihn in den Einstellungen des Browsers, um mit diesem Handy zu singen.',
+      none: 'Dieses Handy hat kein Mikrofon, das die Seite nutzen kann.',
+      busy: 'Eine andere App benutzt gerade das Mikrofon.',
+      full: 'Es singen schon sechs Handys. Versuch es wieder, wenn eins aufhört.',
+      unavailable: 'Dieses Spiel kann keine Handys als Mikrofon nehmen.',
+      unsupported: 'Dieser Browser kann sein Mikrofon nicht ans Spiel senden.',
+      lost: 'Das Mikrofon hat aufgehört zu arbeiten.'
+    },
     err: {
       bad_name: 'Bitte gib einen Namen mit 1 bis 24 Zeichen ein.',
       phones_full: 'Das Spiel hat schon sechs Handys. Bitte den Gastgeber, eins zu trennen.',
@@ -159,6 +185,19 @@ const VX_STRINGS = {
     goneTitle: 'Rozłączono',
     goneText: 'Gospodarz odłączył ten telefon od gry.',
     pairAgain: 'Połącz ponownie',
+    singStart: 'Śpiewaj przez ten telefon',
+    singStop: 'Zakończ śpiewanie',
+    micStarting: 'Uruchamianie mikrofonu…',
+    micOn: 'Gra cię słyszy',
+    mic: {
+      refused: 'Odmówiono dostępu do mikrofonu. Zezwól na niego w ustawieniach przeglądarki, aby śpiewać przez ten telefon.',
+      none: 'Ten telefon nie ma mikrofonu, którego strona może użyć.',
+      busy: 'Mikrofon jest używany przez inną aplikację.',
+      full: 'Śpiewa już sześć telefonów. Spróbuj ponownie, gdy któryś skończy.',
+      unavailable: 'Ta gra nie może używać telefonów jako mikrofonów.',
+      unsupported: 'Ta przeglądarka nie może przesyłać mikrofonu do gry.',
+      lost: 'Mikrofon przestał działać.'
+    },
     err: {
       bad_name: 'Wpisz imię o długości od 1 do 24 znaków.',
       phones_full: 'Do gry podłączono już sześć telefonów. Poproś gospodarza o odłączenie jednego.',

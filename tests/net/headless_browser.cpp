@@ -107,8 +107,9 @@ struct THeadlessBrowser::TSocket {
   }
 };
 
-THeadlessBrowser::THeadlessBrowser(const std::filesystem::path& profile) {
-  if (Launch(profile))
+THeadlessBrowser::THeadlessBrowser(const std::filesystem::path& profile,
+                                   const std::vector<std::string>& flags) {
+  if (Launch(profile, flags))
     Attach();
 }
 
@@ -120,12 +121,14 @@ THeadlessBrowser::~THeadlessBrowser() {
   }
 }
 
-bool THeadlessBrowser::Launch(const std::filesystem::path& profile) {
+bool THeadlessBrowser::Launch(const std::filesystem::path& profile,
+                              const std::vector<std::string>& flags) {
   std::filesystem::create_directories(profile);
   const std::filesystem::path portFile = profile / "DevToolsActivePort";
   std::filesystem::remove(portFile);
   std::vector<std::string> args = {"chromium"};
   args.insert(args.end(), kFlags.begin(), kFlags.end());
+  args.insert(args.end(), flags.begin(), flags.end());
   args.push_back("--user-data-dir=" + profile.string());
   args.push_back("about:blank");
   std::vector<char*> argv;
@@ -303,9 +306,22 @@ bool THeadlessBrowser::Navigate(const std::string& url, std::chrono::millisecond
 
 std::optional<json> THeadlessBrowser::Evaluate(const std::string& expression,
                                                std::chrono::milliseconds timeout) {
-  auto result =
-      Call("Runtime.evaluate",
-           {{"expression", expression}, {"awaitPromise", true}, {"returnByValue", true}}, timeout);
+  return Run(expression, false, timeout);
+}
+
+std::optional<json> THeadlessBrowser::EvaluateAsUser(const std::string& expression,
+                                                     std::chrono::milliseconds timeout) {
+  return Run(expression, true, timeout);
+}
+
+std::optional<json> THeadlessBrowser::Run(const std::string& expression, bool gesture,
+                                          std::chrono::milliseconds timeout) {
+  auto result = Call("Runtime.evaluate",
+                     {{"expression", expression},
+                      {"awaitPromise", true},
+                      {"returnByValue", true},
+                      {"userGesture", gesture}},
+                     timeout);
   if (!result)
     return std::nullopt;
   if (result->contains("exceptionDetails")) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vx::test {
 
@@ -19,9 +20,11 @@ using namespace std::chrono_literals;
 
 class THeadlessBrowser {
 public:
-  // Starts Chromium with `profile` as its user data folder (made if missing).
-  // Error() tells why it did not come up.
-  explicit THeadlessBrowser(const std::filesystem::path& profile);
+  // Starts Chromium with `profile` as its user data folder (made if missing)
+  // and `flags` besides its own (e.g. a fake microphone). Error() tells why
+  // it did not come up.
+  explicit THeadlessBrowser(const std::filesystem::path& profile,
+                            const std::vector<std::string>& flags = {});
   ~THeadlessBrowser();
   THeadlessBrowser(const THeadlessBrowser&) = delete;
   THeadlessBrowser& operator=(const THeadlessBrowser&) = delete;
@@ -42,6 +45,10 @@ public:
   // threw (LastError() has the exception's text).
   std::optional<nlohmann::json> Evaluate(const std::string& expression,
                                          std::chrono::milliseconds timeout = 10s);
+  // The same as a guest's tap would run it: what needs a user's gesture
+  // (starting audio) is allowed.
+  std::optional<nlohmann::json> EvaluateAsUser(const std::string& expression,
+                                               std::chrono::milliseconds timeout = 10s);
   // Evaluates `expression` until it is true, calling `between` (when given)
   // between tries, e.g. to pump the game's side.
   bool WaitFor(const std::string& expression, std::chrono::milliseconds timeout = 10s,
@@ -53,7 +60,9 @@ public:
 
 private:
   struct TSocket;
-  bool Launch(const std::filesystem::path& profile);
+  bool Launch(const std::filesystem::path& profile, const std::vector<std::string>& flags);
+  std::optional<nlohmann::json> Run(const std::string& expression, bool gesture,
+                                    std::chrono::milliseconds timeout);
   bool Attach();
 
   int FPid = -1;
