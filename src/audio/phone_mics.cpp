@@ -164,6 +164,13 @@ std::optional<TPhoneVoice::TCounts> TPhoneMicrophones::Counts(int32_t device) co
   return FDevices[size_t(device)]->Voice.Counts();
 }
 
+std::optional<double> TPhoneMicrophones::Cursor(int32_t device) const {
+  std::lock_guard lock(FMutex);
+  if (device < 0 || device >= int32_t(FDevices.size()))
+    return std::nullopt;
+  return FDevices[size_t(device)]->Voice.Cursor();
+}
+
 // --- the backend with the phones' devices --------------------------------------
 
 namespace {

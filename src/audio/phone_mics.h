@@ -71,6 +71,8 @@ public:
   void Pump();
   // How a phone's voice fares (tests and the log).
   std::optional<TPhoneVoice::TCounts> Counts(int32_t device) const;
+  // The game time the next sample of device `device`'s voice stands for.
+  std::optional<double> Cursor(int32_t device) const;
 
 private:
   struct TDevice {

@@ -23,42 +23,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Count;
 using test::JsString;
+using test::ReadQrCode;
+using test::Screenshot;
 using test::THeadlessBrowser;
 using test::TSungGame;
-
-fs::path Screenshot(const fs::path& game, int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "screenshot%04d.jpg", number);
-  return game / "Screenshots" / name;
-}
-
-// Waits for a file of the game's, giving up early when the game has ended.
-bool WaitForFile(const fs::path& file, const std::atomic<bool>& gameOver,
-                 std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!fs::exists(file)) {
-    if (gameOver || std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
-}
-
-// What zbarimg reads off a picture: the QR code's text, or empty.
-std::string ReadQrCode(const fs::path& picture) {
-  const std::string command = "zbarimg --raw -q '" + picture.string() + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return {};
-  std::string text;
-  char buffer[512];
-  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-    text.append(buffer, got);
-  pclose(pipe);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-    text.pop_back();
-  return text;
-}
+using test::WaitForFile;
 
 // The guest's phone, run beside the game. Returns what went wrong (empty
 // when all went as a guest expects).

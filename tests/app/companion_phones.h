@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vx::test {
@@ -44,6 +48,41 @@ inline void TurnPhonesOn(const TSungGame& game, uint16_t port) {
   text.insert(at + net.size(),
               "Phones=On\nPhonesAddress=127.0.0.1\nPhonesPort=" + std::to_string(port) + "\n");
   WriteFile(config, text);
+}
+
+// The game's `number`-th screenshot (from 1) in game folder `game`.
+inline std::filesystem::path Screenshot(const std::filesystem::path& game, int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "screenshot%04d.jpg", number);
+  return game / "Screenshots" / name;
+}
+
+// Waits for a file of the game's, giving up early when the game has ended.
+inline bool WaitForFile(const std::filesystem::path& file, const std::atomic<bool>& gameOver,
+                        std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!std::filesystem::exists(file)) {
+    if (gameOver || std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// What zbarimg reads off a picture: the QR code's text, or empty.
+inline std::string ReadQrCode(const std::filesystem::path& picture) {
+  const std::string command = "zbarimg --raw -q '" + picture.string() + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return {};
+  std::string text;
+  char buffer[512];
+  while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+    text.append(buffer, got);
+  pclose(pipe);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  return text;
 }
 
 } // namespace vx::test

@@ -73,6 +73,10 @@ std::string TCompanionClient::OwnOrigin() const {
 bool TCompanionClient::ConnectTcp() {
   tcp::endpoint server(asio::ip::make_address("127.0.0.1"), FPort);
   F->TcpOpen = !F->Await([&](auto done) { F->Socket().async_connect(server, done); });
+  if (F->TcpOpen) {
+    error_code ignored; // as a browser does: no small message waits
+    F->Socket().set_option(tcp::no_delay(true), ignored);
+  }
   return F->TcpOpen;
 }
 

@@ -829,6 +829,10 @@ void TCompanionServer::TImpl::OnAccepted(tcp::socket socket) {
     socket.close(ignored);
     return;
   }
+  // Small messages go out at once: a pong held back for the acknowledgement
+  // of the last one would make the phone's clock look further off than it is.
+  error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
   std::make_shared<THttpSession>(*this, std::move(socket), id, std::move(peer))->Run();
 }
 

@@ -17,10 +17,11 @@
 namespace vx::companion {
 
 struct TServerLimits {
-  int MaxConnections = 48; // TLS handshakes included: six phones' worth
+  int MaxConnections = 64; // TLS handshakes included: six phones' worth and room
   // A phone's browser opens up to six connections for the page and its
-  // covers, besides its socket.
-  int MaxConnectionsPerAddress = 8;
+  // covers, besides its socket; two phones may share an address (a guest
+  // network that shows its phones behind one).
+  int MaxConnectionsPerAddress = 16;
   std::chrono::milliseconds HandshakeTimeout{3000}; // TLS
   std::chrono::milliseconds RequestTimeout{10000};  // each HTTP request
   std::chrono::milliseconds IdleTimeout{60000};     // a WebSocket with no message
