@@ -6,6 +6,7 @@
 #include "app/sung_game.h"
 #include "game/song_queue.h"
 #include "net/companion/qr_code.h"
+#include "screens/phones/phones_view.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,12 @@ int Brightness(const TImage& image, float x, float y) {
 // The QR code's three finder patterns, each read along the row and the
 // column through its middle: dark middle, light ring, dark ring, then the
 // light quiet zone outside. `scale` is window pixels per canvas unit.
-void ExpectFinderPatterns(const TImage& image, float scale, int modules) {
-  const float side = 336 * scale, left = 40 * scale, top = 100 * scale;
+// `canvasW`: the width of the theme's canvas for the window (600 high).
+void ExpectFinderPatterns(const TImage& image, float scale, float canvasW, int modules) {
+  const TQrPlacement qr = PhonesLayout(canvasW, 600).Qr;
+  const float side = qr.Side * scale;
+  const float left = qr.X * scale + (float(image.Width) - canvasW * scale) / 2;
+  const float top = qr.Y * scale;
   const float m = side / float(modules + 8);
   const float codeLeft = left + 4 * m, codeTop = top + 4 * m;
   struct TFinder {
@@ -117,10 +122,11 @@ TEST(CompanionGame, ThePhonesScreenShowsAReadableCodeIn4By3And16By9) {
   struct TCase {
     const char* Size;
     float Scale;
+    float CanvasW; // the layout the theme has for the window's shape
     const char* Keep;
   };
-  for (const TCase& c : {TCase{"800x600", 1.0f, "phones_800x600.jpg"},
-                         TCase{"1280x720", 1.2f, "phones_1280x720.jpg"}}) {
+  for (const TCase& c : {TCase{"800x600", 1.0f, 800, "phones_800x600.jpg"},
+                         TCase{"1280x720", 1.2f, 1067, "phones_1280x720.jpg"}}) {
     SCOPED_TRACE(c.Size);
     TSungGame game;
     game.WindowSize = c.Size;
@@ -143,7 +149,7 @@ TEST(CompanionGame, ThePhonesScreenShowsAReadableCodeIn4By3And16By9) {
         << log;
     const auto shot = test::KeptScreenshot(game.Game(), 1, c.Keep);
     ASSERT_TRUE(shot);
-    ExpectFinderPatterns(*shot, c.Scale, modules);
+    ExpectFinderPatterns(*shot, c.Scale, c.CanvasW, modules);
   }
 }
 

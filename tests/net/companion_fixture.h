@@ -74,6 +74,10 @@ public:
     std::lock_guard lock(FMutex);
     ++Closed;
   }
+  // Audio frames are taken when they start with "ok".
+  bool OnBinary(companion::TPhoneId, int64_t, std::string_view frame) override {
+    return frame.substr(0, 2) == "ok";
+  }
   // Song 7 has a cover; song 9's "cover" is no JPEG picture.
   std::optional<std::string> CoverJpeg(int32_t songId) override {
     std::lock_guard lock(FMutex);

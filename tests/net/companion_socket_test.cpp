@@ -73,6 +73,12 @@ TEST_F(CompanionServerTest, HostileMessagesCloseTheConnection) {
          }
        },
        TDrop::Flood, 1008},
+      {"a flood of audio",
+       [](TCompanionClient& phone) {
+         for (int i = 0; i < 400 && phone.SendBinary("ok, ten milliseconds of a voice"); ++i) {
+         }
+       },
+       TDrop::Flood, 1008},
       {"a flood of pings",
        [](TCompanionClient& phone) {
          for (int i = 0; i < 400 && phone.SendPing(); ++i) {

@@ -48,23 +48,29 @@ bool HasOwnDelay(int32_t card) {
   return IsPhoneDevice(cards[size_t(card)].Name) || cards[size_t(card)].Delay >= 0;
 }
 
-// The delay select of device `card`, in steps of kMicDelayStep.
-TSelectBinding MicDelayBinding(int32_t card) {
+// The delay select, in steps of kMicDelayStep, of the device chosen when it
+// is used (the chosen device changes under it).
+TSelectBinding MicDelayBinding() {
   constexpr int32_t step = TScreenOptionsRecord::kMicDelayStep;
   auto toIndex = [](int32_t ms) {
     return std::clamp(int32_t(std::lrint(ms / double(step))), 0, TOptions::kMaxMicDelay / step);
   };
-  if (!HasOwnDelay(card))
-    return {[toIndex] { return toIndex(Options->Settings.MicDelay); },
-            [](int32_t index) { Options->Settings.MicDelay = index * step; }};
-  return {[card, toIndex] {
-            const auto& list = Options->Settings.CardList;
-            return size_t(card) < list.size() ? toIndex(CardDelayMs(list[size_t(card)])) : 0;
+  return {[toIndex] {
+            const int32_t card = Options->Settings.Card;
+            if (!HasOwnDelay(card))
+              return toIndex(Options->Settings.MicDelay);
+            return toIndex(CardDelayMs(Options->Settings.CardList[size_t(card)]));
           },
-          [card](int32_t index) {
-            auto& list = Options->Settings.CardList;
-            if (size_t(card) < list.size())
-              list[size_t(card)].Delay = index * step;
+          [toIndex](int32_t index) {
+            const int32_t card = Options->Settings.Card;
+            if (!HasOwnDelay(card)) {
+              Options->Settings.MicDelay = index * step;
+              return;
+            }
+            // Showing a phone's usual delay stores nothing; choosing one does.
+            TSoundCard& chosen = Options->Settings.CardList[size_t(card)];
+            if (index != toIndex(CardDelayMs(chosen)))
+              chosen.Delay = index * step;
           }};
 }
 
@@ -104,8 +110,7 @@ void TScreenOptionsRecord::AddMicDelaySelect() {
   std::vector<std::string> names;
   for (int32_t ms = 0; ms <= TOptions::kMaxMicDelay; ms += kMicDelayStep)
     names.push_back(std::to_string(ms) + " ms");
-  FSelectMicDelay = AddBoundSelect(Theme->OptionsRecord.SelectMicDelay,
-                                   MicDelayBinding(Options->Settings.Card), names);
+  FSelectMicDelay = AddBoundSelect(Theme->OptionsRecord.SelectMicDelay, MicDelayBinding(), names);
 }
 
 // --- devices -------------------------------------------------------------------
@@ -153,7 +158,7 @@ void TScreenOptionsRecord::UpdateSoundCard() {
     select.UpdateSelectedOptions(OptionNames("Record", b.Option));
   }
   if (FSelectMicDelay >= 0)
-    Selects[size_t(FSelectMicDelay)]->SetSelectedData(MicDelayBinding(card));
+    Selects[size_t(FSelectMicDelay)]->SetSelectedData(MicDelayBinding());
 }
 
 // --- showing -------------------------------------------------------------------
@@ -261,7 +266,7 @@ void TScreenOptionsRecord::PollCalibration() {
       cards[size_t(card)].Delay = delay;
     else
       Options->Settings.MicDelay = delay;
-    Selects[size_t(FSelectMicDelay)]->SetSelectedData(MicDelayBinding(card));
+    Selects[size_t(FSelectMicDelay)]->SetSelectedData(MicDelayBinding());
     ShowConsole(T("SING_OPTIONS_RECORD_CALIBRATION_DONE") + " " + std::to_string(delay) + " ms");
   }
 }

@@ -169,6 +169,26 @@ TEST(OptionsRecord, TheMicrophoneDelaySelectStepsTheSettingInMilliseconds) {
   EXPECT_EQ(TIniFile::Parse(test::ReadFile(f.ConfigFile())).Get("Record", "MicDelay"), "130");
 }
 
+TEST(OptionsRecord, APhoneHasADelayOfItsOwnAndTheSoundCardsKeepTheirs) {
+  OptionsScreensFixture f({{"Headset", {"Default"}}, {"Phone: Anna", {"Default"}}},
+                          {{"Headset", 0, 1, 0, true}, {"Phone: Anna", 0, 2, 0, true}});
+  f.Settings().MicDelay = 30;
+  f.Settings().Card = 1;
+  f.Open(f.Registry().ScreenOptionsRecord);
+  TScreenOptionsRecord& r = f.Record();
+  const TSelect& delay = *r.Selects[size_t(r.FSelectMicDelay)];
+  EXPECT_EQ(delay.TextOptT[size_t(delay.SelectOptInt)], "160 ms") << "a phone not measured yet";
+  f.FocusByKeys(4);
+  f.Game.Press(keys::Right);
+  EXPECT_EQ(f.Settings().CardList[1].Delay, 165);
+  EXPECT_EQ(f.Settings().MicDelay, 30) << "the sound cards' delay is not the phone's";
+  f.Game.Press(keys::Escape);
+  const TIniFile saved = TIniFile::Parse(test::ReadFile(f.ConfigFile()));
+  EXPECT_EQ(saved.Get("Record", "Delay2"), "165");
+  EXPECT_FALSE(saved.ValueExists("Record", "Delay1"));
+  EXPECT_EQ(saved.Get("Record", "MicDelay"), "30");
+}
+
 TEST(OptionsRecord, MeasuringWithoutADeviceSaysSo) {
   OptionsScreensFixture f;
   f.Open(f.Registry().ScreenOptionsRecord);
