@@ -10,6 +10,7 @@
 #include "net/companion/companion_clock.h"
 #include "net/companion/companion_server.h"
 #include "net/companion/companion_service.h"
+#include "net/companion_page_support.h"
 #include "net/headless_browser.h"
 #include "support/test_support.h"
 
@@ -108,14 +109,7 @@ protected:
     Browser = std::make_unique<THeadlessBrowser>(Dir / "profile", flags);
     ASSERT_TRUE(Browser->Ready()) << Browser->Error();
     ASSERT_TRUE(Browser->EmulatePhone(390, 844, 1)) << Browser->LastError();
-    ASSERT_TRUE(Browser->Call("Page.addScriptToEvaluateOnNewDocument", {{"source", R"(
-      window.__problems = [];
-      document.addEventListener('securitypolicyviolation',
-        e => __problems.push('policy: ' + e.violatedDirective + ' ' + e.blockedURI));
-      window.addEventListener('error', e => __problems.push('error: ' + e.message));
-      window.addEventListener('unhandledrejection', e => __problems.push('rejection: ' + e.reason));
-    )"}}))
-        << Browser->LastError();
+    ASSERT_TRUE(Browser->WatchForProblems()) << Browser->LastError();
   }
 
   std::string Base() const { return "https://127.0.0.1:" + std::to_string(Server->Port()) + "/"; }
@@ -171,14 +165,7 @@ protected:
   TSongQueue Queue{Dir / "queue.json"};
   std::unique_ptr<companion::TCompanionServer> Server =
       std::make_unique<companion::TCompanionServer>();
-  struct TOutlet : companion::TCompanionOutlet {
-    std::unique_ptr<companion::TCompanionServer>& Server;
-    explicit TOutlet(std::unique_ptr<companion::TCompanionServer>& server) : Server(server) {}
-    void Send(companion::TPhoneId phone, std::string text) override {
-      Server->Send(phone, std::move(text));
-    }
-    void Disconnect(companion::TPhoneId phone) override { Server->Disconnect(phone); }
-  } Outlet{Server};
+  TRunningServerOutlet Outlet{Server};
   // The game's clock for the voice and for the pongs alike.
   TPhoneMicrophones Mics{companion::SteadySeconds()};
   companion::TCompanionService Service{{"#1b2238", "#8fb0ff", "#f4f6fb"}, &Outlet};

@@ -7,6 +7,7 @@
 #include "net/companion/companion_server.h"
 #include "net/companion/companion_service.h"
 #include "net/companion_page_covers.h"
+#include "net/companion_page_support.h"
 #include "net/headless_browser.h"
 #include "support/test_support.h"
 
@@ -79,14 +80,7 @@ protected:
     ASSERT_TRUE(Browser->Ready()) << Browser->Error();
     ASSERT_TRUE(Browser->EmulatePhone(390, 844, 1)) << Browser->LastError();
     // Policy refusals and script errors are collected for Clean().
-    ASSERT_TRUE(Browser->Call("Page.addScriptToEvaluateOnNewDocument", {{"source", R"(
-      window.__problems = [];
-      document.addEventListener('securitypolicyviolation',
-        e => __problems.push('policy: ' + e.violatedDirective + ' ' + e.blockedURI));
-      window.addEventListener('error', e => __problems.push('error: ' + e.message));
-      window.addEventListener('unhandledrejection', e => __problems.push('rejection: ' + e.reason));
-    )"}}))
-        << Browser->LastError();
+    ASSERT_TRUE(Browser->WatchForProblems()) << Browser->LastError();
   }
 
   std::string Base() const { return "https://127.0.0.1:" + std::to_string(Server->Port()) + "/"; }
@@ -172,23 +166,14 @@ protected:
   }
   void StartServerAgain() { ASSERT_EQ(Server->Start(Config, Service), ""); }
 
-  // The service sends through whichever server runs now.
-  struct TOutlet : companion::TCompanionOutlet {
-    std::unique_ptr<companion::TCompanionServer>& Server;
-    explicit TOutlet(std::unique_ptr<companion::TCompanionServer>& server) : Server(server) {}
-    void Send(companion::TPhoneId phone, std::string text) override {
-      Server->Send(phone, std::move(text));
-    }
-    void Disconnect(companion::TPhoneId phone) override { Server->Disconnect(phone); }
-  };
-
   TempDir Dir;
   companion::TCertificateFiles Files;
   companion::TServerConfig Config;
   TSongQueue Queue{Dir / "queue.json"};
   std::unique_ptr<companion::TCompanionServer> Server =
       std::make_unique<companion::TCompanionServer>();
-  TOutlet Outlet{Server};
+  // The service sends through whichever server runs now.
+  TRunningServerOutlet Outlet{Server};
   companion::TCompanionService Service{{"#1b2238", "#8fb0ff", "#f4f6fb"}, &Outlet};
   std::unique_ptr<THeadlessBrowser> Browser;
 };

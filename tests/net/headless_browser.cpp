@@ -368,4 +368,15 @@ bool THeadlessBrowser::Screenshot(const std::filesystem::path& png) {
   return true;
 }
 
+bool THeadlessBrowser::WatchForProblems() {
+  return Call("Page.addScriptToEvaluateOnNewDocument", {{"source", R"(
+      window.__problems = [];
+      document.addEventListener('securitypolicyviolation',
+        e => __problems.push('policy: ' + e.violatedDirective + ' ' + e.blockedURI));
+      window.addEventListener('error', e => __problems.push('error: ' + e.message));
+      window.addEventListener('unhandledrejection', e => __problems.push('rejection: ' + e.reason));
+    )"}})
+      .has_value();
+}
+
 } // namespace vx::test

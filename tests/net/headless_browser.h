@@ -53,6 +53,10 @@ public:
   // between tries, e.g. to pump the game's side.
   bool WaitFor(const std::string& expression, std::chrono::milliseconds timeout = 10s,
                const std::function<void()>& between = {});
+  // From the next page on, the page's policy refusals, script errors and
+  // unhandled rejections are collected in window.__problems (an empty array
+  // on a clean page).
+  bool WatchForProblems();
   // The page's viewport as a phone: CSS pixels, device pixel ratio, touch.
   bool EmulatePhone(int width, int height, double scale);
   // A PNG of the viewport.
