@@ -757,8 +757,12 @@ void TMain::StepCompanion() {
   // Before the screens step: the sing screen's detection hears the phones'
   // voices up to now.
   FSys->PhoneMics->Pump();
-  if (FSys->Music->AddNewCaptureDevices() > 0)
-    ListNewSoundCards();
+  // A phone device made since the last frame joins the game's devices.
+  if (const size_t phones = FSys->PhoneMics->DeviceCount(); phones != FListedPhones) {
+    FListedPhones = phones;
+    if (FSys->Music->AddNewCaptureDevices() > 0)
+      ListNewSoundCards();
+  }
   if (!FSys->Companion)
     return;
   const TScreen* sing = FSys->Screens ? FSys->Screens->ScreenSing.get() : nullptr;

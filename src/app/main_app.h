@@ -5,6 +5,7 @@
 
 #include "core/startup.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,7 @@ private:
   bool FRestartRequested = false;
   bool FSdlStarted = false;
   int32_t FFrameCount = 0;
+  size_t FListedPhones = 0; // phone devices the game's device list holds
   TFrameStats FStats;
 
   std::unique_ptr<TGlobalMutex> FMutex;

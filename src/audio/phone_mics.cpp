@@ -113,6 +113,11 @@ std::vector<std::string> TPhoneMicrophones::DeviceNames() const {
   return names;
 }
 
+size_t TPhoneMicrophones::DeviceCount() const {
+  std::lock_guard lock(FMutex);
+  return FDevices.size();
+}
+
 uint32_t TPhoneMicrophones::Open(int32_t device, IAudioBackend::CaptureFn receive) {
   std::lock_guard lock(FMutex);
   if (device < 0 || device >= int32_t(FDevices.size()) || !receive)

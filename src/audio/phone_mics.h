@@ -62,6 +62,7 @@ public:
   // Every phone device made in this run, in the order made ("Phone: Anna").
   // A device keeps its place, and a guest's name its device, all run long.
   std::vector<std::string> DeviceNames() const;
+  size_t DeviceCount() const;
   // Opens device `device` (its place in DeviceNames()); 0 when there is none.
   uint32_t Open(int32_t device, IAudioBackend::CaptureFn receive);
   // Closes a capture; waits for a pump in progress.

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Count;
 using test::JsString;
-using test::ReadQrCode;
 using test::Screenshot;
 using test::THeadlessBrowser;
 using test::TSungGame;
@@ -40,13 +39,7 @@ public:
         FKeepIn(std::move(keepIn)) {}
 
   std::string Run(const std::atomic<bool>& gameOver) {
-    if (!WaitForFile(Screenshot(FGame, 1), gameOver, 90s))
-      return "the phones screen was not photographed";
-    // The picture may still be written: read it again for a while.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while ((Url = ReadQrCode(Screenshot(FGame, 1))).empty() &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(200ms);
+    Url = test::QrCodeOnScreenshot(FGame, 1, gameOver);
     const std::string expected = "https://127.0.0.1:" + std::to_string(FPort) + "/#t=";
     if (Url.rfind(expected, 0) != 0 || Url.size() == expected.size())
       return "the QR code holds \"" + Url + "\", not " + expected + "<token>";

@@ -36,13 +36,7 @@ public:
   // Pairs with the code on the game's `qrShot`-th screenshot, sings, and
   // (with `queue`) queues the song.
   std::string Run(const std::atomic<bool>& gameOver, int qrShot, bool queue) {
-    if (!test::WaitForFile(test::Screenshot(FGame, qrShot), gameOver, 90s))
-      return "the phones screen was not photographed";
-    std::string url;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while ((url = test::ReadQrCode(test::Screenshot(FGame, qrShot))).empty() &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(200ms);
+    const std::string url = test::QrCodeOnScreenshot(FGame, qrShot, gameOver);
     if (url.rfind("https://127.0.0.1:" + std::to_string(FPort) + "/#t=", 0) != 0)
       return "the QR code holds \"" + url + "\"";
     Browser = std::make_unique<THeadlessBrowser>(

@@ -85,4 +85,20 @@ inline std::string ReadQrCode(const std::filesystem::path& picture) {
   return text;
 }
 
+// The QR code on the game's `number`-th screenshot once it is taken (empty
+// when it never was, or holds none): the picture may still be being written,
+// so it is read again for a while.
+inline std::string QrCodeOnScreenshot(const std::filesystem::path& game, int number,
+                                      const std::atomic<bool>& gameOver) {
+  using namespace std::chrono_literals;
+  if (!WaitForFile(Screenshot(game, number), gameOver, 90s))
+    return {};
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while ((text = ReadQrCode(Screenshot(game, number))).empty() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(200ms);
+  return text;
+}
+
 } // namespace vx::test

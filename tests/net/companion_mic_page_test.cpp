@@ -123,14 +123,8 @@ protected:
     return Browser->WaitFor(expression, timeout, [this] { Pump(); });
   }
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      Pump();
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    return test::PumpUntil(
+        done, [this] { Pump(); }, timeout);
   }
   nlohmann::json Eval(const std::string& expression) {
     auto value = Browser->Evaluate(expression);

@@ -2,8 +2,11 @@
 // What the companion page's browser tests share.
 #include "net/companion/companion_server.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace vx::test {
 
@@ -18,5 +21,19 @@ struct TRunningServerOutlet : companion::TCompanionOutlet {
   }
   void Disconnect(companion::TPhoneId phone) override { Server->Disconnect(phone); }
 };
+
+// Calls `pump` (what the game does each frame) every 10 ms until `done`;
+// false when `timeout` passed first.
+inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& pump,
+                      std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 } // namespace vx::test

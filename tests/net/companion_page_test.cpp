@@ -136,14 +136,8 @@ protected:
     ASSERT_TRUE(WaitFor(Shown("view-library") + " && " + RowCount(std::min(40, SongCount()))));
   }
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      Pump();
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    return test::PumpUntil(
+        done, [this] { Pump(); }, 10s);
   }
   int SongCount() const { return Service.Snapshot()->Count(); }
 

@@ -170,6 +170,8 @@ bool TSingModel::OpenSongAudio(const TSong& song) {
 }
 
 void TSingModel::InitClock(const TSong& song) {
+  // Which device each singer sings into stays the same all song long.
+  FSingerDelays = SingerDelaysSeconds(CurrentSingers());
   SingClock.CurrentTime = song.Header.Start;
   SingClock.TotalTime = float(Music ? Music->GetMusicLength() : 0.0);
   if (song.Header.Finish > 0)
@@ -195,8 +197,7 @@ void TSingModel::UpdateClock() {
     SingClock.CurrentTime = float(Music->Position());
   const TSong* song = CurrentSong;
   if (!ModJukebox && song && !song->PartAt(0).Sentences.empty())
-    AdvanceBeats(SingClock, *song, SingClock.CurrentTime, MicDelaySeconds(),
-                 SingerDelaysSeconds(CurrentSingers()));
+    AdvanceBeats(SingClock, *song, SingClock.CurrentTime, MicDelaySeconds(), FSingerDelays);
   FTimeText = RemainingTimeText(SingClock.TotalTime, SingClock.CurrentTime);
 }
 

@@ -149,6 +149,7 @@ private:
   // song failed, the jukebox is left instead of going round for ever.
   int32_t FFailedInARow = 0;
   bool FSongLoaded = false;
+  std::vector<double> FSingerDelays; // seconds, by singer, for this song
   std::string FTimeText;
   std::string FUnplayableMusic;
 };
